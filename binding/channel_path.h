@@ -1,0 +1,29 @@
+// Channel paths: naming a channel by the names of its groups and its own
+// name, finding it again, comparing and releasing paths, and finding the
+// item that owns a channel. No state is kept between calls.
+#ifndef PLINQ_BINDING_CHANNEL_PATH_H
+#define PLINQ_BINDING_CHANNEL_PATH_H
+
+#include "host/host_types.h"
+
+namespace plinq {
+
+// Stores fresh copies of the channel's path names in `slots` (which must
+// hold no names) and returns how many were stored, 0..capacity.
+int buildChannelPath(HostChannel channel, char **slots, int capacity);
+// The channel the path names in the running scene, or null.
+HostChannel resolveChannelPath(char *const *names, int count);
+// 1 when both channels have the same name chain, else 0.
+int sameChannelPath(HostChannel a, HostChannel b);
+// Frees each stored name of the first `count` slots and nulls the slot.
+void freeChannelPath(char **slots, int count);
+// The item whose channel group `group` is, or null.
+HostItem findItemByGroup(HostChanGroup group);
+// The item that owns `channel`, or null.
+HostItem findChannelOwner(HostChannel channel);
+// The name an item's channels are filed under (a bone: its object's), or null.
+const char *ownerItemName(HostItem item);
+
+}  // namespace plinq
+
+#endif

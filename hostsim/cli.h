@@ -1,0 +1,18 @@
+// The hostsim command line: one function per verb, each in its own file.
+#ifndef HOSTSIM_CLI_H
+#define HOSTSIM_CLI_H
+
+#include <string>
+#include <vector>
+
+namespace hostsim {
+
+using Args = std::vector<std::string>;
+
+// Each verb gets the arguments after its name and returns the exit status.
+// Errors go to stderr as one line starting with "hostsim <verb>: ".
+int cliInfo(const Args &args);
+
+}  // namespace hostsim
+
+#endif

@@ -1,0 +1,103 @@
+// hostsim info MODULE [--without SERVICE]...
+#include <stdio.h>
+
+#include "host/master_handler.h"
+#include "hostsim/cli.h"
+#include "hostsim/host.h"
+#include "hostsim/messages.h"
+#include "hostsim/module_loader.h"
+
+namespace hostsim {
+
+namespace {
+
+std::string quoted(const std::string &s, bool isNull) { return isNull ? "(none)" : "\"" + s + "\""; }
+
+void printMessages(Host &host) {
+    for (const MessageRecord &m : host.messages().log()) {
+        printf("  message %s:", m.kind.c_str());
+        if (m.kind == "okCancel") printf(" title %s,", quoted(m.title, false).c_str());
+        printf(" %s / %s\n", quoted(m.line1, m.line1Null).c_str(),
+               quoted(m.line2, m.line2Null).c_str());
+    }
+    host.messages().clear();
+}
+
+void printMissing(const char *what, const std::vector<std::string> &missing) {
+    for (const std::string &m : missing) printf("  misuse: %s activation left %s empty\n", what, m.c_str());
+}
+
+}  // namespace
+
+int cliInfo(const Args &args) {
+    std::string path;
+    Host host;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--without") {
+            if (i + 1 >= args.size()) {
+                fprintf(stderr, "hostsim info: --without needs a service name\n");
+                return 2;
+            }
+            host.services().withhold(args[++i]);
+        } else if (path.empty()) {
+            path = args[i];
+        } else {
+            fprintf(stderr, "hostsim info: unexpected argument \"%s\"\n", args[i].c_str());
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        fprintf(stderr, "hostsim info: no module file given\n");
+        return 2;
+    }
+
+    std::string error;
+    std::unique_ptr<LoadedModule> module = LoadedModule::open(path, error);
+    if (!module) {
+        fprintf(stderr, "hostsim info: %s\n", error.c_str());
+        return 1;
+    }
+    const ModuleDescriptor &d = module->descriptor();
+    printf("module %s\n", path.c_str());
+    printf("  synchronisation code 0x%08x\n", d.syncCode);
+    printf("  descriptor version %u\n", d.descriptorVersion);
+    printf("  machine type 0x%x\n", d.machineType);
+    printf("  servers %zu\n", module->servers().size());
+
+    // The handler first: its activation acquires the services the others
+    // use, and its instance is what the interface and the gizmo work on.
+    HandlerTables handler;
+    void *instance = nullptr;
+    for (const ServerInfo &server : module->servers()) {
+        printf("server %s \"%s\"\n", server.className.c_str(), server.serverName.c_str());
+        int result = -1;
+        if (server.className == MASTER_HANDLER_CLASS) {
+            result = module->activate(server.className, MASTER_HANDLER_VERSION, &handler.record, &error);
+            if (result == AFUNC_OK) {
+                printMissing("handler", missingHandlerMembers(handler.record));
+                const char *createError = nullptr;
+                if (handler.inst.create) instance = handler.inst.create(nullptr, nullptr, &createError);
+            }
+        } else if (server.className == MASTER_INTERFACE_CLASS) {
+            InterfaceRecord record{};
+            record.inst = instance;
+            result = module->activate(server.className, MASTER_INTERFACE_VERSION, &record, &error);
+            if (result == AFUNC_OK) printMissing("interface", missingInterfaceMembers(record));
+        } else if (server.className == MASTER_GIZMO_CLASS) {
+            GizmoFuncs funcs{};
+            GizmoRecord record{instance, &funcs};
+            result = module->activate(server.className, 1, &record, &error);
+            if (result == AFUNC_OK) printMissing("gizmo", missingGizmoMembers(funcs));
+        } else {
+            printf("  not activated: class unknown to this host\n");
+            continue;
+        }
+        printf("  activation result %s\n", activationResultName(result).c_str());
+        printMessages(host);
+    }
+    if (instance && handler.inst.destroy) handler.inst.destroy(instance);
+    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+    return 0;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,37 @@
+// hostsim: the substitute host's command line.
+#include <stdio.h>
+#include <string.h>
+
+#include "hostsim/cli.h"
+
+namespace {
+
+struct Verb {
+    const char *name;
+    int (*run)(const hostsim::Args &);
+    const char *usage;
+};
+
+const Verb verbs[] = {
+    {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
+};
+
+void usage(FILE *to) {
+    fprintf(to, "usage: hostsim VERB ARGS...\n");
+    for (const Verb &v : verbs) fprintf(to, "  hostsim %s\n", v.usage);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 2 || !strcmp(argv[1], "--help") || !strcmp(argv[1], "-h")) {
+        usage(argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    for (const Verb &v : verbs) {
+        if (!strcmp(argv[1], v.name)) return v.run(hostsim::Args(argv + 2, argv + argc));
+    }
+    fprintf(stderr, "hostsim: unknown verb \"%s\"\n", argv[1]);
+    usage(stderr);
+    return 2;
+}
