@@ -1,0 +1,72 @@
+#include "support/run_command.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#ifndef PLINQ_EMULATOR
+#define PLINQ_EMULATOR ""
+#endif
+
+extern char **environ;
+
+namespace testsupport {
+
+namespace {
+
+std::string tempPath(const char *tag) {
+    char buf[] = "/tmp/plinq_cmd_XXXXXX";
+    int fd = mkstemp(buf);
+    if (fd >= 0) close(fd);
+    return std::string(buf) + tag;
+}
+
+}  // namespace
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+CommandResult runProgram(const std::string &program, const std::vector<std::string> &args) {
+    std::vector<std::string> argv;
+    std::string emulator = PLINQ_EMULATOR;
+    if (!emulator.empty()) argv.push_back(emulator);
+    argv.push_back(program);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> cargv;
+    for (std::string &a : argv) cargv.push_back(&a[0]);
+    cargv.push_back(nullptr);
+
+    std::string outPath = tempPath(".out"), errPath = tempPath(".err");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    CommandResult result;
+    pid_t pid;
+    if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    unlink(outPath.c_str());
+    unlink(errPath.c_str());
+    // mkstemp's own file (without the tag) is left empty; remove it too.
+    unlink(outPath.substr(0, outPath.size() - 4).c_str());
+    unlink(errPath.substr(0, errPath.size() - 4).c_str());
+    return result;
+}
+
+}  // namespace testsupport

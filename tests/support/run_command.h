@@ -1,0 +1,25 @@
+// Runs a program of the build (through the emulator in the i386 build) and
+// captures its exit status and output, for tests of command-line tools.
+#ifndef PLINQ_TESTS_RUN_COMMAND_H
+#define PLINQ_TESTS_RUN_COMMAND_H
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct CommandResult {
+    int status = -1;      // exit status; -1 when the program did not exit normally
+    std::string out;      // standard output
+    std::string err;      // standard error
+};
+
+// Runs `program` with `args` (no shell involved); PLINQ_EMULATOR, when not
+// empty, is put in front. Standard input is /dev/null.
+CommandResult runProgram(const std::string &program, const std::vector<std::string> &args);
+
+std::string readFile(const std::string &path);
+
+}  // namespace testsupport
+
+#endif
