@@ -1,9 +1,118 @@
-// PLACEHOLDER: replaced by the bank lifecycle implementation.
+#include <stdio.h>
+#include <string.h>
+
+#include "bank/allocation.h"
 #include "bank/slider_bank.h"
+#include "binding/binding_upkeep.h"
+#include "binding/channel_path.h"
+
 namespace plinq {
-SliderBank *create(void *, void *, const char **error) { if (error) *error = ALLOCATION_FAILED; return nullptr; }
-void destroy(SliderBank *) {}
-const char *copy(SliderBank *, const SliderBank *) { return nullptr; }
-const char *descln(const SliderBank *) { return ""; }
-void changeID(SliderBank *, const HostItem *) {}
+
+namespace {
+
+// The host describes one bank at a time and copies the text before its
+// next call; one buffer serves every bank.
+char descriptionBuffer[DESCLN_SIZE];
+
+// Counts are read from records that a scene file may have filled; the
+// loops never go past the arrays whatever they say.
+int usedSliders(const SliderBank *bank) {
+    int count = bank->sliderCount;
+    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
+}
+
+int usedNames(const SliderEntry &slider) {
+    int count = slider.pathCount;
+    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
+}
+
+void setCallback(HostChannel channel, ChannelEventFunc *fn, SliderBank *bank) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, fn, bank);
+}
+
+// Withdraws every bound slider's callback and frees every path name.
+void releaseSliders(SliderBank *bank) {
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) {
+        SliderEntry &slider = bank->sliders[i];
+        if (slider.channel) setCallback(slider.channel, nullptr, bank);
+        freeChannelPath(slider.path, usedNames(slider));
+    }
+}
+
+}  // namespace
+
+SliderBank *create(void *, void *, const char **error) {
+    SliderBank *bank = static_cast<SliderBank *>(allocateZeroed(sizeof(SliderBank)));
+    if (!bank) {
+        if (error) *error = ALLOCATION_FAILED;
+        return nullptr;
+    }
+    bank->currentSlider = 0;
+    bank->sliderCount = 0;
+    bank->bankFlags = BANK_AUTO_KEY;
+    bank->height = 12.0;
+    bank->width = 256.0;
+    bank->minWidth = 256;
+    bank->panelColor[0] = bank->panelColor[1] = bank->panelColor[2] = 1.0f;
+    copyText(bank->bankName, BANK_NAME_SIZE, DEFAULT_BANK_NAME);
+    updateTrackGeometry(bank);
+    return bank;
+}
+
+void destroy(SliderBank *bank) {
+    if (!bank) return;
+    releaseSliders(bank);
+    releaseMemory(bank);
+}
+
+const char *copy(SliderBank *to, const SliderBank *from) {
+    // Copying a bank over itself would free the names it is about to copy.
+    if (!to || !from || to == from) return nullptr;
+    releaseSliders(to);
+    memcpy(to, from, sizeof(SliderBank));
+
+    // Every name slot of the destination gets its own copy or null, so that
+    // the two banks never share a name, not even in slots out of use.
+    int count = usedSliders(to);
+    for (int i = 0; i < MAX_SLIDERS; ++i) {
+        SliderEntry &slider = to->sliders[i];
+        int names = i < count ? usedNames(slider) : 0;
+        for (int s = 0; s < PATH_SLOTS; ++s)
+            slider.path[s] = s < names && from->sliders[i].path[s]
+                                 ? copyName(from->sliders[i].path[s])
+                                 : nullptr;
+    }
+    for (int i = 0; i < count; ++i)
+        if (to->sliders[i].channel) setCallback(to->sliders[i].channel, onChannelEvent, to);
+    return nullptr;
+}
+
+const char *descln(const SliderBank *bank) {
+    if (!bank) {
+        descriptionBuffer[0] = '\0';
+        return descriptionBuffer;
+    }
+    snprintf(descriptionBuffer, sizeof descriptionBuffer, "Slider_%.*s", BANK_NAME_SIZE - 1,
+             bank->bankName);
+    return descriptionBuffer;
+}
+
+void changeID(SliderBank *bank, const HostItem *pairs) {
+    if (!bank || !pairs) return;
+    int count = usedSliders(bank);
+    // Pairs apply in order, each to every slider, so (a, b) then (b, c)
+    // carries a slider from a to c.
+    for (const HostItem *pair = pairs; pair[0]; pair += 2) {
+        for (int i = 0; i < count; ++i) {
+            SliderEntry &slider = bank->sliders[i];
+            if (slider.channelItem != pair[0]) continue;
+            slider.channelItem = pair[1];
+            // Only bound sliders without a typed label; labelWidth only grows.
+            refreshSliderLabel(bank, i);
+        }
+    }
+}
+
 }  // namespace plinq

@@ -1,5 +1,224 @@
-// PLACEHOLDER: replaced by the binding upkeep implementation.
 #include "binding/binding_upkeep.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "bank/allocation.h"
+#include "binding/channel_path.h"
+
 namespace plinq {
-double onHandlerEvent(SliderBank *, const MasterAccess *) { return 0.0; }
+
+namespace {
+
+// Title and list texts: one buffer per operation shared by every bank, valid
+// until the next call of the same operation (the host calls one at a time).
+constexpr int TITLE_SIZE = 255;
+char titleBuffer[TITLE_SIZE];
+char listTextBuffer[TITLE_SIZE];
+
+const char *orEmpty(const char *text) { return text ? text : ""; }
+
+int usedSliders(const SliderBank *bank) {
+    int count = bank->sliderCount;
+    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
+}
+
+int usedNames(const SliderEntry &slider) {
+    int count = slider.pathCount;
+    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
+}
+
+void setCallback(HostChannel channel, ChannelEventFunc *fn, SliderBank *bank) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, fn, bank);
+}
+
+// True when a slider of the bank other than `self` is bound to `channel`.
+// The per-channel callback is one per (channel, bank), so a second slider
+// on the same channel would never hear of the channel's end and keep a
+// dead handle; the rebind pass therefore leaves such a slider unbound.
+bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i)
+        if (i != self && bank->sliders[i].channel == channel) return true;
+    return false;
+}
+
+// "%s:%s" of the channel's innermost group and the channel; the host may
+// name neither, which prints as the empty text.
+void formatTitle(char *buffer, int size, const SliderEntry &slider) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    const char *group = nullptr;
+    const char *channel = nullptr;
+    if (ci) {
+        if (ci->channelParent && ci->groupName) group = ci->groupName(ci->channelParent(slider.channel));
+        if (ci->channelName) channel = ci->channelName(slider.channel);
+    }
+    snprintf(buffer, static_cast<size_t>(size), "%s:%s", orEmpty(group), orEmpty(channel));
+}
+
+const SliderEntry *boundSlider(const SliderBank *bank, int index) {
+    if (!bank || index < 0 || index >= usedSliders(bank)) return nullptr;
+    const SliderEntry &slider = bank->sliders[index];
+    return slider.channel ? &slider : nullptr;
+}
+
+void releaseAllSliders(SliderBank *bank) {
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) {
+        SliderEntry &slider = bank->sliders[i];
+        if (slider.channel) {
+            setCallback(slider.channel, nullptr, bank);
+            // Without its callback the slider would not hear of the channel's
+            // end, so it lets go of the handle too.
+            slider.channel = nullptr;
+        }
+        freeChannelPath(slider.path, usedNames(slider));
+    }
+}
+
+}  // namespace
+
+double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
+    if (!bank || !access) return 0.0;
+    switch (access->eventCode) {
+    case MASTER_EVENT_TIME:
+    case MASTER_EVENT_NOTIFY: {
+        const TimeInfo *timeInfo = hostServices.timeInfo;
+        double time = timeInfo ? timeInfo->time : bank->currentTime;
+        rebindSliders(bank, time);
+
+        const ChannelInfo *ci = hostServices.channelInfo;
+        const EnvelopeFuncs *envelopes = hostServices.envelopes;
+        if (!ci || !ci->channelEnvelope) break;
+        // The per-frame cost: one envelope lookup and one evaluation per
+        // bound slider; unbound sliders keep their value.
+        int count = usedSliders(bank);
+        for (int i = 0; i < count; ++i) {
+            SliderEntry &slider = bank->sliders[i];
+            if (!slider.channel) continue;
+            HostEnvelope envelope = ci->channelEnvelope(slider.channel);
+            slider.value = envelope && envelopes && envelopes->evaluate
+                               ? envelopes->evaluate(envelope, time)
+                               : 0.0;
+        }
+        break;
+    }
+    case MASTER_EVENT_COMMAND: {
+        const char *command = static_cast<const char *>(access->eventData);
+        if (command && strcmp(command, "Quit") == 0) releaseAllSliders(bank);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0.0;
+}
+
+void rebindSliders(SliderBank *bank, double time) {
+    if (!bank) return;
+    bank->currentTime = time;
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) {
+        SliderEntry &slider = bank->sliders[i];
+        if (slider.channel) continue;  // bound sliders cost nothing here
+
+        HostChannel channel = resolveChannelPath(slider.path, usedNames(slider));
+        if (channel && !heldByAnother(bank, i, channel)) {
+            slider.channel = channel;
+            setCallback(channel, onChannelEvent, bank);
+            slider.channelItem = findChannelOwner(channel);
+            continue;
+        }
+
+        // The owner may have taken another name: its channels are then filed
+        // under the new name, which replaces the path's first name.
+        if (!slider.channelItem || usedNames(slider) < 1 || !slider.path[0]) continue;
+        const char *name = ownerItemName(slider.channelItem);
+        if (!name || strcmp(name, slider.path[0]) == 0) continue;
+        char *first = copyName(name);
+        if (!first) continue;  // tried again at the next pass
+        releaseMemory(slider.path[0]);
+        slider.path[0] = first;
+
+        channel = resolveChannelPath(slider.path, usedNames(slider));
+        if (!channel || heldByAnother(bank, i, channel)) continue;
+        slider.channel = channel;
+        setCallback(channel, onChannelEvent, bank);
+        refreshSliderLabel(bank, i);
+    }
+}
+
+int onChannelEvent(void *data, HostChannel channel, int code, void *) {
+    SliderBank *bank = static_cast<SliderBank *>(data);
+    if (!bank || !channel) return 0;
+    if (code != CHANNEL_EVENT_DESTROY && code != CHANNEL_EVENT_RENAME) return 0;
+
+    // A bank binds a channel to one slider at most, so this handles the first
+    // match; going on past it costs little and leaves no slider holding the
+    // handle of a destroyed channel should that ever not hold.
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) {
+        SliderEntry &slider = bank->sliders[i];
+        if (slider.channel != channel) continue;
+        if (code == CHANNEL_EVENT_DESTROY) {
+            // Path, owner and label stay for the next rebind pass.
+            slider.channel = nullptr;
+        } else {
+            freeChannelPath(slider.path, usedNames(slider));
+            slider.pathCount = buildChannelPath(channel, slider.path, PATH_SLOTS);
+            refreshSliderLabel(bank, i);
+        }
+    }
+    return 0;
+}
+
+const char *sliderTitle(const SliderBank *bank, int index) {
+    const SliderEntry *slider = boundSlider(bank, index);
+    if (!slider) {
+        titleBuffer[0] = '\0';
+        return titleBuffer;
+    }
+    formatTitle(titleBuffer, TITLE_SIZE, *slider);
+    return titleBuffer;
+}
+
+const char *sliderListText(const SliderBank *bank, int index) {
+    const SliderEntry *slider = boundSlider(bank, index);
+    if (!slider) {
+        listTextBuffer[0] = '\0';
+        return listTextBuffer;
+    }
+    formatTitle(listTextBuffer, TITLE_SIZE, *slider);
+    if (strcmp(listTextBuffer, slider->label) != 0) {
+        size_t used = strlen(listTextBuffer);
+        snprintf(listTextBuffer + used, TITLE_SIZE - used, " : %s", slider->label);
+    }
+    return listTextBuffer;
+}
+
+int sliderListCount(const SliderBank *bank) { return bank ? usedSliders(bank) : 0; }
+
+void refreshSliderLabel(SliderBank *bank, int index) {
+    const SliderEntry *slider = boundSlider(bank, index);
+    if (!slider || (slider->flags & SLIDER_CUSTOM_LABEL)) return;
+    SliderEntry &entry = bank->sliders[index];
+    copyText(entry.label, LABEL_SIZE, sliderTitle(bank, index));
+    raiseLabelWidth(bank, entry.label);
+}
+
+void raiseLabelWidth(SliderBank *bank, const char *text) {
+    if (!bank) return;
+    int width = panelTextWidth(text);
+    if (width > INT16_MAX) width = INT16_MAX;  // the field is 16 bits wide
+    if (width > bank->labelWidth) bank->labelWidth = static_cast<int16_t>(width);
+}
+
+void recomputeLabelWidth(SliderBank *bank) {
+    if (!bank) return;
+    bank->labelWidth = 0;
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) raiseLabelWidth(bank, bank->sliders[i].label);
+}
+
 }  // namespace plinq

@@ -1,0 +1,25 @@
+// Heap blocks of the module: the banks themselves and their path names.
+// Everything goes through these two calls so that a test can make an
+// allocation fail and watch the caller cope.
+#ifndef PLINQ_BANK_ALLOCATION_H
+#define PLINQ_BANK_ALLOCATION_H
+
+#include <stddef.h>
+
+namespace plinq {
+
+// A zero-filled block of `size` bytes, or null when none can be had.
+void *allocateZeroed(size_t size);
+// Frees a block from allocateZeroed or copyName; null is allowed.
+void releaseMemory(void *block);
+// A fresh NUL-terminated copy of `text` (null copies as the empty text), or
+// null when it cannot be allocated. Freed with releaseMemory.
+char *copyName(const char *text);
+
+// Fault injection for tests: the number of allocations that still succeed;
+// every allocation after them fails. Negative (the default): none fails.
+extern int allocationsUntilFailure;
+
+}  // namespace plinq
+
+#endif

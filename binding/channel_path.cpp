@@ -1,0 +1,178 @@
+#include "binding/channel_path.h"
+
+#include <string.h>
+
+#include "bank/allocation.h"
+#include "bank/host_services.h"
+
+namespace plinq {
+
+namespace {
+
+// A name the host gives as null compares as the empty text, the same text
+// that buildChannelPath stores for it.
+bool sameName(const char *a, const char *b) { return strcmp(a ? a : "", b ? b : "") == 0; }
+
+// Stores a copy of `name` in the next free slot. A copy that cannot be
+// allocated leaves the name out; the next one takes the same slot.
+void storeName(char **slots, int capacity, int &stored, const char *name) {
+    if (stored >= capacity) return;
+    char *copy = copyName(name);
+    slots[stored] = copy;
+    if (copy) ++stored;
+}
+
+// True when `item`'s channel group is `group`.
+bool ownsGroup(const ItemInfo *items, HostItem item, HostChanGroup group) {
+    return items->chanGroup && items->chanGroup(item) == group;
+}
+
+HostItem firstItem(const ItemInfo *items, int type, HostItem boneObject) {
+    return items->first ? items->first(type, boneObject) : nullptr;
+}
+
+HostItem nextItem(const ItemInfo *items, HostItem item) {
+    return items->next ? items->next(item) : nullptr;
+}
+
+}  // namespace
+
+int buildChannelPath(HostChannel channel, char **slots, int capacity) {
+    if (!slots || capacity <= 0) return 0;
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!channel || !ci || !ci->channelParent || !ci->groupParent || !ci->groupName ||
+        !ci->channelName) {
+        slots[0] = nullptr;
+        return 0;
+    }
+
+    HostChanGroup parent = ci->channelParent(channel);
+    int depth = 0;
+    for (HostChanGroup g = parent; g; g = ci->groupParent(g)) ++depth;
+    // The outermost group is named only when it holds the channel directly.
+    if (depth > 1) --depth;
+
+    int stored = 0;
+    // Outermost level first. Each level is reached by climbing from the
+    // channel again: chains are a few groups deep, and keeping no list of
+    // them means no limit on the depth that can be walked.
+    for (int level = depth; level >= 1 && stored < capacity; --level) {
+        HostChanGroup g = parent;
+        for (int step = 1; step < level; ++step) g = ci->groupParent(g);
+        storeName(slots, capacity, stored, ci->groupName(g));
+    }
+    storeName(slots, capacity, stored, ci->channelName(channel));
+    if (stored < capacity) slots[stored] = nullptr;
+    return stored;
+}
+
+HostChannel resolveChannelPath(char *const *names, int count) {
+    // A path names at least one group and the channel.
+    if (!names || count < 2) return nullptr;
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!ci || !ci->nextGroup || !ci->groupName || !ci->nextChannel || !ci->channelName)
+        return nullptr;
+
+    HostChanGroup current = nullptr;  // the top level, below the outermost group
+    for (int i = 0; i < count - 1; ++i) {
+        const char *name = names[i];
+        if (!name) return nullptr;  // a missing name matches nothing
+        HostChanGroup match = nullptr;
+        for (HostChanGroup g = ci->nextGroup(current, nullptr); g; g = ci->nextGroup(current, g)) {
+            const char *groupName = ci->groupName(g);
+            // Equal sibling names are not told apart: the first one wins.
+            if (groupName && strcmp(groupName, name) == 0) {
+                match = g;
+                break;
+            }
+        }
+        if (!match) return nullptr;
+        current = match;
+    }
+
+    const char *channelName = names[count - 1];
+    if (!channelName) return nullptr;
+    for (HostChannel c = ci->nextChannel(current, nullptr); c; c = ci->nextChannel(current, c)) {
+        const char *name = ci->channelName(c);
+        if (name && strcmp(name, channelName) == 0) return c;
+    }
+    return nullptr;
+}
+
+int sameChannelPath(HostChannel a, HostChannel b) {
+    if (a == b) return 1;
+    if (!a || !b) return 0;
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!ci || !ci->channelName || !ci->channelParent || !ci->groupName || !ci->groupParent)
+        return 0;
+    if (!sameName(ci->channelName(a), ci->channelName(b))) return 0;
+
+    HostChanGroup ga = ci->channelParent(a);
+    HostChanGroup gb = ci->channelParent(b);
+    while (ga && gb) {
+        if (ga == gb) return 1;  // the rest of the chains is shared
+        if (!sameName(ci->groupName(ga), ci->groupName(gb))) return 0;
+        ga = ci->groupParent(ga);
+        gb = ci->groupParent(gb);
+    }
+    return !ga && !gb ? 1 : 0;
+}
+
+void freeChannelPath(char **slots, int count) {
+    if (!slots) return;
+    for (int i = 0; i < count; ++i) {
+        if (!slots[i]) continue;
+        releaseMemory(slots[i]);
+        slots[i] = nullptr;
+    }
+}
+
+HostItem findItemByGroup(HostChanGroup group) {
+    const ItemInfo *items = hostServices.itemInfo;
+    if (!group || !items) return nullptr;
+
+    // Objects first, each followed by its bones, so an object's own group
+    // wins over its bones' and over a light or camera sharing the group.
+    for (HostItem object = firstItem(items, ITEM_OBJECT, nullptr); object;
+         object = nextItem(items, object)) {
+        if (ownsGroup(items, object, group)) return object;
+        for (HostItem bone = firstItem(items, ITEM_BONE, object); bone; bone = nextItem(items, bone))
+            if (ownsGroup(items, bone, group)) return bone;
+    }
+    static const int laterTypes[] = {ITEM_LIGHT, ITEM_CAMERA};
+    for (int type : laterTypes)
+        for (HostItem item = firstItem(items, type, nullptr); item; item = nextItem(items, item))
+            if (ownsGroup(items, item, group)) return item;
+    return nullptr;
+}
+
+HostItem findChannelOwner(HostChannel channel) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!channel || !ci || !ci->channelParent || !ci->groupParent) return nullptr;
+
+    HostChanGroup g = ci->channelParent(channel);
+    if (HostItem owner = findItemByGroup(g)) return owner;
+    // Outward, but never into the outermost group: it belongs to no item.
+    HostChanGroup p = g ? ci->groupParent(g) : nullptr;
+    while (p) {
+        HostChanGroup above = ci->groupParent(p);
+        if (!above) break;
+        if (HostItem owner = findItemByGroup(p)) return owner;
+        p = above;
+    }
+    return nullptr;
+}
+
+const char *ownerItemName(HostItem item) {
+    const ItemInfo *items = hostServices.itemInfo;
+    if (!item || !items || !items->type || !items->name) return nullptr;
+    if (items->type(item) != ITEM_BONE) return items->name(item);
+
+    // A bone's channels are filed under the object above its bone chain.
+    if (!items->parent) return nullptr;
+    HostItem ancestor = items->parent(item);
+    while (ancestor && items->type(ancestor) == ITEM_BONE) ancestor = items->parent(ancestor);
+    return ancestor ? items->name(ancestor) : nullptr;
+}
+
+}  // namespace plinq
