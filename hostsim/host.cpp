@@ -3,6 +3,7 @@
 #include "host/service_names.h"
 #include "hostsim/messages.h"
 #include "hostsim/placeholder_services.h"
+#include "hostsim/viewports.h"
 
 namespace hostsim {
 
@@ -18,11 +19,12 @@ void *ServiceRegistry::find(const std::string &name) const {
     return it == services_.end() ? nullptr : it->second;
 }
 
-Host::Host() : messages_(new Messages) {
+Host::Host() : messages_(new Messages), viewports_(new Viewports) {
     previous_ = currentHost;
     currentHost = this;
     services_.add(SERVICE_MESSAGES, const_cast<MessageFuncs *>(messages_->funcs()));
     registerPlaceholderServices(services_);
+    services_.add(SERVICE_VIEWPORT_INFO, const_cast<ViewportInfo *>(viewports_->service()));
 }
 
 Host::~Host() { currentHost = previous_; }

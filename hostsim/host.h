@@ -18,6 +18,7 @@
 namespace hostsim {
 
 class Messages;
+class Viewports;
 
 // Global services by name, with names that can be withheld to play a host
 // without them.
@@ -56,6 +57,7 @@ public:
 
     ServiceRegistry &services() { return services_; }
     Messages &messages() { return *messages_; }
+    Viewports &viewports() { return *viewports_; }
 
     // Misbehaviour of the module, recorded instead of crashed on: each entry
     // names the call and what was wrong.
@@ -65,6 +67,7 @@ public:
 private:
     ServiceRegistry services_;
     std::unique_ptr<Messages> messages_;
+    std::unique_ptr<Viewports> viewports_;
     std::vector<std::string> misuse_;
     Host *previous_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "host/scene_info.h"
 #include "host/service_names.h"
 #include "host/time_info.h"
-#include "host/viewport_info.h"
 #include "hostsim/host.h"
 
 namespace hostsim {
@@ -40,9 +39,6 @@ EnvelopeFuncs envelopes{
     [](HostEnvelope, HostEnvKey, int, void *) { return 0; },
     [](HostEnvelope, HostEnvKey, int, void *) { return 0; },
     [](HostChanGroup, HostEnvelope, int, void *) { return 0; }};
-ViewportInfo viewportInfo{[]() { return 0; }, [](int, int *, int *, int *, int *) { return 0; },
-                          [](int, const double *, double *, double *, double *) { return 0; },
-                          [](int, double, double, double, double *) { return 0; }};
 PanelDrawFuncs panelDraw{[](HostPanel, const char *) { return 0; }};
 PanelServices panels{[](const char *, void *) -> HostPanel { return nullptr; },
                      [](HostPanel) {},
@@ -62,7 +58,6 @@ void registerPlaceholderServices(ServiceRegistry &registry) {
     registry.add(SERVICE_CHANNEL_INFO, &channelInfo);
     registry.add(SERVICE_ENVELOPES, &envelopes);
     registry.add(SERVICE_INTERFACE_INFO, &interfaceInfo);
-    registry.add(SERVICE_VIEWPORT_INFO, &viewportInfo);
     registry.add(SERVICE_PANELS, &panels);
     registry.add(SERVICE_SCENE_INFO, &sceneInfo);
 }

@@ -1,0 +1,18 @@
+// Small helpers the gizmo's files share.
+#ifndef PLINQ_GIZMO_GIZMO_UTIL_H
+#define PLINQ_GIZMO_GIZMO_UTIL_H
+
+#include "bank/slider_bank.h"
+
+namespace plinq {
+
+// sliderCount held to 0..MAX_SLIDERS, so that a bank from a damaged scene
+// never makes the gizmo index past its slider array.
+inline int sliderSlots(const SliderBank *bank) {
+    if (!bank || bank->sliderCount < 0) return 0;
+    return bank->sliderCount > MAX_SLIDERS ? MAX_SLIDERS : bank->sliderCount;
+}
+
+}  // namespace plinq
+
+#endif

@@ -1,0 +1,134 @@
+#include "hostsim/viewports.h"
+
+#include "hostsim/host.h"
+
+namespace hostsim {
+
+namespace {
+
+struct Axes {
+    Vec3 right, up, forward;  // orthonormal
+};
+
+Axes axesOf(ViewKind kind) {
+    switch (kind) {
+    case ViewKind::Top: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+    case ViewKind::Right: return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+    case ViewKind::Front:
+    default: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    }
+}
+
+double dot(const Vec3 &a, const Vec3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+Viewports *currentViewports() {
+    Host *host = Host::current();
+    return host ? &host->viewports() : nullptr;
+}
+
+int numViewportsEntry() {
+    Viewports *v = currentViewports();
+    return v ? v->count() : 0;
+}
+
+int rectEntry(int view, int *left, int *top, int *width, int *height) {
+    Viewports *v = currentViewports();
+    const Viewport *vp = v ? v->find(view) : nullptr;
+    if (!vp) {
+        if (Host *host = Host::current())
+            host->misuse("viewport rect: unknown viewport " + std::to_string(view));
+        return 0;
+    }
+    if (left) *left = vp->left;
+    if (top) *top = vp->top;
+    if (width) *width = vp->width;
+    if (height) *height = vp->height;
+    return 1;
+}
+
+int projectEntry(int view, const double world[3], double *px, double *py, double *depth) {
+    Viewports *v = currentViewports();
+    Host *host = Host::current();
+    if (!world || !px || !py || !depth) {
+        if (host) host->misuse("viewport project: null argument");
+        return 0;
+    }
+    if (!v || !v->project(view, world, px, py, depth)) {
+        if (host) host->misuse("viewport project: unknown viewport " + std::to_string(view));
+        return 0;
+    }
+    return 1;
+}
+
+int unprojectEntry(int view, double px, double py, double depth, double world[3]) {
+    Viewports *v = currentViewports();
+    Host *host = Host::current();
+    if (!world) {
+        if (host) host->misuse("viewport unproject: null world position");
+        return 0;
+    }
+    if (!v || !v->unproject(view, px, py, depth, world)) {
+        if (host) host->misuse("viewport unproject: unknown viewport " + std::to_string(view));
+        return 0;
+    }
+    return 1;
+}
+
+const ViewportInfo serviceRecord{numViewportsEntry, rectEntry, projectEntry, unprojectEntry};
+
+}  // namespace
+
+Viewports::Viewports() { reset(640, 480); }
+
+const Viewport *Viewports::find(int view) const {
+    if (view < 0 || view >= count()) return nullptr;
+    return &views_[static_cast<size_t>(view)];
+}
+
+Viewport *Viewports::find(int view) {
+    if (view < 0 || view >= count()) return nullptr;
+    return &views_[static_cast<size_t>(view)];
+}
+
+int Viewports::add(const Viewport &viewport) {
+    views_.push_back(viewport);
+    return count() - 1;
+}
+
+void Viewports::reset(int width, int height) {
+    views_.clear();
+    Viewport front;
+    front.name = "Front";
+    front.width = width;
+    front.height = height;
+    views_.push_back(front);
+}
+
+bool Viewports::project(int view, const double world[3], double *px, double *py,
+                        double *depth) const {
+    const Viewport *vp = find(view);
+    if (!vp) return false;
+    const Axes a = axesOf(vp->kind);
+    const Vec3 d{world[0] - vp->centre.x, world[1] - vp->centre.y, world[2] - vp->centre.z};
+    *px = vp->width / 2.0 + dot(d, a.right) / vp->unitsPerPixel;
+    *py = vp->height / 2.0 - dot(d, a.up) / vp->unitsPerPixel;
+    *depth = dot(d, a.forward) / vp->unitsPerDepth;
+    return true;
+}
+
+bool Viewports::unproject(int view, double px, double py, double depth, double world[3]) const {
+    const Viewport *vp = find(view);
+    if (!vp) return false;
+    const Axes a = axesOf(vp->kind);
+    const double r = (px - vp->width / 2.0) * vp->unitsPerPixel;
+    const double u = (vp->height / 2.0 - py) * vp->unitsPerPixel;
+    const double f = depth * vp->unitsPerDepth;
+    world[0] = vp->centre.x + a.right.x * r + a.up.x * u + a.forward.x * f;
+    world[1] = vp->centre.y + a.right.y * r + a.up.y * u + a.forward.y * f;
+    world[2] = vp->centre.z + a.right.z * r + a.up.z * u + a.forward.z * f;
+    return true;
+}
+
+const ViewportInfo *Viewports::service() const { return &serviceRecord; }
+
+}  // namespace hostsim
