@@ -2,7 +2,9 @@
 
 #include "host/service_names.h"
 #include "hostsim/messages.h"
-#include "hostsim/placeholder_services.h"
+#include "hostsim/instances.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_services.h"
 #include "hostsim/viewports.h"
 
 namespace hostsim {
@@ -23,11 +25,21 @@ Host::Host() : messages_(new Messages), viewports_(new Viewports) {
     previous_ = currentHost;
     currentHost = this;
     services_.add(SERVICE_MESSAGES, const_cast<MessageFuncs *>(messages_->funcs()));
-    registerPlaceholderServices(services_);
+    scene_.reset(new Scene(*this));
+    instances_.reset(new Instances(*this));
+    registerItemChannelServices(*this);
+    registerEnvelopeServices(*this);
+    registerClockServices(*this);
+    registerCommandServices(*this);
     services_.add(SERVICE_VIEWPORT_INFO, const_cast<ViewportInfo *>(viewports_->service()));
 }
 
 Host::~Host() { currentHost = previous_; }
+
+void Host::shutdown() {
+    scene_->executeCommand("Quit");
+    instances_->destroyAll();
+}
 
 Host *Host::current() { return currentHost; }
 

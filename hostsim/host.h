@@ -19,6 +19,8 @@ namespace hostsim {
 
 class Messages;
 class Viewports;
+class Scene;
+class Instances;
 
 // Global services by name, with names that can be withheld to play a host
 // without them.
@@ -58,6 +60,14 @@ public:
     ServiceRegistry &services() { return services_; }
     Messages &messages() { return *messages_; }
     Viewports &viewports() { return *viewports_; }
+    // The living scene (items, channels, envelopes, clock, command line)
+    // and the master handler instances it delivers its happenings to.
+    Scene &scene() { return *scene_; }
+    Instances &instances() { return *instances_; }
+
+    // Shuts the host down as a real one does: executes "Quit" (event 1 to
+    // every instance), then destroys every live instance.
+    void shutdown();
 
     // Misbehaviour of the module, recorded instead of crashed on: each entry
     // names the call and what was wrong.
@@ -68,6 +78,8 @@ private:
     ServiceRegistry services_;
     std::unique_ptr<Messages> messages_;
     std::unique_ptr<Viewports> viewports_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Instances> instances_;
     std::vector<std::string> misuse_;
     Host *previous_ = nullptr;
 };

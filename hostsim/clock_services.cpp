@@ -1,0 +1,14 @@
+// "LW Time Info" and "LW Scene Info 9": plain records the scene keeps current.
+#include "host/service_names.h"
+#include "hostsim/host.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_services.h"
+
+namespace hostsim {
+
+void registerClockServices(Host &host) {
+    host.services().add(SERVICE_TIME_INFO, host.scene().timeInfo());
+    host.services().add(SERVICE_SCENE_INFO, host.scene().sceneInfo());
+}
+
+}  // namespace hostsim

@@ -1,0 +1,133 @@
+#include "hostsim/instances.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "hostsim/host.h"
+#include "hostsim/scene.h"
+
+namespace hostsim {
+
+namespace {
+std::string pointerText(const void *p) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%p", p);
+    return buf;
+}
+}  // namespace
+
+Instances::Instances(Host &host) : host_(host) {}
+
+void Instances::setHandler(const MasterHandlerRecord &record) {
+    record_ = record;
+    inst_ = record.inst ? *record.inst : InstanceFuncs{};
+    item_ = record.item ? *record.item : ItemFuncs{};
+    record_.inst = &inst_;
+    record_.item = &item_;
+    hasHandler_ = true;
+}
+
+bool Instances::isLive(void *inst) const {
+    return inst && std::find(live_.begin(), live_.end(), inst) != live_.end();
+}
+
+void *Instances::create(std::string *error, void *context) {
+    if (error) error->clear();
+    if (!inst_.create) {
+        host_.misuse("create: the handler has no create function");
+        if (error) *error = "no create function";
+        return nullptr;
+    }
+    const char *text = nullptr;
+    void *inst = inst_.create(inst_.priv, context, &text);
+    if (!inst) {
+        if (error) *error = text ? text : "";
+        if (!text) host_.misuse("create: returned no instance and no error text");
+        return nullptr;
+    }
+    if (isLive(inst)) {
+        host_.misuse("create: returned the live instance " + pointerText(inst) + " again");
+        return nullptr;
+    }
+    live_.push_back(inst);
+    return inst;
+}
+
+bool Instances::destroy(void *inst) {
+    if (!isLive(inst)) {
+        host_.misuse("destroy: " + pointerText(inst) + " is not a live instance");
+        return false;
+    }
+    live_.erase(std::find(live_.begin(), live_.end(), inst));
+    if (inst_.destroy) inst_.destroy(inst);
+    // Whatever is still installed for it would reach freed memory: never
+    // deliver it, and report it.
+    int left = host_.scene().orphanCallbacks(inst);
+    if (left > 0)
+        host_.misuse("destroy: " + std::to_string(left) +
+                     " per-channel callback(s) still installed for instance " + pointerText(inst));
+    return true;
+}
+
+void Instances::destroyAll() {
+    while (!live_.empty()) destroy(live_.back());
+}
+
+std::string Instances::copy(void *to, void *from) {
+    if (!isLive(to) || !isLive(from)) {
+        host_.misuse("copy: both instances must be live");
+        return "not live";
+    }
+    if (!inst_.copy) {
+        host_.misuse("copy: the handler has no copy function");
+        return "no copy function";
+    }
+    const char *error = inst_.copy(to, from);
+    return error ? error : "";
+}
+
+std::string Instances::describe(void *inst) {
+    if (!isLive(inst) || !inst_.descln) {
+        host_.misuse("descln: no live instance or no descln function");
+        return "";
+    }
+    const char *text = inst_.descln(inst);
+    if (!text) {
+        host_.misuse("descln: returned null");
+        return "";
+    }
+    return text;
+}
+
+void Instances::deliverEvent(int code, const void *data) {
+    if (!record_.event) return;
+    // Copied: an event may make or destroy instances (a command run from it).
+    std::vector<void *> targets = live_;
+    for (void *inst : targets) {
+        if (!isLive(inst)) continue;
+        if (code == MASTER_EVENT_NOTIFY && record_.flags && !(record_.flags(inst) & 2u)) continue;
+        MasterAccess access{code, data};
+        eventLog_.push_back({inst, code,
+                             code == MASTER_EVENT_COMMAND && data
+                                 ? static_cast<const char *>(data)
+                                 : ""});
+        record_.event(inst, &access);
+    }
+}
+
+void Instances::deliverChangeID(const std::vector<HostItem> &pairs) {
+    if (pairs.empty()) return;
+    changeIDLog_.push_back(pairs);
+    if (!item_.changeID) return;
+    std::vector<HostItem> sent = pairs;
+    sent.push_back(nullptr);  // the ending pair: a null old handle
+    sent.push_back(nullptr);
+    std::vector<void *> targets = live_;
+    for (void *inst : targets)
+        if (isLive(inst)) item_.changeID(inst, sent.data());
+}
+
+int Instances::callbacksInstalled(void *inst) const { return host_.scene().callbackCount(inst); }
+
+}  // namespace hostsim
