@@ -6,14 +6,18 @@
 namespace plinq {
 
 int allocationsUntilFailure = -1;
+int failuresInARow = -1;
 
 namespace {
 
 bool allocationAllowed() {
     if (allocationsUntilFailure < 0) return true;
-    if (allocationsUntilFailure == 0) return false;
-    --allocationsUntilFailure;
-    return true;
+    if (allocationsUntilFailure > 0) {
+        --allocationsUntilFailure;
+        return true;
+    }
+    if (failuresInARow > 0 && --failuresInARow == 0) allocationsUntilFailure = -1;
+    return false;
 }
 
 }  // namespace

@@ -16,9 +16,12 @@ void releaseMemory(void *block);
 // null when it cannot be allocated. Freed with releaseMemory.
 char *copyName(const char *text);
 
-// Fault injection for tests: the number of allocations that still succeed;
-// every allocation after them fails. Negative (the default): none fails.
+// Fault injection for tests: the number of allocations that still succeed
+// before failures begin; negative (the default): none fails. Then
+// `failuresInARow` allocations fail (negative, the default: all of them)
+// and allocation works again.
 extern int allocationsUntilFailure;
+extern int failuresInARow;
 
 }  // namespace plinq
 
