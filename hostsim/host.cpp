@@ -6,6 +6,7 @@
 #include "hostsim/scene.h"
 #include "hostsim/scene_services.h"
 #include "hostsim/viewports.h"
+#include "hostsim/panels.h"
 
 namespace hostsim {
 
@@ -32,6 +33,8 @@ Host::Host() : messages_(new Messages), viewports_(new Viewports) {
     registerClockServices(*this);
     registerCommandServices(*this);
     services_.add(SERVICE_VIEWPORT_INFO, const_cast<ViewportInfo *>(viewports_->service()));
+    panels_.reset(new PanelService(*this));
+    services_.add(SERVICE_PANELS, const_cast<PanelServices *>(panels_->funcs()));
 }
 
 Host::~Host() { currentHost = previous_; }

@@ -21,6 +21,7 @@ class Messages;
 class Viewports;
 class Scene;
 class Instances;
+class PanelService;
 
 // Global services by name, with names that can be withheld to play a host
 // without them.
@@ -64,6 +65,8 @@ public:
     // and the master handler instances it delivers its happenings to.
     Scene &scene() { return *scene_; }
     Instances &instances() { return *instances_; }
+    // "LWPanelServices 2": the panels the module builds and the user at them.
+    PanelService &panels() { return *panels_; }
 
     // Shuts the host down as a real one does: executes "Quit" (event 1 to
     // every instance), then destroys every live instance.
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<Viewports> viewports_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Instances> instances_;
+    std::unique_ptr<PanelService> panels_;
     std::vector<std::string> misuse_;
     Host *previous_ = nullptr;
 };
