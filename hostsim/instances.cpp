@@ -108,10 +108,9 @@ void Instances::deliverEvent(int code, const void *data) {
         if (!isLive(inst)) continue;
         if (code == MASTER_EVENT_NOTIFY && record_.flags && !(record_.flags(inst) & 2u)) continue;
         MasterAccess access{code, data};
-        eventLog_.push_back({inst, code,
-                             code == MASTER_EVENT_COMMAND && data
-                                 ? static_cast<const char *>(data)
-                                 : ""});
+        eventLog_.push_back(
+            {inst, code,
+             code == MASTER_EVENT_COMMAND && data ? static_cast<const char *>(data) : ""});
         record_.event(inst, &access);
     }
 }
@@ -128,6 +127,8 @@ void Instances::deliverChangeID(const std::vector<HostItem> &pairs) {
         if (isLive(inst)) item_.changeID(inst, sent.data());
 }
 
-int Instances::callbacksInstalled(void *inst) const { return host_.scene().callbackCount(inst); }
+int Instances::callbacksInstalled(void *inst) const {
+    return host_.scene().callbackCount(inst);
+}
 
 }  // namespace hostsim

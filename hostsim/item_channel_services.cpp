@@ -120,8 +120,8 @@ int setChannelEvent(HostChannel channel, ChannelEventFunc *fn, void *data) {
 }
 
 ItemInfo itemInfo{itemFirst, itemNext, itemType, itemParent, itemName, itemChanGroup};
-ChannelInfo channelInfo{nextGroup,     nextChannel,   groupName,       channelName,
-                        groupParent,   channelParent, channelType,     channelEvaluate,
+ChannelInfo channelInfo{nextGroup,       nextChannel,    groupName,   channelName,
+                        groupParent,     channelParent,  channelType, channelEvaluate,
                         channelEnvelope, setChannelEvent};
 
 }  // namespace

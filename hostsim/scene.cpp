@@ -130,7 +130,7 @@ bool parseNumber(const std::string &token, long long *out) {
 }  // namespace
 
 struct Scene::Impl {
-    std::vector<std::unique_ptr<Item>> items;  // host order; items[i]->id == i + 1
+    std::vector<std::unique_ptr<Item>> items;    // host order; items[i]->id == i + 1
     std::vector<std::unique_ptr<Group>> groups;  // by serial; [0] unused
     std::vector<std::unique_ptr<Channel>> channels;
     std::vector<std::unique_ptr<Envelope>> envelopes;
@@ -149,8 +149,8 @@ struct Scene::Impl {
     Envelope *envelope(HostEnvelope h) const {
         uintptr_t v = reinterpret_cast<uintptr_t>(h);
         if ((v & ~uintptr_t(0xFFFFFFFFu)) != ENVELOPE_HIGH) return nullptr;
-        return slot(envelopes, serialOf(reinterpret_cast<HostEnvelope>(v & 0xFFFFFFFFu),
-                                        ENVELOPE_TAG));
+        return slot(envelopes,
+                    serialOf(reinterpret_cast<HostEnvelope>(v & 0xFFFFFFFFu), ENVELOPE_TAG));
     }
 
     uint32_t newGroup(uint32_t parent, const char *name) {
@@ -308,10 +308,14 @@ void Scene::addStandardChannels(HostItem item) {
         const char *name;
         int type;
     } standard[] = {
-        {"Position.X", CHANNEL_TYPE_DISTANCE}, {"Position.Y", CHANNEL_TYPE_DISTANCE},
-        {"Position.Z", CHANNEL_TYPE_DISTANCE}, {"Rotation.H", LWET_ANGLE},
-        {"Rotation.P", LWET_ANGLE},            {"Rotation.B", LWET_ANGLE},
-        {"Scale.X", CHANNEL_TYPE_NUMBER},      {"Scale.Y", CHANNEL_TYPE_NUMBER},
+        {"Position.X", CHANNEL_TYPE_DISTANCE},
+        {"Position.Y", CHANNEL_TYPE_DISTANCE},
+        {"Position.Z", CHANNEL_TYPE_DISTANCE},
+        {"Rotation.H", LWET_ANGLE},
+        {"Rotation.P", LWET_ANGLE},
+        {"Rotation.B", LWET_ANGLE},
+        {"Scale.X", CHANNEL_TYPE_NUMBER},
+        {"Scale.Y", CHANNEL_TYPE_NUMBER},
         {"Scale.Z", CHANNEL_TYPE_NUMBER},
     };
     Item *it = impl_->item(item);
@@ -340,7 +344,9 @@ void Scene::setItemChanGroup(HostItem item, HostChanGroup group) {
     if (Item *it = impl_->item(item)) it->group = group ? serialOf(group, GROUP_TAG) : 0;
 }
 
-void Scene::holdItemEvents() { ++impl_->holdDepth; }
+void Scene::holdItemEvents() {
+    ++impl_->holdDepth;
+}
 
 void Scene::releaseItemEvents() {
     if (impl_->holdDepth == 0) return;
@@ -352,13 +358,25 @@ void Scene::releaseItemEvents() {
 
 // ------------------------------------------------------------------ queries
 
-HostChanGroup Scene::rootGroup() const { return groupHandle(impl_->root); }
-bool Scene::isLive(HostItem item) const { return impl_->item(item) != nullptr; }
-bool Scene::isLive(HostChanGroup group) const { return impl_->group(group) != nullptr; }
-bool Scene::isLive(HostChannel channel) const { return impl_->channel(channel) != nullptr; }
-bool Scene::isLive(HostEnvelope envelope) const { return impl_->envelope(envelope) != nullptr; }
+HostChanGroup Scene::rootGroup() const {
+    return groupHandle(impl_->root);
+}
+bool Scene::isLive(HostItem item) const {
+    return impl_->item(item) != nullptr;
+}
+bool Scene::isLive(HostChanGroup group) const {
+    return impl_->group(group) != nullptr;
+}
+bool Scene::isLive(HostChannel channel) const {
+    return impl_->channel(channel) != nullptr;
+}
+bool Scene::isLive(HostEnvelope envelope) const {
+    return impl_->envelope(envelope) != nullptr;
+}
 
-int Scene::itemCount() const { return static_cast<int>(impl_->items.size()); }
+int Scene::itemCount() const {
+    return static_cast<int>(impl_->items.size());
+}
 
 std::vector<HostItem> Scene::items() const {
     std::vector<HostItem> out;
@@ -396,7 +414,8 @@ HostItem Scene::nextItem(HostItem item) const {
     // adjacent, so a walk over all items stays close to linear.
     for (size_t i = from->id; i < impl_->items.size(); ++i) {
         const Item *it = impl_->items[i].get();
-        if (it->type == from->type && (from->type != ITEM_BONE || it->boneObject == from->boneObject))
+        if (it->type == from->type &&
+            (from->type != ITEM_BONE || it->boneObject == from->boneObject))
             return itemHandle(it);
     }
     return nullptr;
@@ -520,7 +539,9 @@ HostChannel Scene::itemChannel(HostItem item, const char *name) const {
     return findChannel(itemChanGroup(item), name);
 }
 
-int Scene::channelCount() const { return impl_->liveChannels; }
+int Scene::channelCount() const {
+    return impl_->liveChannels;
+}
 
 // ---------------------------------------------------------------- envelopes
 
@@ -738,7 +759,8 @@ void Scene::Impl::removeChannel(std::vector<HostEnvelope> &graphEditor, uint32_t
     if (Group *g = slot(groups, c->group)) unlink(g->channels, c->indexInParent, channels);
     if (c->envelope) {
         HostEnvelope e = envelopeHandle(c->envelope);
-        graphEditor.erase(std::remove(graphEditor.begin(), graphEditor.end(), e), graphEditor.end());
+        graphEditor.erase(std::remove(graphEditor.begin(), graphEditor.end(), e),
+                          graphEditor.end());
         envelopes[c->envelope].reset();
     }
     channels[serial].reset();
@@ -797,8 +819,8 @@ void Scene::renameItemRebuild(HostItem item, const char *name) {
     for (uint32_t s : below) {
         const Channel *c = impl_->channels[s].get();
         const Envelope *e = slot(impl_->envelopes, c->envelope);
-        saved.push_back({c->group, c->name, c->type, e != nullptr,
-                         e ? e->keys : std::vector<Key>()});
+        saved.push_back(
+            {c->group, c->name, c->type, e != nullptr, e ? e->keys : std::vector<Key>()});
     }
     for (uint32_t s : below) destroyChannel(channelHandle(s));
 
@@ -854,7 +876,8 @@ void Scene::deleteItem(HostItem item) {
         // Channels a callback made meanwhile lose their group, not their life.
         for (uint32_t s : sub)
             for (uint32_t c : impl_->groups[s]->channels) impl_->channels[c]->group = 0;
-        if (Group *p = slot(impl_->groups, top->parent)) impl_->unlink(p->groups, top->indexInParent, impl_->groups);
+        if (Group *p = slot(impl_->groups, top->parent))
+            impl_->unlink(p->groups, top->indexInParent, impl_->groups);
         for (uint32_t s : sub) impl_->groups[s].reset();
     }
 
@@ -877,7 +900,8 @@ void Scene::deleteItem(HostItem item) {
         if (isDoomed(it.get())) continue;
         HostItem old = itemHandle(it.get());
         it->id = static_cast<uint32_t>(kept.size() + 1);
-        if (it->id != reinterpret_cast<uintptr_t>(old)) pairs.insert(pairs.end(), {old, itemHandle(it.get())});
+        if (it->id != reinterpret_cast<uintptr_t>(old))
+            pairs.insert(pairs.end(), {old, itemHandle(it.get())});
         kept.push_back(std::move(it));
     }
     impl_->items = std::move(kept);  // frees the doomed items
@@ -944,14 +968,17 @@ int Scene::executeCommand(const char *line) {
 
     host_.instances().deliverEvent(MASTER_EVENT_COMMAND, text.c_str());
     switch (what) {
-    case GO_TO_FRAME: goToFrame(static_cast<int>(a)); break;
-    case SET_ENV:
-        if (!isLive(env)) break;  // destroyed while the event was delivered
-        if (b == 0) graphEditor_.clear();
-        if (std::find(graphEditor_.begin(), graphEditor_.end(), env) == graphEditor_.end())
-            graphEditor_.push_back(env);
-        break;
-    default: break;
+        case GO_TO_FRAME:
+            goToFrame(static_cast<int>(a));
+            break;
+        case SET_ENV:
+            if (!isLive(env)) break;  // destroyed while the event was delivered
+            if (b == 0) graphEditor_.clear();
+            if (std::find(graphEditor_.begin(), graphEditor_.end(), env) == graphEditor_.end())
+                graphEditor_.push_back(env);
+            break;
+        default:
+            break;
     }
     return 1;
 }
