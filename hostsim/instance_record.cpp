@@ -1,0 +1,182 @@
+#include "hostsim/instance_record.h"
+
+#include <string.h>
+
+#include "hostsim/host.h"
+
+namespace hostsim {
+
+namespace {
+
+void misuse(const std::string &what) {
+    if (Host *host = Host::current()) host->misuse(what);
+}
+
+// A write of `n` values at `vals`: false (and recorded) when it cannot be made.
+bool writable(const char *call, const void *vals, int n) {
+    if (n < 0) {
+        misuse(std::string(call) + ": negative count " + std::to_string(n));
+        return false;
+    }
+    if (n > 0 && !vals) {
+        misuse(std::string(call) + ": null values with count " + std::to_string(n));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const char *valueKindName(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::I4: return "I4";
+    case ValueKind::I2: return "I2";
+    case ValueKind::U4: return "U4";
+    case ValueKind::FP: return "FP";
+    case ValueKind::Str: return "Str";
+    }
+    return "?";
+}
+
+RecordValue RecordValue::i4(int32_t v) {
+    RecordValue r;
+    r.kind = ValueKind::I4;
+    r.bits = static_cast<uint32_t>(v);
+    return r;
+}
+
+RecordValue RecordValue::i2(int16_t v) {
+    RecordValue r;
+    r.kind = ValueKind::I2;
+    r.bits = static_cast<uint32_t>(static_cast<int32_t>(v));
+    return r;
+}
+
+RecordValue RecordValue::u4(uint32_t v) {
+    RecordValue r;
+    r.kind = ValueKind::U4;
+    r.bits = v;
+    return r;
+}
+
+RecordValue RecordValue::fp(float v) {
+    RecordValue r;
+    r.kind = ValueKind::FP;
+    memcpy(&r.bits, &v, sizeof v);
+    return r;
+}
+
+RecordValue RecordValue::str(std::string v) {
+    RecordValue r;
+    r.kind = ValueKind::Str;
+    r.text = std::move(v);
+    return r;
+}
+
+float RecordValue::asFP() const {
+    float v;
+    memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+// ---------------------------------------------------------------- writer
+
+struct RecordWriterCalls {
+    static InstanceRecord &of(void *data) { return static_cast<RecordWriter *>(data)->record_; }
+
+    static void writeI4(void *data, const int32_t *vals, int n) {
+        if (!writable("writeI4", vals, n)) return;
+        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::i4(vals[i]));
+    }
+    static void writeI2(void *data, const int16_t *vals, int n) {
+        if (!writable("writeI2", vals, n)) return;
+        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::i2(vals[i]));
+    }
+    static void writeU4(void *data, const uint32_t *vals, int n) {
+        if (!writable("writeU4", vals, n)) return;
+        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::u4(vals[i]));
+    }
+    static void writeFP(void *data, const float *vals, int n) {
+        if (!writable("writeFP", vals, n)) return;
+        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::fp(vals[i]));
+    }
+    static void writeStr(void *data, const char *text) {
+        of(data).values.push_back(RecordValue::str(text ? text : ""));
+    }
+};
+
+RecordWriter::RecordWriter(InstanceRecord &record) : record_(record) {
+    state_.writeData = this;
+    state_.writeI4 = &RecordWriterCalls::writeI4;
+    state_.writeI2 = &RecordWriterCalls::writeI2;
+    state_.writeU4 = &RecordWriterCalls::writeU4;
+    state_.writeFP = &RecordWriterCalls::writeFP;
+    state_.writeStr = &RecordWriterCalls::writeStr;
+}
+
+// ---------------------------------------------------------------- reader
+
+struct RecordReaderCalls {
+    static RecordReader &of(void *data) { return *static_cast<RecordReader *>(data); }
+
+    // Takes up to `n` consecutive values of `kind`, handing each to `put`.
+    template <typename Put>
+    static int take(void *data, const char *call, const void *vals, int n, ValueKind kind, Put put) {
+        if (n < 0 || (n > 0 && !vals)) {
+            misuse(std::string(call) + (n < 0 ? ": negative count " : ": null values with count ") +
+                   std::to_string(n));
+            return 0;
+        }
+        RecordReader &r = of(data);
+        const std::vector<RecordValue> &values = r.record_.values;
+        int got = 0;
+        while (got < n && r.position_ < values.size() && values[r.position_].kind == kind) {
+            put(got, values[r.position_]);
+            ++r.position_;
+            ++got;
+        }
+        return got;
+    }
+
+    static int readI4(void *data, int32_t *vals, int n) {
+        return take(data, "readI4", vals, n, ValueKind::I4,
+                    [vals](int i, const RecordValue &v) { vals[i] = v.asI4(); });
+    }
+    static int readI2(void *data, int16_t *vals, int n) {
+        return take(data, "readI2", vals, n, ValueKind::I2,
+                    [vals](int i, const RecordValue &v) { vals[i] = v.asI2(); });
+    }
+    static int readU4(void *data, uint32_t *vals, int n) {
+        return take(data, "readU4", vals, n, ValueKind::U4,
+                    [vals](int i, const RecordValue &v) { vals[i] = v.asU4(); });
+    }
+    static int readFP(void *data, float *vals, int n) {
+        return take(data, "readFP", vals, n, ValueKind::FP,
+                    [vals](int i, const RecordValue &v) { vals[i] = v.asFP(); });
+    }
+    static int readStr(void *data, char *buf, int maxLen) {
+        if (!buf || maxLen < 0) {
+            misuse(!buf ? "readStr: null buffer" : "readStr: negative length " + std::to_string(maxLen));
+            return -1;
+        }
+        RecordReader &r = of(data);
+        const std::vector<RecordValue> &values = r.record_.values;
+        if (r.position_ >= values.size() || values[r.position_].kind != ValueKind::Str) return -1;
+        const std::string &text = values[r.position_++].text;
+        size_t n = text.size() < static_cast<size_t>(maxLen) ? text.size() : static_cast<size_t>(maxLen);
+        memcpy(buf, text.data(), n);
+        buf[n] = '\0';
+        return static_cast<int>(n);
+    }
+};
+
+RecordReader::RecordReader(const InstanceRecord &record) : record_(record) {
+    state_.readData = this;
+    state_.readI4 = &RecordReaderCalls::readI4;
+    state_.readI2 = &RecordReaderCalls::readI2;
+    state_.readU4 = &RecordReaderCalls::readU4;
+    state_.readFP = &RecordReaderCalls::readFP;
+    state_.readStr = &RecordReaderCalls::readStr;
+}
+
+}  // namespace hostsim

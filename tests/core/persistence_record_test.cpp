@@ -1,0 +1,592 @@
+// The bank's scene record: what save writes, what load makes of it, and
+// what load makes of records that are wrong for the bank.
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "binding_fixture.h"
+#include "hostsim/instance_record.h"
+
+namespace {
+
+using hostsim::InstanceRecord;
+using hostsim::RecordReader;
+using hostsim::RecordValue;
+using hostsim::RecordWriter;
+using hostsim::ValueKind;
+using plinq::SliderBank;
+using plinq_test::BindingWorld;
+using plinq_test::pathNames;
+using Names = std::vector<std::string>;
+
+// A face: an object with a morph channel, a jaw bone under a head bone.
+struct Face {
+    HostItem face, head, jaw;
+    HostChannel smile, jawPitch, headX;
+    explicit Face(hostsim::Scene &s) {
+        face = s.addObject("Face");
+        head = s.addBone(face, "Head");
+        jaw = s.addBone(face, "Jaw", head);
+        s.addStandardChannels(head);
+        s.addStandardChannels(jaw);
+        smile = s.addMorphChannel(face, "smile");
+        jawPitch = s.itemChannel(jaw, "Rotation.P");
+        headX = s.itemChannel(head, "Position.X");
+    }
+};
+
+class PersistenceRecord : public ::testing::Test {
+protected:
+    BindingWorld world;
+
+    InstanceRecord saved(SliderBank *bank) {
+        InstanceRecord record;
+        record.server = "plinq_Sliders";
+        RecordWriter writer(record);
+        EXPECT_EQ(world.instances().funcs().save(bank, writer.state()), nullptr);
+        return record;
+    }
+
+    // A fresh bank that has loaded `record`; `consumed` gets how many values
+    // load read.
+    SliderBank *loaded(const InstanceRecord &record, size_t *consumed = nullptr) {
+        SliderBank *bank = world.newBank();
+        EXPECT_NE(bank, nullptr);
+        if (!bank) return nullptr;
+        RecordReader reader(record);
+        EXPECT_EQ(world.instances().funcs().load(bank, reader.state()), nullptr);
+        if (consumed) *consumed = reader.position();
+        return bank;
+    }
+
+    // The record of a bank as the table lays it out, built value by value.
+    static InstanceRecord record(std::vector<RecordValue> values) {
+        InstanceRecord r;
+        r.server = "plinq_Sliders";
+        r.values = std::move(values);
+        return r;
+    }
+};
+
+using V = RecordValue;
+
+// Items 1 to 8 of the record for a bank with `count` sliders.
+std::vector<RecordValue> header(int32_t count, int32_t version = 2, const char *name = "Bank") {
+    return {V::i4(version), V::str(name), V::i4(count), V::i4(1),    V::i4(0),
+            V::fp(300),     V::i2(10),    V::i2(20),   V::fp(0.5f), V::fp(0.25f),
+            V::fp(1)};
+}
+
+// One slider's items 9a to 9f.
+void appendSlider(std::vector<RecordValue> &values, Names names, bool withItem, uint32_t item,
+                  const char *label, float rangeMax = 1, uint32_t flags = 0) {
+    for (const std::string &n : names) values.push_back(V::str(n));
+    if (withItem) values.push_back(V::u4(item));
+    for (float f : {0.0f, rangeMax, 0.1f, 0.2f, 0.3f}) values.push_back(V::fp(f));
+    values.push_back(V::i4(static_cast<int32_t>(flags)));
+    values.push_back(V::str(label));
+}
+
+uint32_t low32(HostItem item) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)); }
+
+// ------------------------------------------------------------------ save
+
+TEST_F(PersistenceRecord, SaveWritesTheTableInOrder) {
+    HostChanGroup a = world.scene().addGroup(nullptr, "A");
+    HostChannel x = world.scene().addChannel(world.scene().addGroup(a, "B"), "X");
+    SliderBank *bank = world.newBank();
+    plinq::copyText(bank->bankName, plinq::BANK_NAME_SIZE, "Arm");
+    bank->x = 12.5;
+    bank->y = -3.9;
+    bank->width = 280.25;
+    bank->collapsed = 1;
+    bank->panelColor[0] = 0.5f;
+    int i = world.addSlider(bank, x);
+    bank->sliders[i].rangeMin = -1;
+    bank->sliders[i].rangeMax = 2;
+    bank->sliders[i].color[2] = 1;
+    bank->sliders[i].flags = plinq::SLIDER_ANGLE;
+
+    InstanceRecord r = saved(bank);
+    std::vector<RecordValue> expected = {
+        V::i4(2),    V::str("Arm"), V::i4(1),    V::i4(1),   V::i4(1),   V::fp(280.25f),
+        V::i2(12),   V::i2(-3),     V::fp(0.5f), V::fp(1),   V::fp(1),
+        // A bound slider in B inside A inside the outermost group: three names.
+        V::str("A"), V::str("B"),   V::str("X"), V::u4(0),   V::fp(-1),  V::fp(2),
+        V::fp(0),    V::fp(0),      V::fp(1),    V::i4(plinq::SLIDER_ANGLE),
+        V::str(bank->sliders[i].label)};
+    EXPECT_EQ(r.values, expected);
+    EXPECT_EQ(bank->savedX, 12);
+    EXPECT_EQ(bank->savedY, -3);
+}
+
+TEST_F(PersistenceRecord, SaveTakesNamesFromTheLiveChannelNotTheStoredPath) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, f.smile);
+    // The stored path goes stale; the record names the channel as it is now.
+    plinq::releaseMemory(bank->sliders[0].path[0]);
+    bank->sliders[0].path[0] = plinq::copyName("Stale");
+    InstanceRecord r = saved(bank);
+    ASSERT_GE(r.values.size(), 14u);
+    EXPECT_EQ(r.values[11], V::str("Face"));
+    EXPECT_EQ(r.values[12], V::str("MorphGroup"));
+    EXPECT_EQ(r.values[13], V::str("smile"));
+    EXPECT_EQ(r.values[14], V::u4(low32(f.face)));
+}
+
+struct PositionCase {
+    double x;
+    int16_t expected;
+};
+
+class PersistencePosition : public PersistenceRecord,
+                            public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PersistencePosition, TruncatedToLowSixteenBits) {
+    SliderBank *bank = world.newBank();
+    bank->x = GetParam().x;
+    bank->y = -GetParam().x;
+    InstanceRecord r = saved(bank);
+    ASSERT_GE(r.values.size(), 8u);
+    EXPECT_EQ(r.values[6], V::i2(GetParam().expected));
+    SliderBank *back = loaded(r);
+    EXPECT_EQ(back->x, GetParam().expected);
+    EXPECT_EQ(back->savedX, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, PersistencePosition,
+                         ::testing::Values(PositionCase{123.9, 123}, PositionCase{40000, -25536},
+                                           PositionCase{-1.5, -1}, PositionCase{65536 + 7, 7},
+                                           PositionCase{-40000, 25536},
+                                           PositionCase{1e300, 0},  // far past any int: its low bits
+                                           PositionCase{NAN, 0}, PositionCase{INFINITY, 0}));
+
+// ------------------------------------------------------------ round trip
+
+TEST_F(PersistenceRecord, SaveLoadSaveReproducesTheBank) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    plinq::copyText(bank->bankName, plinq::BANK_NAME_SIZE, "Face 100% rig");
+    bank->bankFlags = 0xFFFFFFFFu;  // every bit, named or not
+    bank->collapsed = 1;
+    bank->width = 333.3;
+    bank->x = 40;
+    bank->y = 50;
+    bank->panelColor[1] = 0.2f;
+    HostChannel channels[] = {f.smile, f.jawPitch, f.headX};
+    for (int i = 0; i < 3; ++i) {
+        world.addSlider(bank, channels[i]);
+        bank->sliders[i].rangeMin = -0.1 * i;
+        bank->sliders[i].rangeMax = 1.7 + i;
+        bank->sliders[i].color[i] = 0.75f;
+        bank->sliders[i].flags = 0x80000000u >> i | plinq::SLIDER_PERCENT;
+    }
+    plinq::copyText(bank->sliders[2].label, plinq::LABEL_SIZE, "typed");
+    bank->sliders[2].flags |= plinq::SLIDER_CUSTOM_LABEL;
+
+    InstanceRecord first = saved(bank);
+    size_t consumed = 0;
+    SliderBank *back = loaded(first, &consumed);
+    EXPECT_EQ(consumed, first.values.size());
+    EXPECT_STREQ(back->bankName, bank->bankName);
+    EXPECT_EQ(back->sliderCount, 3);
+    EXPECT_EQ(back->bankFlags, 0xFFFFFFFFu);
+    EXPECT_EQ(back->collapsed, 1);
+    EXPECT_EQ(back->width, static_cast<float>(333.3));
+    EXPECT_EQ(back->x, 40);
+    EXPECT_EQ(back->y, 50);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(back->panelColor[c], bank->panelColor[c]);
+    for (int i = 0; i < 3; ++i) {
+        const plinq::SliderEntry &a = bank->sliders[i], &b = back->sliders[i];
+        EXPECT_EQ(b.channel, channels[i]) << i;
+        EXPECT_EQ(b.channelItem, a.channelItem) << i;
+        EXPECT_EQ(pathNames(b), pathNames(a)) << i;
+        EXPECT_EQ(b.rangeMin, static_cast<float>(a.rangeMin)) << i;
+        EXPECT_EQ(b.rangeMax, static_cast<float>(a.rangeMax)) << i;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(b.color[c], a.color[c]) << i;
+        EXPECT_EQ(b.flags, a.flags) << i;
+        EXPECT_STREQ(b.label, a.label) << i;
+        EXPECT_EQ(b.value, 0.0) << "value is never saved";
+    }
+    // Each loaded bound slider carries the callback with its own bank.
+    EXPECT_EQ(world.scene().callbackCount(back), 3);
+    EXPECT_EQ(saved(back), first);
+}
+
+TEST_F(PersistenceRecord, UnboundSliderWritesNoNamesAndStaysUnbound) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    world.addUnboundSlider(bank, {"Gone", "X"}, f.face);
+    InstanceRecord r = saved(bank);
+    ASSERT_GE(r.values.size(), 12u);
+    EXPECT_EQ(r.values[11], V::u4(low32(f.face))) << "no string before the item";
+    SliderBank *back = loaded(r);
+    ASSERT_EQ(back->sliderCount, 1);
+    EXPECT_EQ(back->sliders[0].pathCount, 0);
+    EXPECT_EQ(back->sliders[0].path[0], nullptr);
+    EXPECT_EQ(back->sliders[0].channel, nullptr);
+    EXPECT_EQ(back->sliders[0].channelItem, f.face);
+    world.timeChange(1);
+    EXPECT_EQ(back->sliders[0].channel, nullptr);
+}
+
+// ------------------------------------------------------------- owners
+
+struct OwnerCase {
+    const char *title;
+    int32_t version;
+    bool storeItem;
+    int storedItem;  // 0 none, 1 the owner, 2 another item
+    bool bound;
+};
+
+class PersistenceOwner : public PersistenceRecord, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(PersistenceOwner, OwnerFromTheRecordOrTheChannel) {
+    const OwnerCase &c = GetParam();
+    Face f(world.scene());
+    HostItem stored = c.storedItem == 0 ? nullptr : c.storedItem == 1 ? f.jaw : f.head;
+    std::vector<RecordValue> v = header(1, c.version);
+    appendSlider(v, {"Face", "Jaw", "Rotation.P"}, c.storeItem, low32(stored), "jaw");
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_EQ(consumed, v.size());
+    ASSERT_EQ(bank->sliderCount, 1);
+    const plinq::SliderEntry &s = bank->sliders[0];
+    EXPECT_EQ(s.channel, c.bound ? f.jawPitch : nullptr);
+    // A stored item that does not own the channel is kept for a later repair.
+    EXPECT_EQ(s.channelItem, c.storedItem == 2 ? f.head : f.jaw);
+    EXPECT_EQ(pathNames(s), (Names{"Face", "Jaw", "Rotation.P"}));
+    EXPECT_EQ(world.scene().callbackCount(bank), c.bound ? 1 : 0);
+    EXPECT_STREQ(s.label, "jaw");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, PersistenceOwner,
+    ::testing::Values(OwnerCase{"version 1 finds the owner from the channel", 1, false, 0, true},
+                      OwnerCase{"stored item 0 finds the owner", 2, true, 0, true},
+                      OwnerCase{"stored item is the owner", 2, true, 1, true},
+                      OwnerCase{"stored item is not the owner", 2, true, 2, false}),
+    [](const ::testing::TestParamInfo<OwnerCase> &info) {
+        std::string name = info.param.title;
+        for (char &ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(PersistenceRecord, SecondSliderOnTheSameChannelStaysUnbound) {
+    Face f(world.scene());
+    std::vector<RecordValue> v = header(2);
+    appendSlider(v, {"Face", "MorphGroup", "smile"}, true, 0, "a");
+    appendSlider(v, {"Face", "MorphGroup", "smile"}, true, 0, "b");
+    SliderBank *bank = loaded(record(v));
+    ASSERT_EQ(bank->sliderCount, 2);
+    EXPECT_EQ(bank->sliders[0].channel, f.smile);
+    EXPECT_EQ(bank->sliders[1].channel, nullptr);
+    EXPECT_EQ(bank->sliders[1].pathCount, 3);
+}
+
+// ------------------------------------------------------- names and labels
+
+TEST_F(PersistenceRecord, NamesLoadWholeUpToTheirArrays) {
+    std::string name255(255, 'n'), name300(300, 'p');
+    name255[100] = '%';
+    std::vector<RecordValue> v = header(2, 2, name255.c_str());
+    std::string label79 = "%s%d" + std::string(75, 'l');
+    appendSlider(v, {name300, "X"}, true, 0, label79.c_str());
+    appendSlider(v, {std::string(301, 'q'), "Y"}, true, 0, (label79 + "cut").c_str());
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_EQ(consumed, v.size());
+    EXPECT_EQ(std::string(bank->bankName), name255);
+    ASSERT_EQ(bank->sliderCount, 2);
+    EXPECT_EQ(pathNames(bank->sliders[0]), (Names{name300, "X"}));
+    EXPECT_EQ(pathNames(bank->sliders[1]), (Names{std::string(300, 'q'), "Y"}));
+    EXPECT_EQ(std::string(bank->sliders[0].label), label79);
+    EXPECT_EQ(std::string(bank->sliders[1].label), label79);
+}
+
+TEST_F(PersistenceRecord, LongerBankNameIsCut) {
+    std::string name(400, 'z');
+    SliderBank *bank = loaded(record(header(0, 2, name.c_str())));
+    EXPECT_EQ(std::string(bank->bankName), std::string(255, 'z'));
+}
+
+TEST_F(PersistenceRecord, LabelWidthIsTheWidestLoadedLabelAndTracksFollow) {
+    std::vector<RecordValue> v = header(3);
+    appendSlider(v, {}, true, 0, "ab");
+    appendSlider(v, {}, true, 0, "abcdefgh");
+    appendSlider(v, {}, true, 0, "abcd");
+    SliderBank *bank = world.newBank();
+    bank->labelWidth = 900;  // recomputed from zero, not raised
+    InstanceRecord r = record(v);
+    RecordReader reader(r);
+    world.instances().funcs().load(bank, reader.state());
+    EXPECT_EQ(bank->labelWidth, 8 * plinq_test::PIXELS_PER_BYTE);
+    EXPECT_EQ(bank->trackX, 10 + 20 + bank->labelWidth);
+    EXPECT_EQ(bank->trackLength, 300 - 40 - bank->labelWidth - 90);
+}
+
+TEST_F(PersistenceRecord, MoreThanTwentyFourNamesKeepTheRecordInStep) {
+    Names names;
+    for (int i = 0; i < 30; ++i) names.push_back("g" + std::to_string(i));
+    std::vector<RecordValue> v = header(2);
+    appendSlider(v, names, true, 0, "deep", 5);
+    appendSlider(v, {"A", "X"}, true, 0, "next", 6);
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_EQ(consumed, v.size());
+    ASSERT_EQ(bank->sliderCount, 2);
+    EXPECT_EQ(bank->sliders[0].pathCount, plinq::PATH_SLOTS);
+    EXPECT_EQ(pathNames(bank->sliders[0]), Names(names.begin(), names.begin() + 24));
+    EXPECT_EQ(bank->sliders[0].rangeMax, 5);
+    EXPECT_STREQ(bank->sliders[0].label, "deep");
+    EXPECT_EQ(pathNames(bank->sliders[1]), (Names{"A", "X"}));
+    EXPECT_STREQ(bank->sliders[1].label, "next");
+}
+
+TEST_F(PersistenceRecord, NameThatCannotBeCopiedIsDroppedAndTheNextTakesItsSlot) {
+    Face f(world.scene());
+    std::vector<RecordValue> v = header(1);
+    appendSlider(v, {"Face", "Lost", "MorphGroup", "smile"}, true, 0, "s");
+    SliderBank *bank = world.newBank();
+    plinq::allocationsUntilFailure = 1;  // "Face" is copied, "Lost" is not
+    plinq::failuresInARow = 1;
+    InstanceRecord r = record(v);
+    RecordReader reader(r);
+    world.instances().funcs().load(bank, reader.state());
+    EXPECT_EQ(pathNames(bank->sliders[0]), (Names{"Face", "MorphGroup", "smile"}));
+    EXPECT_EQ(bank->sliders[0].path[3], nullptr);
+    EXPECT_EQ(bank->sliders[0].channel, f.smile);
+}
+
+// ------------------------------------------------------- wrong for the bank
+
+TEST_F(PersistenceRecord, NegativeSliderCountLoadsNoSlider) {
+    std::vector<RecordValue> v = header(-5);
+    appendSlider(v, {}, true, 0, "never");
+    SliderBank *bank = loaded(record(v));
+    EXPECT_EQ(bank->sliderCount, 0);
+    EXPECT_EQ(bank->sliders[0].label[0], '\0');
+    EXPECT_STREQ(bank->bankName, "Bank");
+    EXPECT_EQ(bank->width, 300);
+}
+
+TEST_F(PersistenceRecord, SliderCountAboveSixtyFourLoadsSixtyFourAndReadsPastTheRest) {
+    std::vector<RecordValue> v = header(70);
+    for (int i = 0; i < 70; ++i)
+        appendSlider(v, {i % 2 ? "A" : "B", "X"}, true, 0, ("s" + std::to_string(i)).c_str(), i);
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_EQ(consumed, v.size());
+    ASSERT_EQ(bank->sliderCount, plinq::MAX_SLIDERS);
+    EXPECT_STREQ(bank->sliders[63].label, "s63");
+    EXPECT_EQ(bank->sliders[63].rangeMax, 63);
+}
+
+TEST_F(PersistenceRecord, HugeSliderCountWithoutTheSlidersEndsAtTheRecordsEnd) {
+    std::vector<RecordValue> v = header(INT32_MAX);
+    appendSlider(v, {"A", "X"}, true, 0, "only");
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_EQ(consumed, v.size());
+    EXPECT_EQ(bank->sliderCount, 1);
+    EXPECT_STREQ(bank->sliders[0].label, "only");
+}
+
+TEST_F(PersistenceRecord, ValuesThatAreNotFiniteAreNotTaken) {
+    std::vector<RecordValue> v = {V::i4(2), V::str("B"), V::i4(1), V::i4(1), V::i4(0),
+                                  V::fp(NAN), V::i2(0), V::i2(0), V::fp(INFINITY), V::fp(0.5f),
+                                  V::fp(-INFINITY)};
+    appendSlider(v, {}, true, 0, "s");
+    v[v.size() - 6] = V::fp(NAN);  // rangeMax
+    SliderBank *bank = loaded(record(v));
+    EXPECT_EQ(bank->width, 256);
+    EXPECT_EQ(bank->panelColor[0], 1);
+    EXPECT_EQ(bank->panelColor[1], 0.5f);
+    EXPECT_EQ(bank->panelColor[2], 1);
+    ASSERT_EQ(bank->sliderCount, 1);
+    EXPECT_EQ(bank->sliders[0].rangeMax, 0);
+    EXPECT_EQ(bank->sliders[0].color[0], 0.1f) << "the values after it are read in step";
+}
+
+// A record cut after `keep` values: what was read is taken, the rest keeps
+// the defaults of create.
+struct CutCase {
+    const char *title;
+    size_t keep;
+    void (*check)(const SliderBank &);
+};
+
+void defaultsOnly(const SliderBank &b) {
+    EXPECT_STREQ(b.bankName, plinq::DEFAULT_BANK_NAME);
+    EXPECT_EQ(b.sliderCount, 0);
+    EXPECT_EQ(b.bankFlags, plinq::BANK_AUTO_KEY);
+    EXPECT_EQ(b.width, 256);
+    EXPECT_EQ(b.panelColor[0], 1);
+    EXPECT_EQ(b.trackLength, 126);
+}
+void throughWidth(const SliderBank &b) {
+    EXPECT_STREQ(b.bankName, "Bank");
+    EXPECT_EQ(b.width, 300);
+    EXPECT_EQ(b.x, 0);
+    EXPECT_EQ(b.y, 0);
+    EXPECT_EQ(b.panelColor[0], 1);
+    EXPECT_EQ(b.panelColor[1], 1);
+    EXPECT_EQ(b.sliderCount, 0) << "a slider of which nothing is stored is not made";
+}
+void halfAColour(const SliderBank &b) {
+    EXPECT_EQ(b.x, 10);
+    EXPECT_EQ(b.panelColor[0], 0.5f);
+    EXPECT_EQ(b.panelColor[1], 1);
+    EXPECT_EQ(b.sliderCount, 0);
+}
+void secondSliderThroughRange(const SliderBank &b) {
+    ASSERT_EQ(b.sliderCount, 2);
+    EXPECT_STREQ(b.sliders[0].label, "first");
+    EXPECT_EQ(b.sliders[1].rangeMax, 9);
+    EXPECT_EQ(b.sliders[1].color[0], 0);
+    EXPECT_EQ(b.sliders[1].flags, 0u);
+    EXPECT_STREQ(b.sliders[1].label, "");
+}
+
+// The full record of these cases: header(3), then two sliders; the third
+// slider is never stored.
+std::vector<RecordValue> cutSource() {
+    std::vector<RecordValue> v = header(3);
+    appendSlider(v, {"A", "X"}, true, 0, "first", 4);
+    appendSlider(v, {"A", "Y"}, true, 0, "second", 9);
+    return v;
+}
+
+class PersistenceCut : public PersistenceRecord, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(PersistenceCut, RecordEndingEarlyLeavesTheRestAtDefaults) {
+    std::vector<RecordValue> v = cutSource();
+    ASSERT_LE(GetParam().keep, v.size());
+    v.resize(GetParam().keep);
+    SliderBank *bank = loaded(record(v));
+    GetParam().check(*bank);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, PersistenceCut,
+    ::testing::Values(CutCase{"empty", 0, defaultsOnly}, CutCase{"after width", 6, throughWidth},
+                      CutCase{"inside the panel colour", 9, halfAColour},
+                      CutCase{"inside the second slider", 11 + 10 + 5, secondSliderThroughRange},
+                      CutCase{"whole", 11 + 10 + 10, [](const SliderBank &b) {
+                                  EXPECT_EQ(b.sliderCount, 2) << "the third was never stored";
+                                  EXPECT_STREQ(b.sliders[1].label, "second");
+                              }}));
+
+// Every prefix of a real record loads without harm: no more sliders than
+// stored, every text ends in its array, and nothing is read past the end.
+TEST_F(PersistenceRecord, EveryPrefixOfARecordLoadsSafely) {
+    Face f(world.scene());
+    SliderBank *source = world.newBank();
+    world.addSlider(source, f.smile);
+    world.addSlider(source, f.jawPitch);
+    world.addUnboundSlider(source, {"Gone", "X"}, f.head);
+    InstanceRecord full = saved(source);
+    for (size_t keep = 0; keep <= full.values.size(); ++keep) {
+        InstanceRecord cut = full;
+        cut.values.resize(keep);
+        size_t consumed = 0;
+        SliderBank *bank = loaded(cut, &consumed);
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(consumed, keep);
+        EXPECT_GE(bank->sliderCount, 0);
+        EXPECT_LE(bank->sliderCount, 3);
+        EXPECT_NE(memchr(bank->bankName, 0, sizeof bank->bankName), nullptr);
+        for (int i = 0; i < bank->sliderCount; ++i)
+            EXPECT_NE(memchr(bank->sliders[i].label, 0, plinq::LABEL_SIZE), nullptr);
+        world.destroyBank(bank);
+    }
+}
+
+// A record whose values come in the wrong kinds: each read that finds
+// another kind takes nothing, and load still ends.
+TEST_F(PersistenceRecord, ValuesOfTheWrongKindAreNotTaken) {
+    std::vector<RecordValue> v = {V::str("not a version"), V::i4(7), V::fp(2), V::str("x"),
+                                  V::u4(3)};
+    size_t consumed = 0;
+    SliderBank *bank = loaded(record(v), &consumed);
+    EXPECT_LE(consumed, v.size());
+    EXPECT_STREQ(bank->bankName, "not a version");
+    EXPECT_EQ(bank->bankFlags, plinq::BANK_AUTO_KEY);
+    EXPECT_EQ(bank->width, 2);
+    // The first slider takes the name and the item; the record holds
+    // nothing of the other six, which are not made.
+    ASSERT_EQ(bank->sliderCount, 1);
+    EXPECT_EQ(pathNames(bank->sliders[0]), Names{"x"});
+    EXPECT_EQ(low32(bank->sliders[0].channelItem), 3u);
+}
+
+// ------------------------------------------------------ loading over a bank
+
+TEST_F(PersistenceRecord, LoadOverABankWithSlidersReleasesThemFirst) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, f.smile);
+    world.addSlider(bank, f.headX);
+    ASSERT_EQ(world.scene().callbackCount(bank), 2);
+    std::vector<RecordValue> v = header(1);
+    appendSlider(v, {"Face", "Jaw", "Rotation.P"}, true, 0, "jaw");
+    InstanceRecord r = record(v);
+    RecordReader reader(r);
+    world.instances().funcs().load(bank, reader.state());
+    EXPECT_EQ(world.scene().callbackCount(bank), 1);
+    ASSERT_EQ(bank->sliderCount, 1);
+    EXPECT_EQ(bank->sliders[0].channel, f.jawPitch);
+    EXPECT_EQ(bank->sliders[1].pathCount, 0);
+    EXPECT_EQ(bank->sliders[1].path[0], nullptr);
+}
+
+}  // namespace
+
+// ------------------------------------------------ the host's record states
+
+namespace {
+
+TEST(InstanceRecordStates, ReadsTakeOnlyTheirOwnKindAndStringsSayWhenNoneFollows) {
+    InstanceRecord r;
+    r.values = {V::i4(1), V::i4(2), V::fp(0.5f), V::str(""), V::str("abcdef"), V::u4(9)};
+    RecordReader reader(r);
+    const LoadState *s = reader.state();
+    int32_t ints[3] = {7, 7, 7};
+    EXPECT_EQ(s->readI4(s->readData, ints, 3), 2) << "stops at the float";
+    EXPECT_EQ(ints[2], 7) << "the value not read is left alone";
+    char buf[4] = {'k', 'e', 'p', 't'};
+    EXPECT_LT(s->readStr(s->readData, buf, 3), 1) << "a float is next";
+    EXPECT_EQ(buf[0], 'k');
+    float f = 0;
+    EXPECT_EQ(s->readFP(s->readData, &f, 1), 1);
+    EXPECT_EQ(s->readStr(s->readData, buf, 3), 0) << "the empty string is consumed";
+    EXPECT_STREQ(buf, "");
+    EXPECT_EQ(s->readStr(s->readData, buf, 3), 3);
+    EXPECT_STREQ(buf, "abc");
+    uint32_t u = 0;
+    EXPECT_EQ(s->readU4(s->readData, &u, 1), 1);
+    EXPECT_EQ(u, 9u);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(s->readU4(s->readData, &u, 1), 0);
+}
+
+TEST(InstanceRecordStates, WritesAppendTypedValuesAndMisuseIsRecorded) {
+    hostsim::Host host;
+    InstanceRecord r;
+    RecordWriter writer(r);
+    const SaveState *s = writer.state();
+    int16_t pair[2] = {-1, 300};
+    s->writeI2(s->writeData, pair, 2);
+    s->writeStr(s->writeData, nullptr);
+    s->writeI4(s->writeData, nullptr, 2);
+    s->writeU4(s->writeData, nullptr, -1);
+    EXPECT_EQ(r.values, (std::vector<RecordValue>{V::i2(-1), V::i2(300), V::str("")}));
+    EXPECT_EQ(host.misuseLog().size(), 2u);
+}
+
+}  // namespace
