@@ -33,8 +33,10 @@ struct Viewport {
     int width = 640, height = 480;  // pixels
     ViewKind kind = ViewKind::Front;
     Vec3 centre{0, 0, 0};           // world position shown at the viewport's centre, depth 0
-    double unitsPerPixel = 0.01;    // world units across one pixel
-    double unitsPerDepth = 100.0;   // world units along the view for depth 1
+    // Powers of two, so that a pixel position taken to the world and back
+    // is exactly the same pixel (a press on a button's edge stays on it).
+    double unitsPerPixel = 1.0 / 64;  // world units across one pixel
+    double unitsPerDepth = 64.0;      // world units along the view for depth 1
 };
 
 class Viewports {

@@ -1,0 +1,94 @@
+// A host with a living scene, the master handler activated on it and one
+// bank made through the handler's create, for the gizmo's tests.
+// plinq::hostServices point at the host's services while a GizmoWorld lives.
+#ifndef PLINQ_TESTS_CORE_GIZMO_FIXTURE_H
+#define PLINQ_TESTS_CORE_GIZMO_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include "bank/slider_bank.h"
+#include "gizmo/bank_gizmo.h"
+#include "hostsim/draw_recorder.h"
+#include "hostsim/host.h"
+#include "hostsim/instances.h"
+#include "hostsim/scene.h"
+#include "hostsim/viewports.h"
+#include "module/activation.h"
+
+namespace gizmo_test {
+
+class GizmoWorld : public ::testing::Test {
+protected:
+    GizmoWorld() {
+        record_.inst = &inst_;
+        record_.item = &item_;
+        EXPECT_EQ(plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &record_,
+                                         nullptr),
+                  0);
+        host.instances().setHandler(record_);
+        bank = static_cast<plinq::SliderBank *>(host.instances().create());
+        EXPECT_NE(bank, nullptr);
+        plinq::fillGizmoFuncs(&funcs);
+
+        object = scene().addObject("Face");
+        scene().addStandardChannels(object);
+    }
+    ~GizmoWorld() override {
+        host.instances().destroyAll();
+        plinq::hostServices = plinq::HostServices{};
+    }
+
+    hostsim::Scene &scene() { return host.scene(); }
+    hostsim::Viewports &viewports() { return host.viewports(); }
+
+    // The next slider of the bank on `channel` (none: an unbound slider),
+    // with its range, cached value, label and flags.
+    int addSlider(HostChannel channel, double rangeMin, double rangeMax, double value,
+                  const char *label = "", uint32_t flags = 0) {
+        const int i = bank->sliderCount++;
+        plinq::SliderEntry &s = bank->sliders[i];
+        s.channel = channel;
+        s.rangeMin = rangeMin;
+        s.rangeMax = rangeMax;
+        s.value = value;
+        s.flags = flags;
+        plinq::copyText(s.label, plinq::LABEL_SIZE, label);
+        return i;
+    }
+
+    // A channel of the object with keys (time, value).
+    HostChannel keyedChannel(const char *name, std::initializer_list<hostsim::KeyValue> keys) {
+        HostChannel channel = scene().itemChannel(object, name);
+        EXPECT_NE(channel, nullptr) << name;
+        HostEnvelope env = scene().channelEnvelope(channel);
+        for (const hostsim::KeyValue &k : keys) scene().setKey(env, k.time, k.value);
+        return channel;
+    }
+
+    HostEnvelope envelopeOf(HostChannel channel) { return scene().channelEnvelope(channel); }
+
+    void draw(hostsim::DrawRecorder &recorder) { funcs.draw(bank, recorder.access()); }
+
+    ToolEvent eventAtPixel(double px, double py, int dx = 0, int dy = 0, int view = 0) {
+        ToolEvent e{};
+        e.view = view;
+        e.dx = dx;
+        e.dy = dy;
+        viewports().unproject(view, px, py, 0.0, e.pos);
+        return e;
+    }
+
+    hostsim::Host host;
+    plinq::SliderBank *bank = nullptr;
+    GizmoFuncs funcs{};
+    HostItem object = nullptr;
+
+private:
+    InstanceFuncs inst_{};
+    ItemFuncs item_{};
+    MasterHandlerRecord record_{};
+};
+
+}  // namespace gizmo_test
+
+#endif
