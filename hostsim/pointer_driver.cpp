@@ -1,0 +1,128 @@
+#include "hostsim/pointer_driver.h"
+
+#include <math.h>
+
+#include <string>
+
+#include "hostsim/host.h"
+#include "hostsim/viewports.h"
+
+namespace hostsim {
+
+namespace {
+
+void note(const std::string &what) {
+    if (Host *host = Host::current()) host->misuse("pointer: " + what);
+}
+
+}  // namespace
+
+PointerDriver::PointerDriver(const GizmoFuncs &funcs, void *inst, int view,
+                             std::function<void()> redraw)
+    : funcs_(funcs), inst_(inst), view_(view), redraw_(std::move(redraw)) {}
+
+ToolEvent PointerDriver::eventAt(int px, int py) const {
+    ToolEvent e{};
+    e.view = view_;
+    e.dx = px - pressX_;
+    e.dy = py - pressY_;
+    if (Host *host = Host::current()) host->viewports().unproject(view_, px, py, 0.0, e.pos);
+    return e;
+}
+
+void PointerDriver::redraw() {
+    ++report_.redraws;
+    if (redraw_) redraw_();
+}
+
+int PointerDriver::nearestHandle(double px, double py, double *distance) const {
+    Host *host = Host::current();
+    if (!host || !funcs_.count || !funcs_.handle) return -1;
+    ToolEvent e{};
+    e.view = view_;
+    const int n = funcs_.count(inst_, &e);
+    int best = -1;
+    double bestDistance = 0;
+    for (int i = 0; i < n; ++i) {
+        double world[3] = {0, 0, 0};
+        const int answer = funcs_.handle(inst_, &e, i, world);
+        if (answer != i + 1) {
+            note("handle " + std::to_string(i) + " of " + std::to_string(n) + " answered " +
+                 std::to_string(answer) + ", expected " + std::to_string(i + 1));
+            continue;
+        }
+        double hx, hy, depth;
+        if (!host->viewports().project(view_, world, &hx, &hy, &depth)) continue;
+        const double d = hypot(hx - px, hy - py);
+        if (best < 0 || d < bestDistance) {
+            best = i;
+            bestDistance = d;
+        }
+    }
+    if (distance) *distance = bestDistance;
+    return best;
+}
+
+void PointerDriver::press(int px, int py) {
+    if (pressed_) release(pressX_, pressY_);  // a lost release: finish the last press first
+    report_ = DragReport{};
+    pressed_ = true;
+    pressX_ = px;
+    pressY_ = py;
+    ToolEvent e = eventAt(px, py);
+    if (!funcs_.down) {
+        note("the gizmo has no down");
+    } else {
+        report_.downResult = funcs_.down(inst_, &e);
+        if (report_.downResult != 0 && report_.downResult != 1)
+            note("down answered " + std::to_string(report_.downResult) + ", expected 0 or 1");
+    }
+    if (report_.downResult != 1) {
+        ToolEvent counted = eventAt(px, py);
+        report_.handleCount = funcs_.count ? funcs_.count(inst_, &counted) : 0;
+        report_.handle = nearestHandle(px, py, &report_.handleDistance);
+        if (report_.handle >= 0 && funcs_.start) {
+            ToolEvent s = eventAt(px, py);
+            funcs_.start(inst_, &s);
+        }
+    }
+    redraw();
+}
+
+void PointerDriver::motion(int px, int py) {
+    if (!pressed_) return;  // a hover: nothing for the gizmo
+    ToolEvent e = eventAt(px, py);
+    if (report_.downResult == 1) {
+        if (funcs_.move) funcs_.move(inst_, &e);
+        ++report_.motions;
+    } else if (report_.handle >= 0 && funcs_.adjust) {
+        const int answer = funcs_.adjust(inst_, &e, report_.handle);
+        if (answer != report_.handle)
+            note("adjust of handle " + std::to_string(report_.handle) + " answered " +
+                 std::to_string(answer));
+        ++report_.motions;
+    }
+    redraw();
+}
+
+void PointerDriver::release(int px, int py) {
+    if (!pressed_) return;
+    ToolEvent e = eventAt(px, py);
+    if (funcs_.up) funcs_.up(inst_, &e);
+    pressed_ = false;
+    redraw();
+}
+
+DragReport PointerDriver::drag(int fromX, int fromY, int toX, int toY, int steps) {
+    if (steps < 1) steps = 1;
+    press(fromX, fromY);
+    for (int k = 1; k <= steps; ++k) {
+        const double t = static_cast<double>(k) / steps;
+        motion(static_cast<int>(lround(fromX + (toX - fromX) * t)),
+               static_cast<int>(lround(fromY + (toY - fromY) * t)));
+    }
+    release(toX, toY);
+    return report_;
+}
+
+}  // namespace hostsim
