@@ -17,6 +17,7 @@
 #define HOSTSIM_POINTER_DRIVER_H
 
 #include <functional>
+#include <string>
 
 #include "host/gizmo.h"
 
@@ -30,6 +31,10 @@ struct DragReport {
     int motions = 0;             // move or adjust calls made
     int redraws = 0;
 };
+
+// What handle `index` of a bank with `sliderCount` sliders is, in words:
+// "knob of slider 2", "previous-key arrow of slider 0", "resize button", ...
+std::string handleKindName(int index, int sliderCount);
 
 class PointerDriver {
 public:

@@ -1,0 +1,84 @@
+// A host session with a module's banks in its viewports: the module opened
+// and its master handler activated, banks made from records, the "MasterGizmo"
+// server activated on each bank, and the viewport drawn, rendered and
+// driven with the pointer. The render and drag verbs and the gizmo tests
+// through the module file use it.
+#ifndef HOSTSIM_GIZMO_SESSION_H
+#define HOSTSIM_GIZMO_SESSION_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gizmo.h"
+#include "host/master_handler.h"
+#include "hostsim/draw_recorder.h"
+#include "hostsim/instance_record.h"
+#include "hostsim/pointer_driver.h"
+#include "hostsim/rasterizer.h"
+
+namespace hostsim {
+
+class Host;
+class LoadedModule;
+
+class GizmoSession {
+public:
+    // The host must outlive the session.
+    explicit GizmoSession(Host &host);
+    ~GizmoSession();  // destroys every instance, then closes the module
+    GizmoSession(const GizmoSession &) = delete;
+    GizmoSession &operator=(const GizmoSession &) = delete;
+
+    // Opens the module file and activates its master handler; the host's
+    // instances then use its functions.
+    bool openModule(const std::string &path, std::string *error);
+
+    // A bank made with `create` and filled by `load` from `record`, with
+    // the gizmo activated on it; null (with `error`) when that fails.
+    void *addBank(const InstanceRecord &record, std::string *error);
+    // Activates the gizmo on every live instance that has none yet (e.g.
+    // those a scene file's loading made).
+    bool activateGizmos(std::string *error);
+
+    // The face rig and its bank (demo_scene.h) in the host's empty scene.
+    bool loadDemo(std::string *error);
+
+    // The banks with their gizmo, in creation order.
+    const std::vector<void *> &banks() const { return banks_; }
+    const GizmoFuncs *gizmo(void *bank) const;
+
+    // Draws every bank over viewport `view` into `recorder` (cleared
+    // first), in creation order, and notes what each drew.
+    void drawAll(DrawRecorder &recorder);
+    // drawAll, then the recorded calls painted over the background.
+    Image render(int view);
+
+    // The bank a press at pixel (px, py) of the last drawAll goes to: the
+    // last drawn whose drawing covers the pixel, else the first bank.
+    void *bankAt(double px, double py) const;
+
+    // A pointer drag on the bank under `from`, with a redraw of `view`
+    // into `recorder` after every step. Null bank (no banks): nothing done.
+    DragReport drag(int view, int fromX, int fromY, int toX, int toY, int steps,
+                    DrawRecorder &recorder, void **bank = nullptr);
+
+private:
+    struct Extent {
+        void *bank;
+        double x0, y0, x1, y1;
+        bool drew;
+    };
+    Host &host_;
+    std::unique_ptr<LoadedModule> module_;
+    MasterHandlerRecord handler_{};
+    InstanceFuncs inst_{};
+    ItemFuncs item_{};
+    std::vector<void *> banks_;
+    std::vector<std::unique_ptr<GizmoFuncs>> gizmos_;
+    std::vector<Extent> extents_;
+};
+
+}  // namespace hostsim
+
+#endif
