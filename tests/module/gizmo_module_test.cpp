@@ -1,0 +1,170 @@
+// The gizmo of the module file as a host sees it: the demonstration bank
+// drawn, rendered and driven with the pointer.
+#include <gtest/gtest.h>
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/demo_scene.h"
+#include "hostsim/gizmo_session.h"
+#include "hostsim/host.h"
+#include "hostsim/scene.h"
+#include "hostsim/viewports.h"
+
+namespace {
+
+using hostsim::DrawCall;
+using hostsim::DrawKind;
+using hostsim::DrawRecorder;
+using hostsim::Rgba8;
+
+class GizmoModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(session.openModule(PLINQ_MODULE_PATH, &error)) << error;
+        ASSERT_TRUE(session.loadDemo(&error)) << error;
+        ASSERT_EQ(session.banks().size(), 1u);
+        bank = session.banks()[0];
+    }
+    void TearDown() override {
+        EXPECT_TRUE(host.misuseLog().empty()) << host.misuseLog().front();
+    }
+    std::vector<std::string> texts() {
+        DrawRecorder r;
+        session.drawAll(r);
+        std::vector<std::string> out;
+        for (const DrawCall *c : r.callsOf(DrawKind::Text)) out.push_back(c->text);
+        return out;
+    }
+    // The handle's pixel position, as the host places it.
+    void handleAt(int index, double *px, double *py) {
+        const GizmoFuncs *funcs = session.gizmo(bank);
+        ToolEvent e{};
+        double world[3], depth;
+        ASSERT_EQ(funcs->handle(bank, &e, index, world), index + 1);
+        ASSERT_TRUE(host.viewports().project(0, world, px, py, &depth));
+    }
+    HostEnvelope envelope(const char *bone, const char *channel) {
+        hostsim::Scene &s = host.scene();
+        HostItem item = s.findItem(bone);
+        return s.channelEnvelope(s.itemChannel(item, channel));
+    }
+
+    hostsim::Host host;  // outlives the session and the module
+    hostsim::GizmoSession session{host};
+    void *bank = nullptr;
+};
+
+TEST_F(GizmoModule, DemoBankShowsItsValuesAtTheSceneTime) {
+    std::vector<std::string> at0 = texts();
+    ASSERT_EQ(at0.size(), 15u);  // 7 labels, 7 values, the name
+    EXPECT_EQ(at0[0], "Smile");
+    EXPECT_EQ(at0[1], "10.00%");
+    EXPECT_EQ(at0[9], "-20.05\xB0");  // Head Turn: -0.35 rad
+    EXPECT_EQ(at0[13], "0.000");      // Head Lift
+    EXPECT_EQ(at0[14], "Face Rig");
+
+    host.scene().setTime(1.0);
+    std::vector<std::string> at1 = texts();
+    EXPECT_EQ(at1[1], "85.00%");
+    EXPECT_EQ(at1[3], "66.67%");  // Blink_L halfway to its key at 1.5 s
+}
+
+TEST_F(GizmoModule, KnobDragCreatesAKeyAndTheKnobFollowsInThePicture) {
+    host.scene().setTime(1.5);
+    HostEnvelope jaw = envelope("Jaw", "Rotation.P");
+    ASSERT_EQ(host.scene().keys(jaw).size(), 2u);  // keys at 0 and 1 s
+    const int knob = 3 * 5;                         // slider 5: Jaw Pitch, 0 .. 0.5 rad
+    double px, py;
+    handleAt(knob, &px, &py);
+
+    DrawRecorder redraws;
+    hostsim::DragReport r = session.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
+                                         static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6,
+                                         4, redraws);
+    EXPECT_EQ(r.downResult, 0);
+    EXPECT_EQ(r.handle, knob);
+    EXPECT_EQ(r.motions, 4);
+    EXPECT_EQ(r.redraws, 6);
+
+    std::vector<hostsim::KeyValue> keys = host.scene().keys(jaw);
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[2].time, 1.5);
+    EXPECT_GT(keys[2].value, 0.3);  // from 0.3 (after the last key) towards 0.5
+
+    // The picture: the knob's groove (light then dark column) moved right
+    // by about 40 pixels on its row.
+    double after, unusedY;
+    handleAt(knob, &after, &unusedY);
+    EXPECT_NEAR(after - px, 40, 1.5);
+    hostsim::Image image = session.render(0);
+    // The knob's 8 pixels take every other texel column: the pixel whose
+    // centre lies 3 to 4 pixels into the knob shows the groove's light half,
+    // the next one its dark half, on the groove's rows.
+    const int groove = static_cast<int>(ceil(after + 2.5)), row = static_cast<int>(py) - 5;
+    for (int y = row - 3; y <= row + 3; ++y)
+        EXPECT_GT(image.at(groove, y).g, image.at(groove + 1, y).g + 30) << y;
+}
+
+TEST_F(GizmoModule, CollapseButtonLeavesOnlyTheTitle) {
+    double px, py;
+    handleAt(3 * 7 + 2, &px, &py);
+    DrawRecorder redraws;
+    hostsim::DragReport r = session.drag(0, static_cast<int>(px), static_cast<int>(py),
+                                         static_cast<int>(px) + 3, static_cast<int>(py), 3,
+                                         redraws);
+    EXPECT_EQ(r.handle, 3 * 7 + 2);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Face Rig"}));
+    // The body is one title high now: nothing of the bank below it.
+    hostsim::Image image = session.render(0);
+    EXPECT_EQ(image.at(static_cast<int>(px), static_cast<int>(py) + 30),
+              hostsim::VIEWPORT_BACKGROUND);
+    EXPECT_NE(image.at(static_cast<int>(px) - 100, static_cast<int>(py)),
+              hostsim::VIEWPORT_BACKGROUND);
+}
+
+TEST_F(GizmoModule, TitleStripDragMovesTheBank) {
+    double mx, my;
+    handleAt(3 * 7 + 1, &mx, &my);  // move button centre: the corner + 8
+    DrawRecorder redraws;
+    hostsim::DragReport r =
+        session.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my),
+                     static_cast<int>(mx) + 160, static_cast<int>(my) + 70, 5, redraws);
+    EXPECT_EQ(r.downResult, 1);
+    EXPECT_EQ(r.handle, -1);
+    double nx, ny;
+    handleAt(3 * 7 + 1, &nx, &ny);
+    EXPECT_DOUBLE_EQ(nx - mx, 100);
+    EXPECT_DOUBLE_EQ(ny - my, 70);
+}
+
+TEST_F(GizmoModule, GraphEditorButtonOpensEverySlidersEnvelope) {
+    double px, py;
+    handleAt(3 * 7 + 3, &px, &py);
+    host.scene().clearCommandLog();
+    DrawRecorder redraws;
+    session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
+                 static_cast<int>(py), 1, redraws);
+    ASSERT_EQ(host.scene().editCalls().size(), 1u);
+    EXPECT_EQ(host.scene().editCalls()[0].data, bank);
+    ASSERT_EQ(host.scene().commandLog().size(), 6u);  // sliders 1 to 6
+    for (const hostsim::CommandRecord &c : host.scene().commandLog()) {
+        EXPECT_EQ(c.line.rfind("GE_SetEnvID ", 0), 0u) << c.line;
+        EXPECT_EQ(c.status, "ok") << c.line;  // the host found each envelope
+    }
+    EXPECT_EQ(host.scene().graphEditorList().size(), 7u);
+}
+
+TEST_F(GizmoModule, NextKeyArrowMovesTheSceneClock) {
+    double px, py;
+    handleAt(3 * 0 + 2, &px, &py);  // Smile: keys at 0, 1 and 2 s
+    DrawRecorder redraws;
+    session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
+                 static_cast<int>(py), 1, redraws);
+    EXPECT_EQ(host.scene().time(), 1.0);
+    EXPECT_EQ(texts()[1], "85.00%");
+}
+
+}  // namespace
