@@ -24,6 +24,7 @@
 
 #include <stdint.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct Rgba8 {
     bool operator==(const Rgba8 &o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Rgba8 &o) const { return !(*this == o); }
 };
+
+inline std::ostream &operator<<(std::ostream &out, const Rgba8 &c) {
+    return out << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a)
+               << ")";
+}
 
 // An RGBA image, rows top first, 4 bytes per pixel.
 class Image {
