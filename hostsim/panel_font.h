@@ -1,8 +1,10 @@
-// The font the host's panels draw with, and text measured in it. The panel
-// service's textWidth and the panel pictures both use this, so a width the
-// module measures is the width that is drawn.
+// The font the host's panels draw with, and text measured in it. It is the
+// rasteriser's font at the same size, so a label the module measures for a
+// panel is as wide as the panel picture and the viewports draw it.
 #ifndef HOSTSIM_PANEL_FONT_H
 #define HOSTSIM_PANEL_FONT_H
+
+#include <string>
 
 namespace hostsim {
 
@@ -16,7 +18,7 @@ constexpr int PANEL_FONT_PX = 13;
 int panelTextPixels(const char *text);
 
 // Why the font could not be loaded; empty while it is fine.
-const char *panelFontError();
+std::string panelFontError();
 
 }  // namespace hostsim
 

@@ -115,6 +115,7 @@ public:
     using User = std::function<int(PanelState &)>;
     void setUser(User user) { user_ = std::move(user); }
     bool hasUser() const { return static_cast<bool>(user_); }
+    const User &user() const { return user_; }
 
     // Hands the control its new value's event: calls its event callback with
     // its user data, as a user's change does. False when it has none.
