@@ -12,6 +12,8 @@ using Args = std::vector<std::string>;
 // Each verb gets the arguments after its name and returns the exit status.
 // Errors go to stderr as one line starting with "hostsim <verb>: ".
 int cliInfo(const Args &args);
+int cliScene(const Args &args);    // cli_scene.cpp
+int cliConvert(const Args &args);  // cli_convert.cpp
 
 }  // namespace hostsim
 

@@ -14,6 +14,8 @@ struct Verb {
 
 const Verb verbs[] = {
     {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
+    {"scene", hostsim::cliScene, "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
+    {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
 };
 
 void usage(FILE *to) {

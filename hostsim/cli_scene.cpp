@@ -1,0 +1,136 @@
+// hostsim scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]
+//
+// Loads a scene file (either encoding) with the module's master handler and
+// prints every bank as loaded: its description, flags, geometry, and per
+// slider its label, path, binding, owner, range and value at the time.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "bank/slider_bank.h"
+#include "hostsim/cli.h"
+#include "hostsim/instances.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_session.h"
+
+namespace hostsim {
+
+namespace {
+
+int fail(const std::string &message, int status = 1) {
+    fprintf(stderr, "hostsim scene: %s\n", message.c_str());
+    return status;
+}
+
+// A text in quotes, its control and 8-bit bytes as \xHH, as scene files write them.
+std::string quoted(const char *text) {
+    std::string out = "\"";
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; ++p) {
+        if (*p < 0x20 || *p >= 0x7F || *p == '"' || *p == '\\') {
+            char esc[5];
+            snprintf(esc, sizeof esc, "\\x%02X", *p);
+            out += esc;
+        } else {
+            out += static_cast<char>(*p);
+        }
+    }
+    return out + "\"";
+}
+
+std::string itemText(Scene &scene, HostItem item) {
+    if (!item) return "none";
+    std::string out = std::to_string(reinterpret_cast<uintptr_t>(item));
+    if (!scene.isLive(item)) return out + " (no such item)";
+    return out + " " + quoted(scene.itemName(item));
+}
+
+// A bank as the module keeps it. hostsim is built from the same source as
+// the module, so this report may read the record the handler gave it; the
+// host proper never does.
+void printBank(Scene &scene, Instances &instances, int number, void *inst, double time) {
+    const plinq::SliderBank *bank = static_cast<const plinq::SliderBank *>(inst);
+    printf("bank %d: %s\n", number, quoted(instances.describe(inst).c_str()).c_str());
+    printf("  flags 0x%08x%s\n", bank->bankFlags, bank->collapsed ? ", collapsed" : "");
+    printf("  geometry x %g y %g width %g, saved x %d y %d\n", bank->x, bank->y, bank->width,
+           bank->savedX, bank->savedY);
+    printf("  colour %g %g %g\n", bank->panelColor[0], bank->panelColor[1], bank->panelColor[2]);
+    printf("  sliders %d\n", bank->sliderCount);
+    int count = bank->sliderCount < 0                   ? 0
+                : bank->sliderCount > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS
+                                                         : bank->sliderCount;
+    for (int i = 0; i < count; ++i) {
+        const plinq::SliderEntry &s = bank->sliders[i];
+        printf("  slider %d %s flags 0x%08x\n", i + 1, quoted(s.label).c_str(), s.flags);
+        printf("    path");
+        int names = s.pathCount < 0 ? 0 : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS : s.pathCount;
+        if (names == 0) printf(" (none)");
+        for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
+        printf("\n");
+        printf("    %s, owner %s\n", s.channel ? "bound" : "unbound",
+               itemText(scene, s.channelItem).c_str());
+        printf("    range %g to %g, value at %g: %g\n", s.rangeMin, s.rangeMax, time, s.value);
+    }
+}
+
+}  // namespace
+
+int cliScene(const Args &args) {
+    std::string path, modulePath, savePath;
+    bool haveTime = false, encodingGiven = false;
+    SceneEncoding saveEncoding = SceneEncoding::Text;
+    double time = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--time" || a == "--module" || a == "--save") {
+            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
+            const std::string &v = args[++i];
+            if (a == "--time") {
+                char *end = nullptr;
+                time = strtod(v.c_str(), &end);
+                if (v.empty() || *end) return fail("--time needs a number of seconds, not \"" + v + "\"", 2);
+                haveTime = true;
+            } else if (a == "--module") {
+                modulePath = v;
+            } else {
+                savePath = v;
+            }
+        } else if (a == "--text" || a == "--binary") {
+            saveEncoding = a == "--text" ? SceneEncoding::Text : SceneEncoding::Binary;
+            encodingGiven = true;
+        } else if (path.empty() && (a.empty() || a[0] != '-')) {
+            path = a;
+        } else {
+            return fail("unexpected argument \"" + a + "\"", 2);
+        }
+    }
+    if (path.empty()) return fail("no scene file given", 2);
+    if (encodingGiven && savePath.empty()) return fail("--text and --binary go with --save", 2);
+    if (modulePath.empty()) modulePath = moduleBesideProgram();
+
+    // Read the file before anything is loaded: a bad file loads nothing.
+    SceneDocument doc;
+    std::string error;
+    SceneEncoding encoding = SceneEncoding::Text;
+    if (!readSceneFile(path, &doc, &error, &encoding)) return fail(error);
+
+    SceneSession session;
+    if (!session.open(modulePath, &error)) return fail(error);
+    if (!session.load(doc, &error)) return fail(path + ": " + error);
+    Scene &scene = session.host().scene();
+    if (haveTime) scene.setTime(time);
+
+    Instances &instances = session.host().instances();
+    printf("scene %s (%s): fps %g, time %g, items %d, channels %d, banks %zu\n", path.c_str(),
+           encoding == SceneEncoding::Text ? "text" : "binary", scene.framesPerSecond(),
+           scene.time(), scene.itemCount(), scene.channelCount(), instances.live().size());
+    int number = 0;
+    for (void *inst : instances.live()) printBank(scene, instances, ++number, inst, scene.time());
+
+    if (!savePath.empty()) {
+        if (!session.saveFile(savePath, saveEncoding, &error)) return fail(error);
+        printf("saved %s (%s)\n", savePath.c_str(), saveEncoding == SceneEncoding::Text ? "text" : "binary");
+    }
+    for (const std::string &m : session.host().misuseLog()) printf("misuse: %s\n", m.c_str());
+    return 0;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,537 @@
+// The text encoding of scene files: one entry per line, names quoted with
+// escapes, numbers written so that they read back to the same bits.
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <cmath>
+
+#include "hostsim/scene_file.h"
+#include "hostsim/scene_file_check.h"
+
+namespace hostsim {
+
+namespace {
+
+// ---------------------------------------------------------------- writing
+
+std::string quote(const SceneName &name) {
+    if (!name.present) return "none";
+    std::string out = "\"";
+    for (unsigned char c : name.text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            // Control bytes and the 8-bit half as escapes: files stay ASCII,
+            // whatever the host's character set.
+            if (c < 0x20 || c >= 0x7F) {
+                char esc[5];
+                snprintf(esc, sizeof esc, "\\x%02X", c);
+                out += esc;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string quote(const std::string &text) {
+    SceneName n;
+    n.text = text;
+    return quote(n);
+}
+
+// The shortest decimal that reads back to the same value, without an
+// exponent when one of at most `digits` digits does (30, not 3e+01).
+template <typename T>
+std::string shortest(T v, int digits, bool (*same)(const char *, T)) {
+    char buf[48], first[48] = "";
+    for (int precision = 1; precision <= digits; ++precision) {
+        snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+        if (!same(buf, v)) continue;
+        if (!strchr(buf, 'e')) return buf;
+        if (!first[0]) memcpy(first, buf, sizeof buf);
+    }
+    if (first[0]) return first;
+    snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    return buf;
+}
+
+std::string number(double v) {
+    return shortest<double>(v, 17, [](const char *s, double x) { return strtod(s, nullptr) == x; });
+}
+
+// A float as the shortest decimal; a NaN as its bits, so that every float
+// survives.
+std::string floatText(float v) {
+    if (std::isnan(v)) {
+        char buf[16];
+        uint32_t bits;
+        memcpy(&bits, &v, sizeof bits);
+        snprintf(buf, sizeof buf, "0x%08X", bits);
+        return buf;
+    }
+    return shortest<float>(v, 9, [](const char *s, float x) { return strtof(s, nullptr) == x; });
+}
+
+const char *itemTypeWord(int type) {
+    switch (type) {
+    case ITEM_OBJECT: return "object";
+    case ITEM_LIGHT: return "light";
+    case ITEM_CAMERA: return "camera";
+    default: return "bone";
+    }
+}
+
+struct ChannelTypeWord {
+    int type;
+    const char *word;
+};
+const ChannelTypeWord channelTypes[] = {
+    {CHANNEL_TYPE_NUMBER, "number"}, {CHANNEL_TYPE_DISTANCE, "distance"},
+    {CHANNEL_TYPE_TIME, "time"},     {LWET_PERCENT, "percent"},
+    {LWET_ANGLE, "angle"},
+};
+
+std::string channelTypeText(int type) {
+    for (const ChannelTypeWord &t : channelTypes)
+        if (t.type == type) return t.word;
+    return std::to_string(type);
+}
+
+std::string groupRef(uint32_t group) {
+    return group == SCENE_NO_GROUP ? "none" : std::to_string(group);
+}
+
+std::string valueText(const RecordValue &v) {
+    std::string out = valueKindName(v.kind);
+    out += ' ';
+    switch (v.kind) {
+    case ValueKind::I4: return out + std::to_string(v.asI4());
+    case ValueKind::I2: return out + std::to_string(v.asI2());
+    case ValueKind::U4: return out + std::to_string(v.asU4());
+    case ValueKind::FP: return out + floatText(v.asFP());
+    case ValueKind::Str: return out + quote(v.text);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- reading
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits one line into words and quoted strings. Returns "" or what was
+// expected.
+std::string tokenize(const std::string &line, std::vector<Token> *tokens) {
+    size_t i = 0, n = line.size();
+    while (i < n) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+            continue;
+        }
+        Token t;
+        if (line[i] != '"') {
+            while (i < n && line[i] != ' ' && line[i] != '\t') {
+                if (line[i] == '"') return "a space before a quoted string";
+                t.text += line[i++];
+            }
+            tokens->push_back(std::move(t));
+            continue;
+        }
+        t.quoted = true;
+        ++i;
+        for (;;) {
+            if (i >= n) return "a closing quote";
+            char c = line[i++];
+            if (c == '"') break;
+            if (c == '\0') return "a string without NUL bytes";
+            if (c != '\\') {
+                t.text += c;
+                continue;
+            }
+            if (i >= n) return "an escape after the backslash";
+            char e = line[i++];
+            switch (e) {
+            case '"': t.text += '"'; break;
+            case '\\': t.text += '\\'; break;
+            case 'n': t.text += '\n'; break;
+            case 'r': t.text += '\r'; break;
+            case 't': t.text += '\t'; break;
+            case 'x': {
+                int value = 0;
+                for (int k = 0; k < 2; ++k) {
+                    char h = i < n ? line[i] : '\0';
+                    int d = h >= '0' && h <= '9'   ? h - '0'
+                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                   : -1;
+                    if (d < 0) return "two hexadecimal digits after \\x";
+                    value = value * 16 + d;
+                    ++i;
+                }
+                if (value == 0) return "a string without NUL bytes";
+                t.text += static_cast<char>(value);
+                break;
+            }
+            default: return "one of the escapes \\\" \\\\ \\n \\r \\t \\xHH";
+            }
+        }
+        if (i < n && line[i] != ' ' && line[i] != '\t') return "a space after a quoted string";
+        tokens->push_back(std::move(t));
+    }
+    return "";
+}
+
+bool wholeInteger(const Token &t, long long lo, long long hi, long long *out) {
+    if (t.quoted || t.text.empty()) return false;
+    const char *s = t.text.c_str();
+    // Decimal digits with an optional minus, nothing else (strtoll would
+    // also take spaces, a plus sign and leading zeros' octal cousins).
+    size_t start = s[0] == '-' ? 1 : 0;
+    if (start == t.text.size()) return false;
+    for (size_t k = start; k < t.text.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    errno = 0;
+    char *end = nullptr;
+    long long v = strtoll(s, &end, 10);
+    if (errno || *end || v < lo || v > hi) return false;
+    *out = v;
+    return true;
+}
+
+bool wholeDouble(const Token &t, double *out) {
+    if (t.quoted || t.text.empty()) return false;
+    char *end = nullptr;
+    double v = strtod(t.text.c_str(), &end);
+    if (*end || end == t.text.c_str()) return false;
+    *out = v;
+    return true;
+}
+
+bool wholeFloat(const Token &t, float *out) {
+    if (t.quoted || t.text.empty()) return false;
+    const std::string &s = t.text;
+    if (s.size() == 10 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        uint32_t bits = 0;
+        for (size_t k = 2; k < 10; ++k) {
+            char h = s[k];
+            int d = h >= '0' && h <= '9'   ? h - '0'
+                    : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                    : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                           : -1;
+            if (d < 0) return false;
+            bits = bits * 16 + static_cast<uint32_t>(d);
+        }
+        memcpy(out, &bits, sizeof bits);
+        return true;
+    }
+    char *end = nullptr;
+    float v = strtof(s.c_str(), &end);
+    if (*end || end == s.c_str()) return false;
+    *out = v;
+    return true;
+}
+
+bool nameToken(const Token &t, SceneName *out) {
+    if (t.quoted) {
+        out->present = true;
+        out->text = t.text;
+        return true;
+    }
+    if (t.text == "none") {
+        out->present = false;
+        out->text.clear();
+        return true;
+    }
+    return false;
+}
+
+class TextReader {
+public:
+    TextReader(const std::string &bytes, SceneDocument *doc) : bytes_(bytes), checker_(doc) {}
+
+    bool run(std::string *error) {
+        std::vector<size_t> itemLines;
+        bool sawHeader = false, sawFps = false, sawTime = false, sawEnd = false;
+        bool inInstance = false;
+        InstanceRecord instance;
+        std::string line;
+        while (nextLine(&line)) {
+            std::vector<Token> tokens;
+            std::string e = tokenize(line, &tokens);
+            if (!e.empty()) return fail(error, e);
+            if (tokens.empty() || (!tokens[0].quoted && tokens[0].text[0] == '#')) continue;
+            const Token &first = tokens[0];
+            const std::string word = first.quoted ? std::string() : first.text;
+
+            if (sawEnd) return fail(error, "nothing after \"end\"");
+            if (!sawHeader) {
+                long long version = 0;
+                if (word != SCENE_TEXT_HEADER || tokens.size() != 2)
+                    return fail(error, std::string("the header \"") + SCENE_TEXT_HEADER + " " +
+                                           std::to_string(SCENE_FILE_VERSION) + "\"");
+                if (!wholeInteger(tokens[1], 0, INT32_MAX, &version) ||
+                    version != SCENE_FILE_VERSION)
+                    return fail(error, "format version " + std::to_string(SCENE_FILE_VERSION));
+                sawHeader = true;
+                continue;
+            }
+
+            if (inInstance) {
+                if (word == "}" && tokens.size() == 1) {
+                    e = checker_.addInstance(std::move(instance));
+                    if (!e.empty()) return fail(error, e);
+                    instance = InstanceRecord();
+                    inInstance = false;
+                    continue;
+                }
+                RecordValue v;
+                e = parseValue(tokens, &v);
+                if (!e.empty()) return fail(error, e);
+                instance.values.push_back(std::move(v));
+                continue;
+            }
+
+            if (word == "fps" || word == "time") {
+                bool &seen = word == "fps" ? sawFps : sawTime;
+                double v = 0;
+                if (seen) return fail(error, "one \"" + word + "\" line only");
+                if (tokens.size() != 2 || !wholeDouble(tokens[1], &v))
+                    return fail(error, "a number after \"" + word + "\"");
+                e = word == "fps" ? checker_.setFramesPerSecond(v) : checker_.setTime(v);
+                if (!e.empty()) return fail(error, e);
+                seen = true;
+            } else if (word == "object" || word == "light" || word == "camera" || word == "bone") {
+                SceneItem item;
+                e = parseItem(tokens, &item);
+                if (e.empty()) e = checker_.addItem(item);
+                if (!e.empty()) return fail(error, e);
+                itemLines.push_back(lineNumber_);
+            } else if (word == "group") {
+                SceneGroup group;
+                e = parseGroup(tokens, &group);
+                if (e.empty()) e = checker_.addGroup(group);
+                if (!e.empty()) return fail(error, e);
+            } else if (word == "channel") {
+                SceneChannel channel;
+                e = parseChannel(tokens, &channel);
+                if (e.empty()) e = checker_.addChannel(channel);
+                if (!e.empty()) return fail(error, e);
+            } else if (word == "key") {
+                KeyValue key{0, 0};
+                if (tokens.size() != 3 || !wholeDouble(tokens[1], &key.time) ||
+                    !wholeDouble(tokens[2], &key.value))
+                    return fail(error, "\"key TIME VALUE\"");
+                e = checker_.addKey(key);
+                if (!e.empty()) return fail(error, e);
+            } else if (word == "instance") {
+                if (tokens.size() != 3 || !tokens[1].quoted || tokens[2].quoted ||
+                    tokens[2].text != "{")
+                    return fail(error, "\"instance \\\"SERVER\\\" {\"");
+                instance.server = tokens[1].text;
+                inInstance = true;
+            } else if (word == "end" && tokens.size() == 1) {
+                sawEnd = true;
+            } else {
+                return fail(error,
+                            "an entry: fps, time, object, light, camera, bone, group, channel, "
+                            "key, instance or end");
+            }
+        }
+        ++lineNumber_;
+        if (!sawHeader)
+            return fail(error, std::string("the header \"") + SCENE_TEXT_HEADER + " " +
+                                   std::to_string(SCENE_FILE_VERSION) + "\"");
+        if (inInstance) return fail(error, "\"}\" to close the instance block");
+        if (!sawEnd) return fail(error, "\"end\" as the last line");
+        size_t badItem = 0;
+        std::string e = checker_.finish(&badItem);
+        if (!e.empty()) {
+            lineNumber_ = itemLines[badItem];
+            return fail(error, e);
+        }
+        return true;
+    }
+
+private:
+    bool nextLine(std::string *line) {
+        if (pos_ >= bytes_.size()) return false;
+        size_t end = bytes_.find('\n', pos_);
+        if (end == std::string::npos) end = bytes_.size();
+        line->assign(bytes_, pos_, end - pos_);
+        if (!line->empty() && line->back() == '\r') line->pop_back();
+        pos_ = end + 1;
+        ++lineNumber_;
+        return true;
+    }
+
+    bool fail(std::string *error, const std::string &expected) {
+        *error = "line " + std::to_string(lineNumber_) + ": expected " + expected;
+        return false;
+    }
+
+    static bool id(const Token &t, uint32_t *out) {
+        long long v = 0;
+        if (!wholeInteger(t, 0, UINT32_MAX, &v)) return false;
+        *out = static_cast<uint32_t>(v);
+        return true;
+    }
+
+    // TYPE ID NAME [object ID] [parent ID] group ID [named NAME]
+    std::string parseItem(const std::vector<Token> &t, SceneItem *item) {
+        const std::string &w = t[0].text;
+        item->type = w == "object" ? ITEM_OBJECT : w == "light" ? ITEM_LIGHT
+                                               : w == "camera" ? ITEM_CAMERA
+                                                               : ITEM_BONE;
+        if (t.size() < 3 || !id(t[1], &item->id) || !nameToken(t[2], &item->name))
+            return "\"" + w + " ID NAME\" (a name is quoted, or none)";
+        bool sawGroup = false;
+        for (size_t k = 3; k < t.size(); k += 2) {
+            const std::string key = t[k].quoted ? std::string() : t[k].text;
+            if (k + 1 >= t.size()) return "a value after \"" + t[k].text + "\"";
+            if (key == "object") {
+                if (!id(t[k + 1], &item->object)) return "an item id after \"object\"";
+            } else if (key == "parent") {
+                if (!id(t[k + 1], &item->parent)) return "an item id after \"parent\"";
+            } else if (key == "group") {
+                if (!id(t[k + 1], &item->group)) return "a group id after \"group\"";
+                sawGroup = true;
+            } else if (key == "named") {
+                if (!nameToken(t[k + 1], &item->groupName))
+                    return "the group's name after \"named\" (quoted, or none)";
+                item->groupRenamed = true;
+            } else {
+                return "object, parent, group or named";
+            }
+        }
+        if (!sawGroup) return "\"group ID\": the group the item makes";
+        return "";
+    }
+
+    // group ID NAME in PARENT
+    std::string parseGroup(const std::vector<Token> &t, SceneGroup *group) {
+        if (t.size() != 5 || !id(t[1], &group->id) || !nameToken(t[2], &group->name) ||
+            t[3].quoted || t[3].text != "in" || !id(t[4], &group->parent))
+            return "\"group ID NAME in PARENT\"";
+        return "";
+    }
+
+    // channel NAME in GROUP|none TYPE [noenvelope]
+    std::string parseChannel(const std::vector<Token> &t, SceneChannel *channel) {
+        if (t.size() < 5 || t.size() > 6 || !nameToken(t[1], &channel->name) || t[2].quoted ||
+            t[2].text != "in")
+            return "\"channel NAME in GROUP TYPE [noenvelope]\"";
+        if (!t[3].quoted && t[3].text == "none") {
+            channel->group = SCENE_NO_GROUP;
+        } else if (!id(t[3], &channel->group) || channel->group == SCENE_NO_GROUP) {
+            return "a group id or none after \"in\"";
+        }
+        bool known = false;
+        for (const ChannelTypeWord &w : channelTypes)
+            if (!t[4].quoted && t[4].text == w.word) {
+                channel->type = w.type;
+                known = true;
+            }
+        long long v = 0;
+        if (!known) {
+            if (!wholeInteger(t[4], INT32_MIN, INT32_MAX, &v))
+                return "a channel type: number, distance, time, percent, angle or an integer";
+            channel->type = static_cast<int>(v);
+        }
+        if (t.size() == 6) {
+            if (t[5].quoted || t[5].text != "noenvelope") return "noenvelope or the end of the line";
+            channel->envelope = false;
+        }
+        return "";
+    }
+
+    // KIND VALUE
+    static std::string parseValue(const std::vector<Token> &t, RecordValue *v) {
+        const std::string kind = t[0].quoted ? std::string() : t[0].text;
+        if (t.size() != 2) return "one value per line: \"KIND VALUE\" or \"}\"";
+        long long n = 0;
+        if (kind == "I4") {
+            if (!wholeInteger(t[1], INT32_MIN, INT32_MAX, &n)) return "a signed 32-bit integer";
+            *v = RecordValue::i4(static_cast<int32_t>(n));
+        } else if (kind == "I2") {
+            if (!wholeInteger(t[1], INT16_MIN, INT16_MAX, &n)) return "a signed 16-bit integer";
+            *v = RecordValue::i2(static_cast<int16_t>(n));
+        } else if (kind == "U4") {
+            if (!wholeInteger(t[1], 0, UINT32_MAX, &n)) return "an unsigned 32-bit integer";
+            *v = RecordValue::u4(static_cast<uint32_t>(n));
+        } else if (kind == "FP") {
+            float f = 0;
+            if (!wholeFloat(t[1], &f)) return "a float (a decimal, or 0x and its 8 hex digits)";
+            *v = RecordValue::fp(f);
+        } else if (kind == "Str") {
+            if (!t[1].quoted) return "a quoted string";
+            *v = RecordValue::str(t[1].text);
+        } else {
+            return "a value kind: I4, I2, U4, FP or Str, or \"}\"";
+        }
+        return "";
+    }
+
+    const std::string &bytes_;
+    SceneChecker checker_;
+    size_t pos_ = 0;
+    size_t lineNumber_ = 0;
+};
+
+}  // namespace
+
+std::string writeSceneText(const SceneDocument &doc) {
+    std::string out;
+    out += std::string(SCENE_TEXT_HEADER) + " " + std::to_string(SCENE_FILE_VERSION) + "\n";
+    out += "fps " + number(doc.framesPerSecond) + "\n";
+    out += "time " + number(doc.time) + "\n";
+    for (const SceneStep &step : doc.steps) {
+        if (step.isItem) {
+            const SceneItem &it = doc.items[step.index];
+            out += std::string(itemTypeWord(it.type)) + " " + std::to_string(it.id) + " " +
+                   quote(it.name);
+            if (it.object) out += " object " + std::to_string(it.object);
+            if (it.parent) out += " parent " + std::to_string(it.parent);
+            out += " group " + std::to_string(it.group);
+            if (it.groupRenamed) out += " named " + quote(it.groupName);
+        } else {
+            const SceneGroup &g = doc.groups[step.index];
+            out += "group " + std::to_string(g.id) + " " + quote(g.name) + " in " +
+                   std::to_string(g.parent);
+        }
+        out += "\n";
+    }
+    for (const SceneChannel &c : doc.channels) {
+        out += "channel " + quote(c.name) + " in " + groupRef(c.group) + " " +
+               channelTypeText(c.type);
+        if (!c.envelope) out += " noenvelope";
+        out += "\n";
+        for (const KeyValue &k : c.keys) out += "key " + number(k.time) + " " + number(k.value) + "\n";
+    }
+    for (const InstanceRecord &r : doc.instances) {
+        out += "instance " + quote(r.server) + " {\n";
+        for (const RecordValue &v : r.values) out += "  " + valueText(v) + "\n";
+        out += "}\n";
+    }
+    out += "end\n";
+    return out;
+}
+
+bool parseSceneText(const std::string &bytes, SceneDocument *doc, std::string *error) {
+    SceneDocument parsed;
+    TextReader reader(bytes, &parsed);
+    if (!reader.run(error)) return false;
+    *doc = std::move(parsed);
+    return true;
+}
+
+}  // namespace hostsim
