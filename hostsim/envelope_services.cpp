@@ -31,8 +31,11 @@ bool keyFor(Scene &s, HostEnvelope env, HostEnvKey key, const char *member, KeyV
 }
 
 double evaluate(HostEnvelope env, double time) {
-    Scene *s = sceneFor(env, "evaluate");
-    return s ? s->evaluate(env, time) : 0.0;
+    Host *host = Host::current();
+    double value = 0.0;
+    if (!host || !env || host->scene().evaluateLive(env, time, &value)) return value;
+    sceneFor(env, "evaluate");  // records the stale handle
+    return 0.0;
 }
 
 HostEnvKey findKey(HostEnvelope env, double time) {

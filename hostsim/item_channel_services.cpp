@@ -109,9 +109,14 @@ double channelEvaluate(HostChannel channel, double time) {
     return s ? s->evaluate(s->channelEnvelope(channel), time) : 0.0;
 }
 
+// Called for every bound slider on every time change: one lookup on the
+// good path, the misuse check only for a stale handle.
 HostEnvelope channelEnvelope(HostChannel channel) {
-    Scene *s = sceneFor(channel, "Channel Info 2 channelEnvelope");
-    return s ? s->channelEnvelope(channel) : nullptr;
+    Host *host = Host::current();
+    HostEnvelope envelope = nullptr;
+    if (!host || !channel || host->scene().channelEnvelopeLive(channel, &envelope)) return envelope;
+    sceneFor(channel, "Channel Info 2 channelEnvelope");
+    return nullptr;
 }
 
 int setChannelEvent(HostChannel channel, ChannelEventFunc *fn, void *data) {

@@ -225,6 +225,7 @@ struct Scene::Impl {
         return nullptr;
     }
     void deliver(Host &host, uint32_t serial, int code);
+    static double interpolate(const Envelope &e, double time);
     void removeChannel(std::vector<HostEnvelope> &graphEditor, uint32_t serial);
     void sortKeys(Envelope &e) {
         std::stable_sort(e.keys.begin(), e.keys.end(),
@@ -556,9 +557,30 @@ HostEnvelope Scene::envelopeFromLow32(uint32_t low32) const {
 }
 
 double Scene::evaluate(HostEnvelope envelope, double time) const {
+    double value = 0.0;
+    evaluateLive(envelope, time, &value);
+    return value;
+}
+
+bool Scene::channelEnvelopeLive(HostChannel channel, HostEnvelope *envelope) const {
+    const Channel *c = impl_->channel(channel);
+    if (!c) return false;
+    *envelope = envelopeHandle(c->envelope);
+    return true;
+}
+
+// Runs on every time change for every bound slider: one table lookup and a
+// binary search over the keys.
+bool Scene::evaluateLive(HostEnvelope envelope, double time, double *value) const {
     const Envelope *e = impl_->envelope(envelope);
-    if (!e || e->keys.empty()) return 0.0;
-    const std::vector<Key> &k = e->keys;
+    if (!e) return false;
+    *value = Impl::interpolate(*e, time);
+    return true;
+}
+
+double Scene::Impl::interpolate(const Envelope &e, double time) {
+    if (e.keys.empty()) return 0.0;
+    const std::vector<Key> &k = e.keys;
     if (!(time > k.front().time)) return k.front().value;  // NaN time: the first value
     if (time >= k.back().time) return k.back().value;
     // First key after `time`; the one before it is at or before `time`.

@@ -152,8 +152,14 @@ public:
     // Interpolation: linear between keys, the first key's value before it,
     // the last key's value after it, 0 without keys.
     HostEnvelope channelEnvelope(HostChannel channel) const;
+    // The same with one lookup for the services: false when the channel is
+    // null or not live; *envelope is null for a channel without one.
+    bool channelEnvelopeLive(HostChannel channel, HostEnvelope *envelope) const;
     HostEnvelope envelopeFromLow32(uint32_t low32) const;
     double evaluate(HostEnvelope envelope, double time) const;
+    // The same with one lookup for the services: false (and *value
+    // untouched) when the envelope is null or not live.
+    bool evaluateLive(HostEnvelope envelope, double time, double *value) const;
     std::vector<KeyValue> keys(HostEnvelope envelope) const;  // sorted by time
     // Sets the value at `time`: a key within the tolerance takes the value,
     // else a new key is made. Returns the key, null for a stale envelope.
