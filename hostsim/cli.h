@@ -14,6 +14,7 @@ using Args = std::vector<std::string>;
 int cliInfo(const Args &args);
 int cliScene(const Args &args);    // cli_scene.cpp
 int cliConvert(const Args &args);  // cli_convert.cpp
+int cliPanel(const Args &args);    // cli_panel.cpp
 
 }  // namespace hostsim
 

@@ -14,6 +14,7 @@ struct Verb {
 
 const Verb verbs[] = {
     {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
+    {"panel", hostsim::cliPanel, "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module MODULE]"},
     {"scene", hostsim::cliScene, "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
 };

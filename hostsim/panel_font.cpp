@@ -6,8 +6,12 @@ namespace hostsim {
 
 static_assert(PANEL_FONT_PX == VIEWPORT_FONT_PX, "panels and viewports share one font size");
 
-int panelTextPixels(const char *text) { return text ? viewportTextWidth(text) : 0; }
+int panelTextPixels(const char *text) {
+    return text ? viewportTextWidth(text) : 0;
+}
 
-std::string panelFontError() { return viewportFontError(); }
+std::string panelFontError() {
+    return viewportFontError();
+}
 
 }  // namespace hostsim

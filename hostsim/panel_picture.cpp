@@ -94,7 +94,9 @@ Rgba8 rgbOf(const int32_t v[3]) {
 }
 
 // Baseline of one line of text centred in a box of height h at y.
-int baselineIn(int y, int h) { return y + h / 2 + 5; }
+int baselineIn(int y, int h) {
+    return y + h / 2 + 5;
+}
 
 std::string numberText(double v) {
     char buf[48];
@@ -227,7 +229,8 @@ PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
                 std::vector<TreeRow> rows = channelTree();
                 int selected = -1;
                 for (size_t i = 0; i < rows.size() && selected < 0; ++i)
-                    if (!rows[i].group && rows[i].channel == c.pointer) selected = static_cast<int>(i);
+                    if (!rows[i].group && rows[i].channel == c.pointer)
+                        selected = static_cast<int>(i);
                 int first = firstShown(static_cast<int>(rows.size()), visible, selected, 0);
                 for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
                     const TreeRow &row = rows[static_cast<size_t>(first + i)];
@@ -238,19 +241,22 @@ PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
                     int x = line.x + 4 + row.depth * INDENT;
                     std::string text = row.group ? row.text + "/" : row.text;
                     p.text(x, baselineIn(line.y, line.h), text,
-                           marked ? WHITE : row.group ? DIM_INK : INK, line.x + line.w - x);
+                           marked      ? WHITE
+                           : row.group ? DIM_INK
+                                       : INK,
+                           line.x + line.w - x);
                 }
             } else {
                 std::vector<std::string> rows = c.listRows();
-                int first = firstShown(static_cast<int>(rows.size()), visible, c.index,
-                                       c.desc.d.popup.top);
+                int first =
+                    firstShown(static_cast<int>(rows.size()), visible, c.index, c.desc.d.popup.top);
                 listFirst_[&c] = first;
                 for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
                     PixelRect line = listRowRect(c, first + i);
                     bool marked = first + i == c.index;
                     if (marked) p.rect(line, PANEL_SELECTION);
-                    p.text(line.x + 4, baselineIn(line.y, line.h), rows[static_cast<size_t>(first + i)],
-                           marked ? WHITE : INK, line.w - 8);
+                    p.text(line.x + 4, baselineIn(line.y, line.h),
+                           rows[static_cast<size_t>(first + i)], marked ? WHITE : INK, line.w - 8);
                 }
             }
         }
@@ -258,7 +264,8 @@ PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
 
     // The host's own buttons that close the panel.
     const int by = height - BUTTON_ROW + 4;
-    PixelRect ok = {width - MARGIN - 2 * 76, by, 70, 22}, cancel = {width - MARGIN - 70, by, 70, 22};
+    PixelRect ok = {width - MARGIN - 2 * 76, by, 70, 22},
+              cancel = {width - MARGIN - 70, by, 70, 22};
     for (const PixelRect &b : {ok, cancel}) {
         p.rect(b, PANEL_BUTTON_FACE);
         p.frame(b, EDGE);

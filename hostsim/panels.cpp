@@ -25,9 +25,12 @@ struct TypeRule {
 };
 
 constexpr TypeRule typeRules[] = {
-    {"EditControl", LWT_STRING, LWT_STRING},      {"FloatControl", LWT_FLOAT, LWT_FLOAT},
-    {"MiniRGBControl", LWT_VINT, LWT_VINT},       {"PopDownControl", LWT_CHOICE, LWT_INTEGER},
-    {"ListBoxControl", LWT_POPUP, LWT_INTEGER},   {"ChannelControl", LWT_AREA, LWT_POINTER},
+    {"EditControl", LWT_STRING, LWT_STRING},
+    {"FloatControl", LWT_FLOAT, LWT_FLOAT},
+    {"MiniRGBControl", LWT_VINT, LWT_VINT},
+    {"PopDownControl", LWT_CHOICE, LWT_INTEGER},
+    {"ListBoxControl", LWT_POPUP, LWT_INTEGER},
+    {"ChannelControl", LWT_AREA, LWT_POINTER},
     {"ButtonControl", LWT_AREA, 0},
 };
 
@@ -39,29 +42,47 @@ const TypeRule *ruleFor(const std::string &typeName) {
 
 std::string kindName(int kind) {
     switch (kind) {
-    case LWT_STRING: return "LWT_STRING";
-    case LWT_INTEGER: return "LWT_INTEGER";
-    case LWT_FLOAT: return "LWT_FLOAT";
-    case LWT_VINT: return "LWT_VINT";
-    case LWT_CHOICE: return "LWT_CHOICE";
-    case LWT_POPUP: return "LWT_POPUP";
-    case LWT_AREA: return "LWT_AREA";
-    case LWT_POINTER: return "LWT_POINTER";
-    default: return "kind " + std::to_string(kind);
+        case LWT_STRING:
+            return "LWT_STRING";
+        case LWT_INTEGER:
+            return "LWT_INTEGER";
+        case LWT_FLOAT:
+            return "LWT_FLOAT";
+        case LWT_VINT:
+            return "LWT_VINT";
+        case LWT_CHOICE:
+            return "LWT_CHOICE";
+        case LWT_POPUP:
+            return "LWT_POPUP";
+        case LWT_AREA:
+            return "LWT_AREA";
+        case LWT_POINTER:
+            return "LWT_POINTER";
+        default:
+            return "kind " + std::to_string(kind);
     }
 }
 
 std::string attrName(int attr) {
     switch (attr) {
-    case CTL_X: return "CTL_X";
-    case CTL_Y: return "CTL_Y";
-    case CTL_W: return "CTL_W";
-    case CTL_H: return "CTL_H";
-    case CTL_VALUE: return "CTL_VALUE";
-    case CTL_LABELWIDTH: return "CTL_LABELWIDTH";
-    case CTL_USEREVENT: return "CTL_USEREVENT";
-    case CTL_USERDATA: return "CTL_USERDATA";
-    default: return "attribute " + std::to_string(attr);
+        case CTL_X:
+            return "CTL_X";
+        case CTL_Y:
+            return "CTL_Y";
+        case CTL_W:
+            return "CTL_W";
+        case CTL_H:
+            return "CTL_H";
+        case CTL_VALUE:
+            return "CTL_VALUE";
+        case CTL_LABELWIDTH:
+            return "CTL_LABELWIDTH";
+        case CTL_USEREVENT:
+            return "CTL_USEREVENT";
+        case CTL_USERDATA:
+            return "CTL_USERDATA";
+        default:
+            return "attribute " + std::to_string(attr);
     }
 }
 
@@ -198,8 +219,8 @@ struct PanelEntry {
             return nullptr;
         }
         if (desc->type != rule->descType) {
-            misuse(std::string("addControl: ") + typeName + " made from a " +
-                   kindName(desc->type) + " description, expected " + kindName(rule->descType));
+            misuse(std::string("addControl: ") + typeName + " made from a " + kindName(desc->type) +
+                   " description, expected " + kindName(rule->descType));
             return nullptr;
         }
         if (s->refuseControl_ == p->addCalls) return nullptr;
@@ -270,49 +291,62 @@ struct PanelEntry {
             return;
         }
         switch (attr) {
-        case CTL_X:
-        case CTL_Y:
-        case CTL_W:
-        case CTL_H:
-        case CTL_LABELWIDTH: {
-            if (value->type != LWT_INTEGER) {
-                misuse("control get " + attrName(attr) + " of " + describe(*c) + " with " +
-                       kindName(value->type) + ", expected LWT_INTEGER");
-                return;
-            }
-            int v = attr == CTL_X   ? c->x
-                    : attr == CTL_Y ? c->y
-                    : attr == CTL_W ? c->w
-                    : attr == CTL_H ? c->h
-                                    : c->labelWidth;
-            value->v.intv = v;
-            return;
-        }
-        case CTL_VALUE:
-            if (!kindMatches(*c, value, "control get")) return;
-            switch (value->type) {
-            case LWT_STRING: {
-                if (!value->v.str.buf || value->v.str.bufLen < 0) {
-                    misuse("control get CTL_VALUE of " + describe(*c) + ": no buffer");
+            case CTL_X:
+            case CTL_Y:
+            case CTL_W:
+            case CTL_H:
+            case CTL_LABELWIDTH: {
+                if (value->type != LWT_INTEGER) {
+                    misuse("control get " + attrName(attr) + " of " + describe(*c) + " with " +
+                           kindName(value->type) + ", expected LWT_INTEGER");
                     return;
                 }
-                // bufLen counts characters; the NUL goes after them.
-                size_t n = std::min(c->text.size(), static_cast<size_t>(value->v.str.bufLen));
-                memcpy(value->v.str.buf, c->text.data(), n);
-                value->v.str.buf[n] = '\0';
+                int v = attr == CTL_X   ? c->x
+                        : attr == CTL_Y ? c->y
+                        : attr == CTL_W ? c->w
+                        : attr == CTL_H ? c->h
+                                        : c->labelWidth;
+                value->v.intv = v;
                 return;
             }
-            case LWT_INTEGER: value->v.intv = c->index; return;
-            case LWT_FLOAT: value->v.fltv = c->real; return;
-            case LWT_VINT:
-                for (int k = 0; k < 3; ++k) value->v.vint[k] = c->rgb[k];
+            case CTL_VALUE:
+                if (!kindMatches(*c, value, "control get")) return;
+                switch (value->type) {
+                    case LWT_STRING: {
+                        if (!value->v.str.buf || value->v.str.bufLen < 0) {
+                            misuse("control get CTL_VALUE of " + describe(*c) + ": no buffer");
+                            return;
+                        }
+                        // bufLen counts characters; the NUL goes after them.
+                        size_t n =
+                            std::min(c->text.size(), static_cast<size_t>(value->v.str.bufLen));
+                        memcpy(value->v.str.buf, c->text.data(), n);
+                        value->v.str.buf[n] = '\0';
+                        return;
+                    }
+                    case LWT_INTEGER:
+                        value->v.intv = c->index;
+                        return;
+                    case LWT_FLOAT:
+                        value->v.fltv = c->real;
+                        return;
+                    case LWT_VINT:
+                        for (int k = 0; k < 3; ++k) value->v.vint[k] = c->rgb[k];
+                        return;
+                    case LWT_POINTER:
+                        value->v.ptr = c->pointer;
+                        return;
+                }
                 return;
-            case LWT_POINTER: value->v.ptr = c->pointer; return;
-            }
-            return;
-        case CTL_USERDATA: value->v.ptr = c->userData; return;
-        case CTL_USEREVENT: value->v.ptr = reinterpret_cast<void *>(c->event); return;
-        default: misuse("control get of " + describe(*c) + ": unknown " + attrName(attr)); return;
+            case CTL_USERDATA:
+                value->v.ptr = c->userData;
+                return;
+            case CTL_USEREVENT:
+                value->v.ptr = reinterpret_cast<void *>(c->event);
+                return;
+            default:
+                misuse("control get of " + describe(*c) + ": unknown " + attrName(attr));
+                return;
         }
     }
 
@@ -324,47 +358,58 @@ struct PanelEntry {
             return;
         }
         switch (attr) {
-        case CTL_X:
-        case CTL_Y:
-        case CTL_W:
-        case CTL_H: {
-            if (value->type != LWT_INTEGER) {
-                misuse("control set " + attrName(attr) + " of " + describe(*c) + " with " +
-                       kindName(value->type) + ", expected LWT_INTEGER");
-                return;
-            }
-            int v = value->v.intv;
-            if (attr == CTL_X) c->x = v;
-            if (attr == CTL_Y) c->y = v;
-            if (attr == CTL_W) c->w = v;
-            if (attr == CTL_H) c->h = v;
-            return;
-        }
-        case CTL_VALUE:
-            if (!kindMatches(*c, value, "control set")) return;
-            switch (value->type) {
-            case LWT_STRING: {
-                const char *buf = value->v.str.buf;
-                if (!buf || value->v.str.bufLen < 0) {
-                    misuse("control set CTL_VALUE of " + describe(*c) + ": no buffer");
+            case CTL_X:
+            case CTL_Y:
+            case CTL_W:
+            case CTL_H: {
+                if (value->type != LWT_INTEGER) {
+                    misuse("control set " + attrName(attr) + " of " + describe(*c) + " with " +
+                           kindName(value->type) + ", expected LWT_INTEGER");
                     return;
                 }
-                c->text.assign(buf, strnlen(buf, static_cast<size_t>(value->v.str.bufLen)));
+                int v = value->v.intv;
+                if (attr == CTL_X) c->x = v;
+                if (attr == CTL_Y) c->y = v;
+                if (attr == CTL_W) c->w = v;
+                if (attr == CTL_H) c->h = v;
                 return;
             }
-            case LWT_INTEGER: c->index = value->v.intv; return;
-            case LWT_FLOAT: c->real = value->v.fltv; return;
-            case LWT_VINT:
-                for (int k = 0; k < 3; ++k) c->rgb[k] = value->v.vint[k];
+            case CTL_VALUE:
+                if (!kindMatches(*c, value, "control set")) return;
+                switch (value->type) {
+                    case LWT_STRING: {
+                        const char *buf = value->v.str.buf;
+                        if (!buf || value->v.str.bufLen < 0) {
+                            misuse("control set CTL_VALUE of " + describe(*c) + ": no buffer");
+                            return;
+                        }
+                        c->text.assign(buf, strnlen(buf, static_cast<size_t>(value->v.str.bufLen)));
+                        return;
+                    }
+                    case LWT_INTEGER:
+                        c->index = value->v.intv;
+                        return;
+                    case LWT_FLOAT:
+                        c->real = value->v.fltv;
+                        return;
+                    case LWT_VINT:
+                        for (int k = 0; k < 3; ++k) c->rgb[k] = value->v.vint[k];
+                        return;
+                    case LWT_POINTER:
+                        c->pointer = value->v.ptr;
+                        return;
+                }
                 return;
-            case LWT_POINTER: c->pointer = value->v.ptr; return;
-            }
-            return;
-        case CTL_USERDATA: c->userData = value->v.ptr; return;
-        case CTL_USEREVENT: c->event = reinterpret_cast<ControlEventFunc *>(value->v.ptr); return;
-        default:
-            misuse("control set of " + describe(*c) + ": unknown or read-only " + attrName(attr));
-            return;
+            case CTL_USERDATA:
+                c->userData = value->v.ptr;
+                return;
+            case CTL_USEREVENT:
+                c->event = reinterpret_cast<ControlEventFunc *>(value->v.ptr);
+                return;
+            default:
+                misuse("control set of " + describe(*c) + ": unknown or read-only " +
+                       attrName(attr));
+                return;
         }
     }
 
@@ -496,7 +541,8 @@ void PanelService::sizeControl(ControlState &c) const {
     int box = 0;
     c.h = LINE_HEIGHT;
     c.labelWidth = 0;
-    if (isLabelInFront(t) && !c.label.empty()) c.labelWidth = panelTextPixels(c.label.c_str()) + LABEL_GAP;
+    if (isLabelInFront(t) && !c.label.empty())
+        c.labelWidth = panelTextPixels(c.label.c_str()) + LABEL_GAP;
 
     if (t == "EditControl") {
         box = std::max(c.desc.d.string.width, 1) * panelTextPixels("0") + 8;

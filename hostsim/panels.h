@@ -29,11 +29,11 @@ struct PanelState;
 struct ControlState {
     PanelControl api{};
     PanelState *panel = nullptr;
-    int order = 0;               // 1 for the panel's first control, in creation order
-    std::string typeName;        // "EditControl", "ButtonControl", ...
+    int order = 0;         // 1 for the panel's first control, in creation order
+    std::string typeName;  // "EditControl", "ButtonControl", ...
     std::string label;
-    LWPanControlDesc desc{};     // as given; a choice's item list by reference
-    bool dead = false;           // its panel was destroyed
+    LWPanControlDesc desc{};  // as given; a choice's item list by reference
+    bool dead = false;        // its panel was destroyed
 
     // Where the control is and how big, in panel pixels. `labelWidth` is
     // the part of w taken by the label in front of the control's box.
@@ -48,7 +48,7 @@ struct ControlState {
 
     void *userData = nullptr;
     ControlEventFunc *event = nullptr;
-    int renders = 0;             // draw(DR_RENDER) calls
+    int renders = 0;  // draw(DR_RENDER) calls
 
     // The value kind CTL_VALUE exchanges for this control's type; 0 for a
     // type without a value (buttons).
@@ -136,11 +136,11 @@ public:
     PanelState *panel(HostPanel handle) const;
 
     // Pixel sizes the placement rules use.
-    static constexpr int LINE_HEIGHT = 20;   // a one-line control
-    static constexpr int ROW_HEIGHT = 16;    // a list row
-    static constexpr int HEADING = 18;       // a label drawn above a box
-    static constexpr int GAP = 4;            // between placed controls
-    static constexpr int LABEL_GAP = 6;      // label to box
+    static constexpr int LINE_HEIGHT = 20;  // a one-line control
+    static constexpr int ROW_HEIGHT = 16;   // a list row
+    static constexpr int HEADING = 18;      // a label drawn above a box
+    static constexpr int GAP = 4;           // between placed controls
+    static constexpr int LABEL_GAP = 6;     // label to box
 
 private:
     friend struct PanelEntry;

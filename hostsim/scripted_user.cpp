@@ -90,8 +90,8 @@ std::vector<std::string> splitPath(const std::string &path) {
     size_t start = 0;
     while (true) {
         size_t slash = path.find('/', start);
-        names.push_back(path.substr(start, slash == std::string::npos ? std::string::npos
-                                                                      : slash - start));
+        names.push_back(
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
@@ -142,8 +142,8 @@ bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why
     }
     if (pos < rest.size() && rest[pos] == '#') {
         size_t end = rest.find_first_of(" \t", pos);
-        std::string n = rest.substr(pos + 1, end == std::string::npos ? std::string::npos
-                                                                       : end - pos - 1);
+        std::string n =
+            rest.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1);
         if (!readInt(n, &a->occurrence) || a->occurrence < 1) {
             *why = "#" + n + " is not a control number (1, 2, ...)";
             return false;
@@ -156,64 +156,65 @@ bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why
     std::string args = trim(rest.substr(pos));
 
     switch (a->verb) {
-    case UserAction::PRESS:
-        if (!args.empty()) {
-            *why = "press takes only the button's label";
-            return false;
-        }
-        return true;
-    case UserAction::PICK:
-    case UserAction::TYPE:
-    case UserAction::CHOOSE:
-        if (!args.empty() && args[0] == '"') {
-            size_t q = 0;
-            if (!readQuoted(args, q, &a->text) || !trim(args.substr(q)).empty()) {
-                *why = "a quoted text must be closed and end the line";
+        case UserAction::PRESS:
+            if (!args.empty()) {
+                *why = "press takes only the button's label";
                 return false;
             }
-        } else {
-            a->text = args;
-        }
-        if (a->verb == UserAction::PICK && a->text.empty()) {
-            *why = "pick needs the channel's path";
-            return false;
-        }
-        if (a->verb == UserAction::CHOOSE) {
-            if (a->text.empty()) {
-                *why = "choose needs an item index or name";
+            return true;
+        case UserAction::PICK:
+        case UserAction::TYPE:
+        case UserAction::CHOOSE:
+            if (!args.empty() && args[0] == '"') {
+                size_t q = 0;
+                if (!readQuoted(args, q, &a->text) || !trim(args.substr(q)).empty()) {
+                    *why = "a quoted text must be closed and end the line";
+                    return false;
+                }
+            } else {
+                a->text = args;
+            }
+            if (a->verb == UserAction::PICK && a->text.empty()) {
+                *why = "pick needs the channel's path";
                 return false;
             }
-            a->byIndex = args[0] != '"' && readInt(a->text, &a->ints[0]);
+            if (a->verb == UserAction::CHOOSE) {
+                if (a->text.empty()) {
+                    *why = "choose needs an item index or name";
+                    return false;
+                }
+                a->byIndex = args[0] != '"' && readInt(a->text, &a->ints[0]);
+            }
+            return true;
+        case UserAction::ENTER: {
+            errno = 0;
+            char *end = nullptr;
+            a->number = strtod(args.c_str(), &end);
+            if (args.empty() || *end || errno) {
+                *why = "enter needs a number, not \"" + args + "\"";
+                return false;
+            }
+            return true;
         }
-        return true;
-    case UserAction::ENTER: {
-        errno = 0;
-        char *end = nullptr;
-        a->number = strtod(args.c_str(), &end);
-        if (args.empty() || *end || errno) {
-            *why = "enter needs a number, not \"" + args + "\"";
-            return false;
+        case UserAction::COLOR: {
+            std::vector<std::string> w = words(args);
+            bool good = w.size() == 3;
+            for (int k = 0; good && k < 3; ++k)
+                good = readInt(w[k], &a->ints[k]) && a->ints[k] >= 0 && a->ints[k] <= 255;
+            if (!good) {
+                *why = "color needs three components from 0 to 255";
+                return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case UserAction::COLOR: {
-        std::vector<std::string> w = words(args);
-        bool good = w.size() == 3;
-        for (int k = 0; good && k < 3; ++k)
-            good = readInt(w[k], &a->ints[k]) && a->ints[k] >= 0 && a->ints[k] <= 255;
-        if (!good) {
-            *why = "color needs three components from 0 to 255";
-            return false;
-        }
-        return true;
-    }
-    case UserAction::SELECT:
-        if (!readInt(args, &a->ints[0]) || a->ints[0] < 0) {
-            *why = "select needs a row number (0 for the first)";
-            return false;
-        }
-        return true;
-    default: return true;
+        case UserAction::SELECT:
+            if (!readInt(args, &a->ints[0]) || a->ints[0] < 0) {
+                *why = "select needs a row number (0 for the first)";
+                return false;
+            }
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -246,8 +247,8 @@ HostChannel channelAt(const std::string &path) {
 
 }  // namespace
 
-bool parseUserActions(const std::string &text, std::vector<UserAction> *actions,
-                      std::string *error, int firstLine) {
+bool parseUserActions(const std::string &text, std::vector<UserAction> *actions, std::string *error,
+                      int firstLine) {
     std::istringstream in(text);
     std::string raw;
     int line = firstLine - 1;
@@ -272,7 +273,9 @@ ScriptedUser::ScriptedUser(Host &host) : host_(host) {
     host_.panels().setUser([this](PanelState &panel) { return run(panel); });
 }
 
-ScriptedUser::~ScriptedUser() { host_.panels().setUser(nullptr); }
+ScriptedUser::~ScriptedUser() {
+    host_.panels().setUser(nullptr);
+}
 
 bool ScriptedUser::addScript(const std::string &text, std::string *error) {
     std::vector<UserAction> parsed;
@@ -333,43 +336,49 @@ bool ScriptedUser::play(PanelState &panel, const UserAction &a) {
     ControlState *c = findControl(panel, a, typeName);
     if (!c) return false;
     switch (a.verb) {
-    case UserAction::PICK: {
-        HostChannel channel = channelAt(a.text);
-        if (!channel) return fail(a, "the channel browser shows no channel " + a.text);
-        c->pointer = channel;
-        break;
-    }
-    case UserAction::PRESS: break;
-    case UserAction::TYPE: c->text = a.text; break;
-    case UserAction::ENTER: c->real = a.number; break;
-    case UserAction::COLOR:
-        for (int k = 0; k < 3; ++k) c->rgb[k] = a.ints[k];
-        break;
-    case UserAction::CHOOSE: {
-        std::vector<std::string> items = c->choiceItems();
-        int index = -1;
-        if (a.byIndex) {
-            index = a.ints[0];
-        } else {
-            for (size_t i = 0; i < items.size() && index < 0; ++i)
-                if (items[i] == a.text || viewChoiceItem(items[i]).text == a.text)
-                    index = static_cast<int>(i);
+        case UserAction::PICK: {
+            HostChannel channel = channelAt(a.text);
+            if (!channel) return fail(a, "the channel browser shows no channel " + a.text);
+            c->pointer = channel;
+            break;
         }
-        if (index < 0 || index >= static_cast<int>(items.size()))
-            return fail(a, "the pop-down has no item " + a.text + " (it has " +
-                               std::to_string(items.size()) + ")");
-        c->index = index;
-        break;
-    }
-    case UserAction::SELECT: {
-        int rows = static_cast<int>(c->listRows().size());
-        if (a.ints[0] >= rows)
-            return fail(a, "the list has no row " + std::to_string(a.ints[0]) + " (it has " +
-                               std::to_string(rows) + ")");
-        c->index = a.ints[0];
-        break;
-    }
-    default: return true;
+        case UserAction::PRESS:
+            break;
+        case UserAction::TYPE:
+            c->text = a.text;
+            break;
+        case UserAction::ENTER:
+            c->real = a.number;
+            break;
+        case UserAction::COLOR:
+            for (int k = 0; k < 3; ++k) c->rgb[k] = a.ints[k];
+            break;
+        case UserAction::CHOOSE: {
+            std::vector<std::string> items = c->choiceItems();
+            int index = -1;
+            if (a.byIndex) {
+                index = a.ints[0];
+            } else {
+                for (size_t i = 0; i < items.size() && index < 0; ++i)
+                    if (items[i] == a.text || viewChoiceItem(items[i]).text == a.text)
+                        index = static_cast<int>(i);
+            }
+            if (index < 0 || index >= static_cast<int>(items.size()))
+                return fail(a, "the pop-down has no item " + a.text + " (it has " +
+                                   std::to_string(items.size()) + ")");
+            c->index = index;
+            break;
+        }
+        case UserAction::SELECT: {
+            int rows = static_cast<int>(c->listRows().size());
+            if (a.ints[0] >= rows)
+                return fail(a, "the list has no row " + std::to_string(a.ints[0]) + " (it has " +
+                                   std::to_string(rows) + ")");
+            c->index = a.ints[0];
+            break;
+        }
+        default:
+            return true;
     }
     // A change the user makes is reported to the control's owner.
     host_.panels().fireEvent(*c);
@@ -382,14 +391,16 @@ int ScriptedUser::run(PanelState &panel) {
         actions_.pop_front();
         ++played_;
         switch (a.verb) {
-        case UserAction::OK:
-        case UserAction::CANCEL:
-            if (beforeClose_) beforeClose_(panel);
-            return a.verb == UserAction::OK ? 1 : 0;
-        case UserAction::ANSWER: host_.messages().queueAnswer(a.ints[0]); break;
-        default:
-            if (!play(panel, a)) return 0;
-            break;
+            case UserAction::OK:
+            case UserAction::CANCEL:
+                if (beforeClose_) beforeClose_(panel);
+                return a.verb == UserAction::OK ? 1 : 0;
+            case UserAction::ANSWER:
+                host_.messages().queueAnswer(a.ints[0]);
+                break;
+            default:
+                if (!play(panel, a)) return 0;
+                break;
         }
     }
     if (failure_.empty())

@@ -48,20 +48,20 @@ struct ControlState;
 struct UserAction {
     enum Verb { PICK, PRESS, TYPE, ENTER, COLOR, CHOOSE, SELECT, ANSWER, OK, CANCEL };
     Verb verb = OK;
-    int line = 0;            // line in the script, for messages
-    std::string source;      // the line as written
-    std::string label;       // the control's label as written
-    int occurrence = 1;      // #N
-    std::string text;        // pick: the path; type: the text; choose: an item name
-    double number = 0.0;     // enter
-    int ints[3] = {0, 0, 0}; // color: components; choose, select: index; answer: 1 OK, 0 Cancel
-    bool byIndex = false;    // choose: ints[0] is the item index
+    int line = 0;             // line in the script, for messages
+    std::string source;       // the line as written
+    std::string label;        // the control's label as written
+    int occurrence = 1;       // #N
+    std::string text;         // pick: the path; type: the text; choose: an item name
+    double number = 0.0;      // enter
+    int ints[3] = {0, 0, 0};  // color: components; choose, select: index; answer: 1 OK, 0 Cancel
+    bool byIndex = false;     // choose: ints[0] is the item index
 };
 
 // Parses a script; false with "line N: ..." in *error at the first bad line.
 // `firstLine` numbers the text's first line.
-bool parseUserActions(const std::string &text, std::vector<UserAction> *actions,
-                      std::string *error, int firstLine = 1);
+bool parseUserActions(const std::string &text, std::vector<UserAction> *actions, std::string *error,
+                      int firstLine = 1);
 
 class ScriptedUser {
 public:

@@ -10,7 +10,9 @@ namespace {
 
 constexpr double DEGREES_PER_RADIAN = 57.29577951308232;
 
-int listRowCount(void *data) { return sliderListCount(static_cast<const SliderBank *>(data)); }
+int listRowCount(void *data) {
+    return sliderListCount(static_cast<const SliderBank *>(data));
+}
 
 const char *listRowText(void *data, int row) {
     return sliderListText(static_cast<const SliderBank *>(data), row);
@@ -32,11 +34,21 @@ void place(PanelControl *control, int x, int y) {
     setControlInt(control, CTL_Y, y);
 }
 
-int X(PanelControl *c) { return getControlInt(c, CTL_X); }
-int Y(PanelControl *c) { return getControlInt(c, CTL_Y); }
-int W(PanelControl *c) { return getControlInt(c, CTL_W); }
-int H(PanelControl *c) { return getControlInt(c, CTL_H); }
-int LW(PanelControl *c) { return getControlInt(c, CTL_LABELWIDTH); }
+int X(PanelControl *c) {
+    return getControlInt(c, CTL_X);
+}
+int Y(PanelControl *c) {
+    return getControlInt(c, CTL_Y);
+}
+int W(PanelControl *c) {
+    return getControlInt(c, CTL_W);
+}
+int H(PanelControl *c) {
+    return getControlInt(c, CTL_H);
+}
+int LW(PanelControl *c) {
+    return getControlInt(c, CTL_LABELWIDTH);
+}
 
 LWPanControlDesc textDesc() {
     LWPanControlDesc d{};
@@ -70,8 +82,7 @@ bool buildControls(const PanelServices *panels, HostPanel panel, SliderBank *ban
     setControlText(c, bank->bankName, BANK_NAME_SIZE - 1);
     place(c, 0, 0);
 
-    c = addWired(panels, panel, "MiniRGBControl", plainDesc(LWT_VINT), " ", bank,
-                 onPanelColorEdit);
+    c = addWired(panels, panel, "MiniRGBControl", plainDesc(LWT_VINT), " ", bank, onPanelColorEdit);
     if (!c) return false;
     bank->ctlPanelColor = c;
     setControlColor(c, bank->panelColor);
@@ -183,7 +194,11 @@ void refreshSliderValues(SliderBank *bank) {
 
 const char *openBankPanel(SliderBank *bank) {
     const PanelServices *panels = hostServices.panels;
-    if (!bank || !panels || !panels->create) return nullptr;
+    // A service table without the members the panel needs counts as a
+    // panel that cannot be made.
+    if (!bank || !panels || !panels->create || !panels->addControl || !panels->destroy ||
+        !panels->open || !panels->set)
+        return nullptr;
     HostPanel panel = panels->create("Sliders", nullptr);
     if (!panel) return nullptr;
 

@@ -4,16 +4,20 @@ namespace plinq {
 
 namespace {
 
-constexpr float unit(int component) { return static_cast<float>(component / 255.0); }
+constexpr float unit(int component) {
+    return static_cast<float>(component / 255.0);
+}
 
-constexpr int32_t itemCode(int r, int g, int b) { return 16777216 + r * 65536 + b * 256 + g; }
+constexpr int32_t itemCode(int r, int g, int b) {
+    return 16777216 + r * 65536 + b * 256 + g;
+}
 
 }  // namespace
 
 // The item text is spelt out from the same literal code the row carries, so
 // the compile-time check below also covers what the pop-down shows.
 #define PLINQ_PRESET(name, r, g, b, code) \
-    {name, {r, g, b}, {unit(r), unit(g), unit(b)}, code, "\x03(i:140," #code ") " name}
+    { name, {r, g, b}, {unit(r), unit(g), unit(b)}, code, "\x03(i:140," #code ") " name }
 
 constexpr ColorPreset colorPresets[PRESET_COUNT] = {
     PLINQ_PRESET("Black", 0, 0, 0, 16777216),
@@ -53,6 +57,8 @@ const char *const colorPresetItems[PRESET_COUNT + 1] = {
     colorPresets[12].item, colorPresets[13].item, colorPresets[14].item, nullptr,
 };
 
-int defaultPresetFor(int n) { return n > PRESET_COUNT - 1 ? 0 : PRESET_COUNT - 1 - n; }
+int defaultPresetFor(int n) {
+    return n > PRESET_COUNT - 1 ? 0 : PRESET_COUNT - 1 - n;
+}
 
 }  // namespace plinq

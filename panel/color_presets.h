@@ -12,11 +12,11 @@ constexpr int PRESET_COUNT = 15;
 constexpr int PRESET_NONE = 15;
 
 struct ColorPreset {
-    const char *name;   // "Black" .. "White"
-    int32_t rgb[3];     // components 0..255
-    float color[3];     // rgb / 255, as stored in a slider
-    int32_t code;       // item code: 0x01000000 | red << 16 | blue << 8 | green
-    const char *item;   // pop-down text: byte 3, "(i:140,<code>) ", name
+    const char *name;  // "Black" .. "White"
+    int32_t rgb[3];    // components 0..255
+    float color[3];    // rgb / 255, as stored in a slider
+    int32_t code;      // item code: 0x01000000 | red << 16 | blue << 8 | green
+    const char *item;  // pop-down text: byte 3, "(i:140,<code>) ", name
 };
 
 extern const ColorPreset colorPresets[PRESET_COUNT];

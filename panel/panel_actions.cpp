@@ -10,10 +10,12 @@ namespace plinq {
 
 namespace {
 
-constexpr double TURN = 6.283185307179586;               // one turn, radians
+constexpr double TURN = 6.283185307179586;  // one turn, radians
 constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 
-SliderBank *asBank(void *data) { return static_cast<SliderBank *>(data); }
+SliderBank *asBank(void *data) {
+    return static_cast<SliderBank *>(data);
+}
 
 const char *channelNameOf(HostChannel channel) {
     const ChannelInfo *channels = hostServices.channelInfo;
@@ -80,7 +82,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
 
     bank->currentSlider = n;
     bank->sliderCount = n + 1;
-    if (channels && channels->setChannelEvent) channels->setChannelEvent(channel, onChannelEvent, bank);
+    if (channels && channels->setChannelEvent)
+        channels->setChannelEvent(channel, onChannelEvent, bank);
     s.channelItem = owner;
 
     copyText(s.label, LABEL_SIZE, sliderTitle(bank, n));
@@ -150,7 +153,8 @@ void onRemoveChannel(PanelControl *, void *data) {
     if (!s) return;
     if (s->channel) {
         const ChannelInfo *channels = hostServices.channelInfo;
-        if (channels && channels->setChannelEvent) channels->setChannelEvent(s->channel, nullptr, bank);
+        if (channels && channels->setChannelEvent)
+            channels->setChannelEvent(s->channel, nullptr, bank);
     }
     // All slots, not just pathCount: a slot never holds a name past its count,
     // and freeing what is null costs nothing.

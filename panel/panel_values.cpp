@@ -10,8 +10,12 @@ LWValue floatValue = {LWT_FLOAT, {}};
 LWValue stringValue = {LWT_STRING, {}};
 LWValue pointerValue = {LWT_POINTER, {}};
 
-bool canGet(PanelControl *control) { return control && control->get; }
-bool canSet(PanelControl *control) { return control && control->set; }
+bool canGet(PanelControl *control) {
+    return control && control->get;
+}
+bool canSet(PanelControl *control) {
+    return control && control->set;
+}
 
 }  // namespace
 
@@ -88,9 +92,13 @@ void redrawControl(PanelControl *control) {
     if (control && control->draw) control->draw(control, DR_RENDER);
 }
 
-int shownComponent(float c) { return static_cast<int>(255.0 * c + 0.5); }
+int shownComponent(float c) {
+    return static_cast<int>(255.0 * c + 0.5);
+}
 
-float storedComponent(int v) { return static_cast<float>(v / 255.0); }
+float storedComponent(int v) {
+    return static_cast<float>(v / 255.0);
+}
 
 SliderEntry *currentEntry(SliderBank *bank) {
     if (!bank) return nullptr;

@@ -31,8 +31,8 @@ std::string pickLine(const char *path) {
 
 // Five sliders: Cube's Position.X, Position.Y, Position.Z, Rotation.H, Scale.X.
 std::string fiveSliders() {
-    return pickLine("Cube/Position.X") + pickLine("Cube/Position.Y") +
-           pickLine("Cube/Position.Z") + pickLine("Cube/Rotation.H") + pickLine("Cube/Scale.X");
+    return pickLine("Cube/Position.X") + pickLine("Cube/Position.Y") + pickLine("Cube/Position.Z") +
+           pickLine("Cube/Rotation.H") + pickLine("Cube/Scale.X");
 }
 
 TEST(BankPanelAdd, PickMakesABoundSliderWithTitleRangeAndColour) {
@@ -138,7 +138,8 @@ TEST(BankPanelAdd, SixtyFourSlidersAcceptNoMore) {
     hostsim::Scene &s = w.host.scene();
     HostChanGroup g = s.addGroup(s.itemChanGroup(w.sphere), "Many");
     std::vector<HostChannel> channels;
-    for (int i = 0; i < 65; ++i) channels.push_back(s.addChannel(g, ("C" + std::to_string(i)).c_str()));
+    for (int i = 0; i < 65; ++i)
+        channels.push_back(s.addChannel(g, ("C" + std::to_string(i)).c_str()));
     int questionsBeforeLast = 0;
     int presetAfterLast = -1;
     w.runByHand([&](hostsim::PanelState &p) {
@@ -167,9 +168,10 @@ TEST(BankPanelAdd, DefaultColoursRunDownThePresetsAndThePopDownFollows) {
             shownPreset.push_back(p.find("Color Preset", "PopDownControl")->index);
         }
     });
-    const char *names[17] = {"White", "Orange", "Magenta", "Red", "Cyan", "Green",
-                             "Blue", "Gray", "Brown", "Dark Magenta", "Dark Red", "Dark Cyan",
-                             "Dark Green", "Dark Blue", "Black", "Black", "Black"};
+    const char *names[17] = {"White",    "Orange",    "Magenta",    "Red",       "Cyan",
+                             "Green",    "Blue",      "Gray",       "Brown",     "Dark Magenta",
+                             "Dark Red", "Dark Cyan", "Dark Green", "Dark Blue", "Black",
+                             "Black",    "Black"};
     ASSERT_EQ(w.bank->sliderCount, 17);
     for (int n = 0; n < 17; ++n) {
         int expected = n <= 14 ? 14 - n : 0;
@@ -456,9 +458,10 @@ TEST(BankPanelNoSlider, FieldEditsOnAnEmptyBankChangeNothing) {
     std::vector<unsigned char> before(sizeof(plinq::SliderBank));
     w.run("ok");
     memcpy(before.data(), w.bank, before.size());
-    w.run("enter \"Range Min\" 5\nenter \"Range Max\" 7\ntype \"Label\" Typed\n"
-          "color \"\"#2 1 2 3\nchoose \"Color Preset\" 3\npress \"Move Up\"\n"
-          "press \"Move Down\"\npress \"Remove Channel\"\nok");
+    w.run(
+        "enter \"Range Min\" 5\nenter \"Range Max\" 7\ntype \"Label\" Typed\n"
+        "color \"\"#2 1 2 3\nchoose \"Color Preset\" 3\npress \"Move Up\"\n"
+        "press \"Move Down\"\npress \"Remove Channel\"\nok");
     EXPECT_EQ(memcmp(&w.bank->sliders, before.data() + offsetof(plinq::SliderBank, sliders),
                      sizeof w.bank->sliders),
               0);
@@ -487,9 +490,10 @@ TEST(BankPanelStaleCurrent, HandlersOnTheCurrentSliderDoNothing) {
     w.bank->currentSlider = 5;
     std::vector<unsigned char> before(sizeof(plinq::SliderBank));
     memcpy(before.data(), w.bank, before.size());
-    w.run("enter \"Range Min\" 5\nenter \"Range Max\" 7\ntype \"Label\" Typed\n"
-          "color \"\"#2 1 2 3\nchoose \"Color Preset\" 3\npress \"Move Up\"\n"
-          "press \"Move Down\"\npress \"Remove Channel\"\nok");
+    w.run(
+        "enter \"Range Min\" 5\nenter \"Range Max\" 7\ntype \"Label\" Typed\n"
+        "color \"\"#2 1 2 3\nchoose \"Color Preset\" 3\npress \"Move Up\"\n"
+        "press \"Move Down\"\npress \"Remove Channel\"\nok");
     // The panel's own handles were rewritten by the build; everything else is as it was.
     size_t from = offsetof(plinq::SliderBank, sliders);
     EXPECT_EQ(memcmp(reinterpret_cast<unsigned char *>(w.bank) + from, before.data() + from,

@@ -78,8 +78,7 @@ public:
 
     // Opens the panel with a user who does whatever `act` does and then
     // confirms (or not).
-    const char *runByHand(const std::function<void(hostsim::PanelState &)> &act,
-                          int confirm = 1) {
+    const char *runByHand(const std::function<void(hostsim::PanelState &)> &act, int confirm = 1) {
         hostsim::PanelService::User before = host.panels().user();
         host.panels().setUser([&](hostsim::PanelState &panel) {
             act(panel);

@@ -19,12 +19,18 @@ struct Expected {
 };
 
 const Expected thirteen[] = {
-    {"EditControl", "Panel Name"},      {"MiniRGBControl", " "},
-    {"ChannelControl", " All Channels"}, {"ButtonControl", "Add Channel"},
-    {"ListBoxControl", "Selected Channels"}, {"ButtonControl", "Move Up"},
-    {"ButtonControl", "Move Down"},     {"ButtonControl", "Remove Channel"},
-    {"FloatControl", "Range Min"},      {"FloatControl", "Range Max"},
-    {"EditControl", "Label"},           {"PopDownControl", "Color Preset"},
+    {"EditControl", "Panel Name"},
+    {"MiniRGBControl", " "},
+    {"ChannelControl", " All Channels"},
+    {"ButtonControl", "Add Channel"},
+    {"ListBoxControl", "Selected Channels"},
+    {"ButtonControl", "Move Up"},
+    {"ButtonControl", "Move Down"},
+    {"ButtonControl", "Remove Channel"},
+    {"FloatControl", "Range Min"},
+    {"FloatControl", "Range Max"},
+    {"EditControl", "Label"},
+    {"PopDownControl", "Color Preset"},
     {"MiniRGBControl", " "},
 };
 
@@ -140,9 +146,9 @@ TEST(BankPanelLayout, PositionsFollowTheLayoutSteps) {
 }
 
 struct ListWidthCase {
-    int extra;     // pixels the host adds to a list
-    int listW;     // the list's width then
-    int halfW;     // "Move Up" and "Move Down"
+    int extra;  // pixels the host adds to a list
+    int listW;  // the list's width then
+    int halfW;  // "Move Up" and "Move Down"
 };
 
 class BankPanelListWidth : public ::testing::TestWithParam<ListWidthCase> {};
@@ -251,8 +257,9 @@ struct RefreshScene {
         hostsim::Scene &s = w.host.scene();
         bare = s.addChannel(s.itemChanGroup(w.cube), "Bare", CHANNEL_TYPE_NUMBER, false);
         keyed = w.channel(w.cube, "Position.X");
-        EXPECT_EQ(w.run("pick \"All Channels\" Cube/Position.X\npick \"All Channels\" Cube/Bare\nok"),
-                  nullptr);
+        EXPECT_EQ(
+            w.run("pick \"All Channels\" Cube/Position.X\npick \"All Channels\" Cube/Bare\nok"),
+            nullptr);
         EXPECT_EQ(w.bank->sliderCount, 2);
         plinq::SliderEntry &unbound = w.bank->sliders[2];
         w.bank->sliderCount = 3;
@@ -296,9 +303,15 @@ TEST_P(BankPanelRefreshWithout, MissingServiceLeavesValues) {
     RefreshScene r(w);
     plinq::HostServices kept = plinq::hostServices;
     switch (GetParam()) {
-    case Missing::ChannelInfo: plinq::hostServices.channelInfo = nullptr; break;
-    case Missing::Envelopes: plinq::hostServices.envelopes = nullptr; break;
-    case Missing::TimeInfo: plinq::hostServices.timeInfo = nullptr; break;
+        case Missing::ChannelInfo:
+            plinq::hostServices.channelInfo = nullptr;
+            break;
+        case Missing::Envelopes:
+            plinq::hostServices.envelopes = nullptr;
+            break;
+        case Missing::TimeInfo:
+            plinq::hostServices.timeInfo = nullptr;
+            break;
     }
     const char *result = w.run("ok");
     plinq::hostServices = kept;

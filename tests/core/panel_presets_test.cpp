@@ -17,13 +17,13 @@ struct Row {
 
 // The palette as the pop-down lists it.
 const Row palette[15] = {
-    {"Black", 0, 0, 0, 16777216},           {"Dark Blue", 0, 48, 128, 16810032},
-    {"Dark Green", 0, 96, 0, 16777312},     {"Dark Cyan", 32, 96, 112, 18903136},
-    {"Dark Red", 112, 0, 0, 24117248},      {"Dark Magenta", 112, 32, 112, 24145952},
-    {"Brown", 112, 80, 0, 24117328},        {"Gray", 176, 176, 176, 28356784},
-    {"Blue", 32, 160, 240, 18935968},       {"Green", 32, 224, 32, 18882784},
-    {"Cyan", 96, 224, 240, 23130336},       {"Red", 240, 32, 32, 32514080},
-    {"Magenta", 240, 96, 240, 32567392},    {"Orange", 240, 192, 32, 32514240},
+    {"Black", 0, 0, 0, 16777216},        {"Dark Blue", 0, 48, 128, 16810032},
+    {"Dark Green", 0, 96, 0, 16777312},  {"Dark Cyan", 32, 96, 112, 18903136},
+    {"Dark Red", 112, 0, 0, 24117248},   {"Dark Magenta", 112, 32, 112, 24145952},
+    {"Brown", 112, 80, 0, 24117328},     {"Gray", 176, 176, 176, 28356784},
+    {"Blue", 32, 160, 240, 18935968},    {"Green", 32, 224, 32, 18882784},
+    {"Cyan", 96, 224, 240, 23130336},    {"Red", 240, 32, 32, 32514080},
+    {"Magenta", 240, 96, 240, 32567392}, {"Orange", 240, 192, 32, 32514240},
     {"White", 240, 240, 240, 32567536},
 };
 
@@ -48,8 +48,8 @@ TEST(ColorPresets, TableIsWhole) {
         EXPECT_EQ(plinq::shownComponent(p.color[0]), row.r);
         EXPECT_EQ(plinq::shownComponent(p.color[1]), row.g);
         EXPECT_EQ(plinq::shownComponent(p.color[2]), row.b);
-        std::string item = std::string("\x03") + "(i:140," + std::to_string(row.code) + ") " +
-                           row.name;
+        std::string item =
+            std::string("\x03") + "(i:140," + std::to_string(row.code) + ") " + row.name;
         EXPECT_EQ(std::string(plinq::colorPresetItems[i]), item);
         EXPECT_EQ(plinq::colorPresetItems[i], p.item);
     }

@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptedUserParse,
     ::testing::Values(
         BadLine{"jump", "line 1: unknown action \"jump\""},
-        BadLine{"# a comment\n\nok\npress Add", "line 4: press needs the control's label in double quotes"},
+        BadLine{"# a comment\n\nok\npress Add",
+                "line 4: press needs the control's label in double quotes"},
         BadLine{"press \"Add", "line 1: the label's quote is not closed"},
         BadLine{"press \"Add\"#0", "line 1: #0 is not a control number (1, 2, ...)"},
         BadLine{"press \"Add\"x", "line 1: a blank must follow the label"},
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"color \"\" 1 2 256", "line 1: color needs three components from 0 to 255"},
         BadLine{"enter \"Range Max\" ninety", "line 1: enter needs a number, not \"ninety\""},
         BadLine{"enter \"Range Max\"", "line 1: enter needs a number, not \"\""},
-        BadLine{"select \"Selected Channels\" -1", "line 1: select needs a row number (0 for the first)"},
+        BadLine{"select \"Selected Channels\" -1",
+                "line 1: select needs a row number (0 for the first)"},
         BadLine{"choose \"Color Preset\"", "line 1: choose needs an item index or name"},
         BadLine{"type \"Label\" \"open", "line 1: a quoted text must be closed and end the line"},
         BadLine{"answer maybe", "line 1: answer takes ok or cancel"},
@@ -51,20 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScriptedUserParseGood, ReadsEveryVerb) {
     std::vector<hostsim::UserAction> a;
     std::string error;
-    ASSERT_TRUE(hostsim::parseUserActions(
-        "pick \" All Channels\" Cube/MorphGroup/Smile\n"
-        "press \"Add Channel\"\n"
-        "type \"Label\" Smile left \n"
-        "type \"Label\" \"  say \\\"hi\\\" \"\n"
-        "enter \"Range Max\" -90.5\n"
-        "color \" \"#2 240 96 32\n"
-        "choose \"Color Preset\" 3\n"
-        "choose \"Color Preset\" Dark Cyan\n"
-        "select \"Selected Channels\" 2\n"
-        "answer cancel\n"
-        "ok\n"
-        "cancel\n",
-        &a, &error))
+    ASSERT_TRUE(
+        hostsim::parseUserActions("pick \" All Channels\" Cube/MorphGroup/Smile\n"
+                                  "press \"Add Channel\"\n"
+                                  "type \"Label\" Smile left \n"
+                                  "type \"Label\" \"  say \\\"hi\\\" \"\n"
+                                  "enter \"Range Max\" -90.5\n"
+                                  "color \" \"#2 240 96 32\n"
+                                  "choose \"Color Preset\" 3\n"
+                                  "choose \"Color Preset\" Dark Cyan\n"
+                                  "select \"Selected Channels\" 2\n"
+                                  "answer cancel\n"
+                                  "ok\n"
+                                  "cancel\n",
+                                  &a, &error))
         << error;
     ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0].verb, hostsim::UserAction::PICK);
@@ -144,8 +146,8 @@ TEST(ScriptedUserRun, ScriptWithoutACloseFailsClearly) {
 TEST(ScriptedUserRun, EachOpenPlaysUpToItsClose) {
     PanelWorld w;
     std::string error;
-    ASSERT_TRUE(w.user.addScript("type \"Panel Name\" One\nok\ntype \"Panel Name\" Two\ncancel",
-                                 &error));
+    ASSERT_TRUE(
+        w.user.addScript("type \"Panel Name\" One\nok\ntype \"Panel Name\" Two\ncancel", &error));
     EXPECT_EQ(w.options(w.bank), nullptr);
     EXPECT_STREQ(w.bank->bankName, "One");
     EXPECT_EQ(w.user.pending(), 2u);

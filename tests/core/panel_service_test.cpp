@@ -78,9 +78,8 @@ TEST_F(PanelServiceTest, LabelsInFrontTakeTheirMeasuredWidth) {
     struct Field {
         const char *typeName;
         int descType;
-    } fields[] = {{"EditControl", LWT_STRING},
-                  {"FloatControl", LWT_FLOAT},
-                  {"MiniRGBControl", LWT_VINT}};
+    } fields[] = {
+        {"EditControl", LWT_STRING}, {"FloatControl", LWT_FLOAT}, {"MiniRGBControl", LWT_VINT}};
     for (const Field &f : fields) {
         PanelControl *shortLabel = add(p, f.typeName, f.descType, "Ab", 10);
         PanelControl *longLabel = add(p, f.typeName, f.descType, "Abcdefghij", 10);
@@ -200,8 +199,9 @@ TEST_F(PanelServiceTest, WrongValueKindIsMisuseAndChangesNothing) {
     PanelControl *button = add(p, "ButtonControl", LWT_AREA, "Go", 10, 0);
     button->set(button, CTL_VALUE, &i);
     ASSERT_EQ(host.misuseLog().size(), 3u);
-    EXPECT_NE(host.misuseLog()[0].find("FloatControl \"Range\" with LWT_INTEGER, expected LWT_FLOAT"),
-              std::string::npos)
+    EXPECT_NE(
+        host.misuseLog()[0].find("FloatControl \"Range\" with LWT_INTEGER, expected LWT_FLOAT"),
+        std::string::npos)
         << host.misuseLog()[0];
     EXPECT_NE(host.misuseLog()[1].find("CTL_X"), std::string::npos);
     EXPECT_NE(host.misuseLog()[2].find("has no value"), std::string::npos);
@@ -274,7 +274,9 @@ TEST_F(PanelServiceTest, ListRowsComeFromItsCallbacksWithItsUserData) {
     d.type = LWT_POPUP;
     d.d.popup.width = 100;
     d.d.popup.visItems = 3;
-    d.d.popup.countFn = [](void *data) { return static_cast<int>(static_cast<std::vector<std::string> *>(data)->size()); };
+    d.d.popup.countFn = [](void *data) {
+        return static_cast<int>(static_cast<std::vector<std::string> *>(data)->size());
+    };
     d.d.popup.nameFn = [](void *data, int i) {
         return (*static_cast<std::vector<std::string> *>(data))[i].c_str();
     };

@@ -1,0 +1,224 @@
+// hostsim panel SCENE --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]]
+//              [--module MODULE]
+//
+// Opens the editing panel of the scene's first bank (a new, empty bank when
+// the scene has none) through the module's "MasterInterface" options, plays
+// the actions file on it as the user (scripted_user.h), writes a picture of
+// the panel as it stands just before the close, and then reports the bank
+// as the close left it. SCENE is a scene file, or "demo" for the face rig
+// of the built-in demonstration without its bank.
+#include <stdio.h>
+
+#include <memory>
+
+#include "bank/slider_bank.h"
+#include "host/master_interface.h"
+#include "hostsim/cli.h"
+#include "hostsim/demo_scene.h"
+#include "hostsim/host.h"
+#include "hostsim/instances.h"
+#include "hostsim/messages.h"
+#include "hostsim/module_loader.h"
+#include "hostsim/panel_picture.h"
+#include "hostsim/panels.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_file.h"
+#include "hostsim/scene_session.h"
+#include "hostsim/scripted_user.h"
+
+namespace hostsim {
+
+namespace {
+
+int fail(const std::string &message, int status = 1) {
+    fprintf(stderr, "hostsim panel: %s\n", message.c_str());
+    return status;
+}
+
+// A text in quotes, control and 8-bit bytes as \xHH.
+std::string quoted(const char *text) {
+    std::string out = "\"";
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p;
+         ++p) {
+        if (*p < 0x20 || *p >= 0x7F || *p == '"' || *p == '\\') {
+            char esc[5];
+            snprintf(esc, sizeof esc, "\\x%02X", *p);
+            out += esc;
+        } else {
+            out += static_cast<char>(*p);
+        }
+    }
+    return out + "\"";
+}
+
+int shown(float c) {
+    return static_cast<int>(255.0 * c + 0.5);
+}
+
+// The bank as the panel edits it, in the units the panel shows. hostsim is
+// built from the module's own source, so this report may read the record
+// the handler gave it; the host proper never does.
+void reportBank(Instances &instances, void *inst) {
+    const auto *bank = static_cast<const plinq::SliderBank *>(inst);
+    printf("bank %s\n", quoted(bank->bankName).c_str());
+    printf("  description %s\n", quoted(instances.describe(inst).c_str()).c_str());
+    printf("  colour %d %d %d\n", shown(bank->panelColor[0]), shown(bank->panelColor[1]),
+           shown(bank->panelColor[2]));
+    printf("  label width %d\n", bank->labelWidth);
+    const int count = bank->sliderCount < 0                    ? 0
+                      : bank->sliderCount > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS
+                                                               : bank->sliderCount;
+    printf("  sliders %d, current %d\n", bank->sliderCount, bank->currentSlider + 1);
+    for (int i = 0; i < count; ++i) {
+        const plinq::SliderEntry &s = bank->sliders[i];
+        const char *unit = (s.flags & plinq::SLIDER_ANGLE)     ? "degrees"
+                           : (s.flags & plinq::SLIDER_PERCENT) ? "percent"
+                                                               : "channel units";
+        double scale = (s.flags & plinq::SLIDER_ANGLE)     ? 57.29577951308232
+                       : (s.flags & plinq::SLIDER_PERCENT) ? 100.0
+                                                           : 1.0;
+        printf("  slider %d %s%s\n", i + 1, quoted(s.label).c_str(),
+               (s.flags & plinq::SLIDER_CUSTOM_LABEL) ? " (typed)" : "");
+        printf("    path");
+        const int names = s.pathCount < 0                   ? 0
+                          : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS
+                                                            : s.pathCount;
+        if (names == 0) printf(" (none)");
+        for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
+        printf(", %s\n", s.channel ? "bound" : "unbound");
+        printf("    range %.6g to %.6g %s (stored %.17g to %.17g)\n", s.rangeMin * scale,
+               s.rangeMax * scale, unit, s.rangeMin, s.rangeMax);
+        printf("    colour %d %d %d, flags 0x%02x\n", shown(s.color[0]), shown(s.color[1]),
+               shown(s.color[2]), s.flags);
+    }
+}
+
+void reportMessages(Host &host) {
+    for (const MessageRecord &m : host.messages().log()) {
+        printf("message %s:", m.kind.c_str());
+        if (m.kind == "okCancel") printf(" title %s,", quoted(m.title.c_str()).c_str());
+        printf(" %s / %s\n", m.line1Null ? "(none)" : quoted(m.line1.c_str()).c_str(),
+               m.line2Null ? "(none)" : quoted(m.line2.c_str()).c_str());
+    }
+}
+
+// Quits the host before the module file closes, whatever way the verb ends.
+struct ShutdownFirst {
+    Host &host;
+    std::unique_ptr<LoadedModule> &module;
+    ~ShutdownFirst() {
+        if (module) host.shutdown();
+    }
+};
+
+}  // namespace
+
+int cliPanel(const Args &args) {
+    std::string scenePath, actionsPath, picturePath, savePath, modulePath;
+    SceneEncoding saveEncoding = SceneEncoding::Text;
+    bool encodingGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--actions" || a == "-o" || a == "--save" || a == "--module") {
+            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
+            const std::string &v = args[++i];
+            (a == "--actions" ? actionsPath
+             : a == "-o"      ? picturePath
+             : a == "--save"  ? savePath
+                              : modulePath) = v;
+        } else if (a == "--text" || a == "--binary") {
+            saveEncoding = a == "--text" ? SceneEncoding::Text : SceneEncoding::Binary;
+            encodingGiven = true;
+        } else if (scenePath.empty() && !a.empty() && a[0] != '-') {
+            scenePath = a;
+        } else {
+            return fail("unexpected argument \"" + a + "\"", 2);
+        }
+    }
+    if (scenePath.empty()) return fail("no scene given (a scene file or \"demo\")", 2);
+    if (actionsPath.empty()) return fail("no actions file given (--actions FILE)", 2);
+    if (encodingGiven && savePath.empty()) return fail("--text and --binary go with --save", 2);
+    if (modulePath.empty()) modulePath = moduleBesideProgram();
+
+    // Everything that is read is read before anything is loaded.
+    Host host;
+    ScriptedUser user(host);
+    std::string error;
+    if (!user.loadFile(actionsPath, &error)) return fail(error);
+    SceneDocument doc;
+    const bool demo = scenePath == "demo";
+    if (!demo && !readSceneFile(scenePath, &doc, &error)) return fail(error);
+
+    std::unique_ptr<LoadedModule> module = LoadedModule::open(modulePath, error);
+    if (!module) return fail(error);
+    ShutdownFirst shutdownFirst{host, module};
+    const ServerInfo *handler = module->findServer(MASTER_HANDLER_CLASS);
+    if (!handler) return fail(modulePath + ": no " MASTER_HANDLER_CLASS " server");
+    HandlerTables tables;
+    int result =
+        module->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &tables.record, &error);
+    if (result != AFUNC_OK)
+        return fail(result < 0 ? error
+                               : MASTER_HANDLER_CLASS " activation: result " +
+                                     activationResultName(result));
+    host.instances().setHandler(tables.record);
+
+    if (demo) {
+        buildFaceRig(host.scene());
+    } else if (!loadScene(doc, host, handler->serverName, &error)) {
+        return fail(scenePath + ": " + error);
+    }
+    void *bank = nullptr;
+    if (host.instances().live().empty()) {
+        bank = host.instances().create(&error);
+        if (!bank) return fail("the module could not make a bank: " + error);
+        printf("the scene has no bank: a new one was made\n");
+    } else {
+        bank = host.instances().live().front();
+    }
+
+    InterfaceRecord face{};
+    face.inst = bank;
+    result = module->activate(MASTER_INTERFACE_CLASS, MASTER_INTERFACE_VERSION, &face, &error);
+    if (result != AFUNC_OK)
+        return fail(result < 0 ? error
+                               : MASTER_INTERFACE_CLASS " activation: result " +
+                                     activationResultName(result));
+    if (!face.options) return fail(MASTER_INTERFACE_CLASS " activation left options empty");
+
+    std::string pictureError;
+    bool pictured = false;
+    user.setBeforeClose([&](PanelState &panel) {
+        if (picturePath.empty()) return;
+        PanelPicture picture(panel);
+        pictured = picture.writePng(picturePath, &pictureError);
+    });
+    host.messages().clear();
+    const char *answer = face.options(bank);
+
+    reportMessages(host);
+    if (!user.failure().empty()) return fail(actionsPath + ": " + user.failure());
+    if (!picturePath.empty() && !pictured)
+        return fail(pictureError.empty() ? "the panel never closed: no picture" : pictureError);
+    printf("options answered %s after %d actions\n", answer ? quoted(answer).c_str() : "none",
+           user.played());
+    if (user.pending() > 0)
+        printf("actions not played: %zu (the panel opened once)\n", user.pending());
+    if (!picturePath.empty()) printf("panel picture %s\n", picturePath.c_str());
+    reportBank(host.instances(), bank);
+
+    if (!savePath.empty()) {
+        SceneDocument out;
+        if (!captureScene(host, handler->serverName, &out, &error) ||
+            !writeSceneFile(savePath, out, saveEncoding, &error))
+            return fail(error);
+        printf("saved %s (%s)\n", savePath.c_str(),
+               saveEncoding == SceneEncoding::Text ? "text" : "binary");
+    }
+    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+    if (host.panels().livePanels() > 0)
+        printf("misuse: %d panel(s) never destroyed\n", host.panels().livePanels());
+    return 0;
+}
+
+}  // namespace hostsim
