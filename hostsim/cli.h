@@ -14,6 +14,8 @@ using Args = std::vector<std::string>;
 int cliInfo(const Args &args);
 int cliScene(const Args &args);    // cli_scene.cpp
 int cliConvert(const Args &args);  // cli_convert.cpp
+int cliRender(const Args &args);   // cli_render.cpp
+int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
 
 }  // namespace hostsim

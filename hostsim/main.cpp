@@ -17,6 +17,11 @@ const Verb verbs[] = {
     {"panel", hostsim::cliPanel, "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module MODULE]"},
     {"scene", hostsim::cliScene, "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
+    {"render", hostsim::cliRender,
+     "render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png"},
+    {"drag", hostsim::cliDrag,
+     "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH] [--module MODULE]\n"
+     "               [-o OUT.png] [--save OUT [--text|--binary]]"},
 };
 
 void usage(FILE *to) {

@@ -225,8 +225,11 @@ TEST_P(GizmoTitleColour, TitleBarShowsTheBanksColour) {
     Image img = render();
     const Rgba8 title = img.at(50 + 30, 60 + 3), body = img.at(50 + 30, 60 + 25);
     const int c[3] = {title.r, title.g, title.b};
-    for (int i = 0; i < 3; ++i)
-        if (i != GetParam().strongest) EXPECT_GT(c[GetParam().strongest], c[i] + 15) << i;
+    for (int i = 0; i < 3; ++i) {
+        if (i != GetParam().strongest) {
+            EXPECT_GT(c[GetParam().strongest], c[i] + 15) << i;
+        }
+    }
     // The body below the title is a neutral darkening of the background.
     EXPECT_EQ(body.r, body.g);
     EXPECT_EQ(body.g, body.b);

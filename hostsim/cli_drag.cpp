@@ -1,0 +1,195 @@
+// hostsim drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH]
+//              [--module MODULE] [-o OUT.png] [--save OUT [--text|--binary]]
+//
+// Draws the scene's banks (the built-in demonstration without a scene
+// file), presses at --from, moves to --to in N steps and releases, as a
+// mouse would, and reports what the gizmo did: which handle it took, the
+// keys created or changed and the commands sent. -o writes the viewport
+// after the release; --save writes the scene file afterwards.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hostsim/cli.h"
+#include "hostsim/cli_viewport.h"
+#include "hostsim/gizmo_session.h"
+#include "hostsim/host.h"
+#include "hostsim/instances.h"
+#include "hostsim/png_writer.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_file.h"
+
+namespace hostsim {
+
+namespace {
+
+// "Face/MorphGroup/Smile": the channel's groups below the outermost, then its name.
+std::string channelText(const Scene &scene, HostChannel channel) {
+    std::string text = scene.channelName(channel) ? scene.channelName(channel) : "(unnamed)";
+    for (HostChanGroup g = scene.channelParent(channel); g && g != scene.rootGroup();
+         g = scene.groupParent(g))
+        text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
+    return text;
+}
+
+using KeySnapshot = std::map<HostChannel, std::vector<KeyValue>>;
+
+KeySnapshot snapshotKeys(const Scene &scene) {
+    KeySnapshot keys;
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
+        if (HostEnvelope env = scene.channelEnvelope(c)) keys[c] = scene.keys(env);
+    return keys;
+}
+
+// Prints the keys that appeared or took another value; returns how many.
+int reportKeys(const Scene &scene, const KeySnapshot &before, const KeySnapshot &after) {
+    int changes = 0;
+    for (const auto &entry : after) {
+        auto old = before.find(entry.first);
+        for (const KeyValue &k : entry.second) {
+            const KeyValue *was = nullptr;
+            if (old != before.end())
+                for (const KeyValue &o : old->second)
+                    if (o.time == k.time) was = &o;
+            if (!was) {
+                printf("key created: %s at %g s = %.6g\n", channelText(scene, entry.first).c_str(),
+                       k.time, k.value);
+                ++changes;
+            } else if (was->value != k.value) {
+                printf("key changed: %s at %g s: %.6g -> %.6g\n",
+                       channelText(scene, entry.first).c_str(), k.time, was->value, k.value);
+                ++changes;
+            }
+        }
+    }
+    return changes;
+}
+
+}  // namespace
+
+int cliDrag(const Args &args) {
+    ViewportOptions options;
+    std::string error, savePath;
+    SceneEncoding encoding = SceneEncoding::Text;
+    int fromX = 0, fromY = 0, toX = 0, toY = 0, steps = 4;
+    bool haveFrom = false, haveTo = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        int taken = takeViewportOption(args, &i, &options, &error);
+        if (taken < 0) {
+            fprintf(stderr, "hostsim drag: %s\n", error.c_str());
+            return 2;
+        }
+        if (taken) continue;
+        const std::string &a = args[i];
+        const bool needsValue = a == "--from" || a == "--to" || a == "--steps" || a == "--save";
+        if (needsValue && i + 1 >= args.size()) {
+            fprintf(stderr, "hostsim drag: %s needs a value\n", a.c_str());
+            return 2;
+        }
+        if (a == "--from" || a == "--to") {
+            const std::string &v = args[++i];
+            bool ok = a == "--from" ? parsePoint(v, &fromX, &fromY) : parsePoint(v, &toX, &toY);
+            if (!ok) {
+                fprintf(stderr, "hostsim drag: %s wants X,Y in pixels, not \"%s\"\n", a.c_str(),
+                        v.c_str());
+                return 2;
+            }
+            (a == "--from" ? haveFrom : haveTo) = true;
+        } else if (a == "--steps") {
+            char *end = nullptr;
+            long n = strtol(args[++i].c_str(), &end, 10);
+            if (*end || n < 1 || n > 10000) {
+                fprintf(stderr, "hostsim drag: --steps wants 1 to 10000, not \"%s\"\n",
+                        args[i].c_str());
+                return 2;
+            }
+            steps = static_cast<int>(n);
+        } else if (a == "--save") {
+            savePath = args[++i];
+        } else if (a == "--text") {
+            encoding = SceneEncoding::Text;
+        } else if (a == "--binary") {
+            encoding = SceneEncoding::Binary;
+        } else if (a.size() > 1 && a[0] == '-') {
+            fprintf(stderr, "hostsim drag: unknown option \"%s\"\n", a.c_str());
+            return 2;
+        } else if (options.scene.empty()) {
+            options.scene = a;
+        } else {
+            fprintf(stderr, "hostsim drag: unexpected argument \"%s\"\n", a.c_str());
+            return 2;
+        }
+    }
+    if (!haveFrom || !haveTo) {
+        fprintf(stderr, "hostsim drag: both --from X,Y and --to X,Y are needed\n");
+        return 2;
+    }
+
+    Host host;
+    int status = 0;
+    {
+        GizmoSession session(host);
+        if (!openViewportSession(host, session, options, &error)) {
+            fprintf(stderr, "hostsim drag: %s\n", error.c_str());
+            return 1;
+        }
+        if (session.banks().empty()) {
+            fprintf(stderr, "hostsim drag: the scene has no bank to drag on\n");
+            return 1;
+        }
+        Scene &scene = host.scene();
+        const KeySnapshot before = snapshotKeys(scene);
+        const size_t commandsBefore = scene.commandLog().size();
+
+        DrawRecorder recorder;
+        void *bank = nullptr;
+        DragReport r = session.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
+
+        printf("bank %s\n", host.instances().describe(bank).c_str());
+        if (r.downResult == 1) {
+            printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
+                   fromY);
+        } else {
+            const int sliders = (r.handleCount - 4) / 3;
+            printf("press at %d,%d: down answered %d: handle %d, %s, %.1f px away\n", fromX, fromY,
+                   r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
+                   r.handleDistance);
+        }
+        printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
+               toX, toY);
+        if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
+            printf("no keys created or changed\n");
+        const std::vector<CommandRecord> &log = scene.commandLog();
+        if (log.size() == commandsBefore) printf("no commands sent\n");
+        for (size_t i = commandsBefore; i < log.size(); ++i)
+            printf("command: %s (%s)\n", log[i].line.c_str(), log[i].status.c_str());
+        printf("scene time %g s\n", scene.time());
+
+        if (!options.output.empty()) {
+            Image image = session.render(0);
+            if (writePng(options.output, image, &error)) {
+                printf("wrote %s\n", options.output.c_str());
+            } else {
+                fprintf(stderr, "hostsim drag: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+        if (!savePath.empty()) {
+            SceneDocument doc;
+            if (captureScene(host, "plinq_Sliders", &doc, &error) &&
+                writeSceneFile(savePath, doc, encoding, &error)) {
+                printf("saved %s\n", savePath.c_str());
+            } else {
+                fprintf(stderr, "hostsim drag: %s\n", error.c_str());
+                status = 1;
+            }
+        }
+    }
+    printMisuse(host);
+    return status;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,94 @@
+// hostsim render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png
+//
+// Draws every bank of the scene (the built-in demonstration without one)
+// over a plain viewport and writes the picture. --handles also lists each
+// bank's handles at their viewport pixels, as the host places them.
+#include <stdio.h>
+
+#include "hostsim/cli.h"
+#include "hostsim/cli_viewport.h"
+#include "hostsim/gizmo_session.h"
+#include "hostsim/host.h"
+#include "hostsim/instances.h"
+#include "hostsim/png_writer.h"
+#include "hostsim/scene.h"
+#include "hostsim/viewports.h"
+
+namespace hostsim {
+
+namespace {
+
+void listHandles(Host &host, GizmoSession &session) {
+    for (size_t b = 0; b < session.banks().size(); ++b) {
+        void *bank = session.banks()[b];
+        const GizmoFuncs *funcs = session.gizmo(bank);
+        ToolEvent e{};
+        const int count = funcs->count ? funcs->count(bank, &e) : 0;
+        const int sliders = (count - 4) / 3;
+        for (int i = 0; i < count; ++i) {
+            double world[3], px, py, depth;
+            if (!funcs->handle || funcs->handle(bank, &e, i, world) != i + 1 ||
+                !host.viewports().project(0, world, &px, &py, &depth))
+                continue;
+            printf("bank %zu handle %d %s at %.1f,%.1f\n", b, i,
+                   handleKindName(i, sliders).c_str(), px, py);
+        }
+    }
+}
+
+}  // namespace
+
+int cliRender(const Args &args) {
+    ViewportOptions options;
+    bool handles = false;
+    std::string error;
+    for (size_t i = 0; i < args.size(); ++i) {
+        int taken = takeViewportOption(args, &i, &options, &error);
+        if (taken < 0) {
+            fprintf(stderr, "hostsim render: %s\n", error.c_str());
+            return 2;
+        }
+        if (taken) continue;
+        if (args[i] == "--handles") {
+            handles = true;
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            fprintf(stderr, "hostsim render: unknown option \"%s\"\n", args[i].c_str());
+            return 2;
+        } else if (options.scene.empty()) {
+            options.scene = args[i];
+        } else {
+            fprintf(stderr, "hostsim render: unexpected argument \"%s\"\n", args[i].c_str());
+            return 2;
+        }
+    }
+    if (options.output.empty() && !handles) {
+        fprintf(stderr, "hostsim render: no output given (-o OUT.png)\n");
+        return 2;
+    }
+
+    Host host;
+    int status = 0;
+    {
+        GizmoSession session(host);
+        if (!openViewportSession(host, session, options, &error)) {
+            fprintf(stderr, "hostsim render: %s\n", error.c_str());
+            return 1;
+        }
+        Image image = session.render(0);
+        if (!options.output.empty()) {
+            if (!writePng(options.output, image, &error)) {
+                fprintf(stderr, "hostsim render: %s\n", error.c_str());
+                status = 1;
+            } else {
+                printf("wrote %s (%dx%d, %zu bank%s, time %g s)\n", options.output.c_str(),
+                       image.width(), image.height(), session.banks().size(),
+                       session.banks().size() == 1 ? "" : "s", host.scene().time());
+            }
+        }
+        if (handles) listHandles(host, session);
+    }
+    printMisuse(host);
+    return status;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,126 @@
+#include "hostsim/cli_viewport.h"
+
+#include <limits.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "hostsim/gizmo_session.h"
+#include "hostsim/host.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_file.h"
+#include "hostsim/viewports.h"
+
+namespace hostsim {
+
+namespace {
+
+bool parseInt(const std::string &text, int *out) {
+    if (text.empty()) return false;
+    char *end = nullptr;
+    long v = strtol(text.c_str(), &end, 10);
+    if (*end || v < INT_MIN / 2 || v > INT_MAX / 2) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+}  // namespace
+
+std::string defaultModulePath() {
+    char exe[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        exe[n] = '\0';
+        std::string path(exe);
+        size_t slash = path.rfind('/');
+        if (slash != std::string::npos) dir = path.substr(0, slash);
+    }
+    return dir + (sizeof(void *) == 8 ? "/plinq_Vorelith_64.so" : "/plinq_Vorelith_32.so");
+}
+
+bool parseSize(const std::string &text, int *w, int *h) {
+    size_t x = text.find('x');
+    int a, b;
+    if (x == std::string::npos || !parseInt(text.substr(0, x), &a) ||
+        !parseInt(text.substr(x + 1), &b))
+        return false;
+    if (a < 1 || b < 1 || a > 8192 || b > 8192) return false;
+    *w = a;
+    *h = b;
+    return true;
+}
+
+bool parsePoint(const std::string &text, int *x, int *y) {
+    size_t comma = text.find(',');
+    int a, b;
+    if (comma == std::string::npos || !parseInt(text.substr(0, comma), &a) ||
+        !parseInt(text.substr(comma + 1), &b))
+        return false;
+    *x = a;
+    *y = b;
+    return true;
+}
+
+bool parseTime(const std::string &text, double *t) {
+    if (text.empty()) return false;
+    char *end = nullptr;
+    double v = strtod(text.c_str(), &end);
+    if (*end || !isfinite(v)) return false;
+    *t = v;
+    return true;
+}
+
+int takeViewportOption(const Args &args, size_t *i, ViewportOptions *o, std::string *error) {
+    const std::string &a = args[*i];
+    const bool known = a == "--time" || a == "--size" || a == "-o" || a == "--module";
+    if (!known) return 0;
+    if (*i + 1 >= args.size()) {
+        *error = a + " needs a value";
+        return -1;
+    }
+    const std::string &v = args[++*i];
+    if (a == "--time") {
+        if (!parseTime(v, &o->time)) {
+            *error = "--time wants seconds, not \"" + v + "\"";
+            return -1;
+        }
+        o->timeGiven = true;
+    } else if (a == "--size") {
+        if (!parseSize(v, &o->width, &o->height)) {
+            *error = "--size wants WxH (1 to 8192 each), not \"" + v + "\"";
+            return -1;
+        }
+    } else if (a == "-o") {
+        o->output = v;
+    } else {
+        o->module = v;
+    }
+    return 1;
+}
+
+bool openViewportSession(Host &host, GizmoSession &session, const ViewportOptions &o,
+                         std::string *error) {
+    const std::string module = o.module.empty() ? defaultModulePath() : o.module;
+    if (!session.openModule(module, error)) return false;
+    host.viewports().reset(o.width, o.height);
+    if (o.scene.empty() || o.scene == "demo") {
+        if (!session.loadDemo(error)) return false;
+    } else {
+        SceneDocument doc;
+        if (!readSceneFile(o.scene, &doc, error)) return false;
+        if (!loadScene(doc, host, "plinq_Sliders", error)) return false;
+        if (!session.activateGizmos(error)) return false;
+    }
+    // A time change, as the host sends when the user moves the clock: the
+    // banks take the time and read their values at it.
+    if (o.timeGiven) host.scene().setTime(o.time);
+    return true;
+}
+
+void printMisuse(const Host &host) {
+    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+}
+
+}  // namespace hostsim
