@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <ostream>
+
 #include "hostsim/host.h"
 
 namespace hostsim {
@@ -71,6 +73,18 @@ RecordValue RecordValue::str(std::string v) {
     r.kind = ValueKind::Str;
     r.text = std::move(v);
     return r;
+}
+
+std::ostream &operator<<(std::ostream &out, const RecordValue &value) {
+    out << valueKindName(value.kind) << ' ';
+    switch (value.kind) {
+    case ValueKind::I4: return out << value.asI4();
+    case ValueKind::I2: return out << value.asI2();
+    case ValueKind::U4: return out << value.asU4();
+    case ValueKind::FP: return out << value.asFP();
+    case ValueKind::Str: return out << '"' << value.text << '"';
+    }
+    return out;
 }
 
 float RecordValue::asFP() const {

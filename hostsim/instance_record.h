@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct RecordValue {
     }
     bool operator!=(const RecordValue &o) const { return !(*this == o); }
 };
+
+// "I4 2", "Str \"name\"", ...: for test failures and logs.
+std::ostream &operator<<(std::ostream &out, const RecordValue &value);
 
 // One instance's block of a scene file: the server it belongs to and what
 // the module wrote.

@@ -1,0 +1,310 @@
+// Scenes with banks loaded through the module file and saved again: the
+// round trip in both encodings and across the 64- and 32-bit builds, the
+// bank's edge cases over small fixture scenes, and channels that appear
+// after the scene was loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/instances.h"
+#include "hostsim/scene.h"
+#include "hostsim/scene_session.h"
+#include "support/run_command.h"
+
+namespace {
+
+using hostsim::InstanceRecord;
+using hostsim::RecordValue;
+using hostsim::SceneDocument;
+using hostsim::SceneEncoding;
+using hostsim::SceneSession;
+using testsupport::readFile;
+using testsupport::runProgram;
+using V = RecordValue;
+
+const std::string sceneDir = std::string(PLINQ_SOURCE_DIR) + "/scenes/";
+const std::string x86Dir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scenes/made_by_x86/";
+
+// Loads `bytes` (either encoding) into a fresh host with the module and
+// returns the scene saved again in `encoding`.
+std::string loadAndSave(const std::string &bytes, SceneEncoding encoding) {
+    SceneSession session;
+    std::string error;
+    EXPECT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    SceneDocument doc, saved;
+    EXPECT_TRUE(hostsim::parseScene(bytes, &doc, &error)) << error;
+    EXPECT_TRUE(session.load(doc, &error)) << error;
+    EXPECT_TRUE(session.save(&saved, &error)) << error;
+    EXPECT_TRUE(session.host().misuseLog().empty()) << session.host().misuseLog().front();
+    return hostsim::writeScene(saved, encoding);
+}
+
+// ----------------------------------------------------------- round trips
+
+struct Sample {
+    const char *name;
+    bool savedByModule;  // the file is what the module saved (else written by hand)
+};
+
+const Sample samples[] = {
+    {"face_rig", true},
+    {"two_banks", true},
+    {"version1_record", false},
+    {"channels_appear_later", false},
+};
+
+class SceneFileRoundTrip
+    : public ::testing::TestWithParam<std::tuple<Sample, std::string, std::string>> {};
+
+// Save, load, save again: the same bytes. A file the module saved comes
+// back as it is; a hand-written one once it has been saved.
+TEST_P(SceneFileRoundTrip, SaveLoadSaveGivesTheSameBytes) {
+    const Sample &sample = std::get<0>(GetParam());
+    std::string dir = std::get<1>(GetParam());
+    std::string ext = std::get<2>(GetParam());
+    std::string file = readFile(dir + sample.name + ext);
+    ASSERT_FALSE(file.empty()) << dir << sample.name << ext;
+    SceneEncoding encoding = hostsim::detectSceneEncoding(file);
+    EXPECT_EQ(encoding, ext == ".bscene" ? SceneEncoding::Binary : SceneEncoding::Text);
+    std::string first = loadAndSave(file, encoding);
+    if (sample.savedByModule) EXPECT_EQ(first, file);
+    EXPECT_EQ(loadAndSave(first, encoding), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SceneFileRoundTrip,
+    ::testing::Combine(::testing::ValuesIn(samples), ::testing::Values(sceneDir, x86Dir),
+                       ::testing::Values(std::string(".scene"), std::string(".bscene"))),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) == x86Dir ? "_made_by_x86" : "_made_by_x64") +
+               (std::get<2>(info.param) == ".scene" ? "_text" : "_binary");
+    });
+
+// The 64-bit and the 32-bit build write the same bytes for the same banks,
+// and each loads the other's file to the same banks.
+TEST(SceneFileAcrossBuilds, BothBuildsWriteAndReadTheSameScenes) {
+    for (const Sample &s : samples) {
+        for (const char *ext : {".scene", ".bscene"}) {
+            std::string x64 = sceneDir + s.name + ext, x86 = x86Dir + s.name + ext;
+            EXPECT_EQ(readFile(x64), readFile(x86)) << s.name << ext;
+            auto a = runProgram(PLINQ_HOSTSIM_PATH, {"scene", x64});
+            auto b = runProgram(PLINQ_HOSTSIM_PATH, {"scene", x86});
+            ASSERT_EQ(a.status, 0) << a.err;
+            ASSERT_EQ(b.status, 0) << b.err;
+            // The first line names the file; the banks follow.
+            EXPECT_EQ(a.out.substr(a.out.find('\n')), b.out.substr(b.out.find('\n'))) << s.name;
+            EXPECT_EQ(a.out.find("misuse"), std::string::npos) << a.out;
+        }
+    }
+}
+
+// ------------------------------------------------------- the scene verb
+
+TEST(SceneFileVerb, PrintsEachBankAtTheTimeAsked) {
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"scene", sceneDir + "face_rig.bscene", "--time", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(binary): fps 30, time 0.5, items 5, channels 49, banks 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("bank 1: \"Slider_Face\"\n  flags 0x00000001\n"
+                         "  geometry x 20 y 40 width 320, saved x 20 y 40\n"),
+              std::string::npos)
+        << r.out;
+    // The keys of "smile" go from 0 at 0 s to 1 at 1 s; the jaw's peak at
+    // 0.5 s is 0.35.
+    EXPECT_NE(r.out.find("slider 1 \"MorphGroup:smile\" flags 0x00000008\n"
+                         "    path \"Face\" / \"MorphGroup\" / \"smile\"\n"
+                         "    bound, owner 1 \"Face\"\n"
+                         "    range 0 to 1, value at 0.5: 0.5\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("slider 3 \"Right blink \\xB0 100%\" flags 0x00000018\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("bound, owner 3 \"Jaw\"\n    range -0.5 to 0.5, value at 0.5: 0.35\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// ------------------------------------------------- small fixture scenes
+
+// One object "Face" with a jaw bone under a head bone; the bank's record is
+// spliced in.
+std::string fixture(const std::string &instance) {
+    return "plinq-scene 1\nfps 30\ntime 0\n"
+           "object 1 \"Face\" group 1\n"
+           "bone 2 \"Head\" object 1 parent 1 group 2\n"
+           "bone 3 \"Jaw\" object 1 parent 2 group 3\n"
+           "channel \"Rotation.P\" in 3 angle\n"
+           "key 0 0.25\n"
+           "instance \"plinq_Sliders\" {\n" +
+           instance + "}\nend\n";
+}
+
+std::string bankHeader(const std::string &name, const std::string &flags, int count,
+                       int version = 2) {
+    return "I4 " + std::to_string(version) + "\nStr " + name + "\nI4 " + std::to_string(count) +
+           "\nI4 " + flags + "\nI4 0\nFP 256\nI2 5\nI2 6\nFP 1\nFP 1\nFP 1\n";
+}
+
+// What the module saves after loading `scene`, and the host after it.
+struct Loaded {
+    std::vector<RecordValue> values;
+    std::string description;
+    int callbacks = -1;
+};
+
+Loaded load(const std::string &scene) {
+    Loaded out;
+    SceneSession session;
+    std::string error;
+    SceneDocument doc, saved;
+    EXPECT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    EXPECT_TRUE(hostsim::parseSceneText(scene, &doc, &error)) << error;
+    EXPECT_TRUE(session.load(doc, &error)) << error;
+    hostsim::Instances &instances = session.host().instances();
+    if (instances.live().size() != 1) {
+        ADD_FAILURE() << "one bank expected";
+        return out;
+    }
+    out.description = instances.describe(instances.live()[0]);
+    out.callbacks = instances.callbacksInstalled(instances.live()[0]);
+    EXPECT_TRUE(session.save(&saved, &error)) << error;
+    out.values = saved.instances.at(0).values;
+    return out;
+}
+
+std::vector<RecordValue> header(const std::string &name, uint32_t flags, int count) {
+    return {V::i4(2),  V::str(name), V::i4(count), V::i4(static_cast<int32_t>(flags)),
+            V::i4(0),  V::fp(256),   V::i2(5),     V::i2(6),
+            V::fp(1),  V::fp(1),     V::fp(1)};
+}
+
+TEST(SceneFileBanks, EveryFlagBitSurvives) {
+    Loaded l = load(fixture(bankHeader("\"B\"", "-1", 1) +
+                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 0\n"
+                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 -2147483617\nStr \"jaw\"\n"));
+    std::vector<RecordValue> expected = header("B", 0xFFFFFFFFu, 1);
+    for (const RecordValue &v :
+         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+          V::fp(0), V::fp(0), V::fp(0), V::i4(static_cast<int32_t>(0x8000001Fu)), V::str("jaw")})
+        expected.push_back(v);
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, 1);
+}
+
+TEST(SceneFileBanks, NameWithPercentOf255CharactersLoadsWhole) {
+    std::string name = "%s %d %%" + std::string(247, 'n');
+    ASSERT_EQ(name.size(), 255u);
+    Loaded l = load(fixture(bankHeader("\"" + name + "\"", "1", 0)));
+    EXPECT_EQ(l.description, "Slider_" + name);
+    EXPECT_EQ(l.values, header(name, 1, 0));
+}
+
+// Load leaves a slider whose stored item does not own its channel unbound
+// (the bank's own tests show that); the notification that ends the scene
+// load then binds it by its path and takes the channel's owner.
+TEST(SceneFileBanks, StoredOwnerThatDoesNotMatchIsBoundByTheNotificationAfterLoad) {
+    // Item 2 (Head) is stored for a channel that Jaw (3) owns.
+    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
+                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 2\n"
+                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
+    std::vector<RecordValue> expected = header("B", 1, 1);
+    for (const RecordValue &v : {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3),
+                                 V::fp(-1), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(4),
+                                 V::str("jaw")})
+        expected.push_back(v);
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, 1);
+}
+
+TEST(SceneFileBanks, UnboundSliderWritesNoNamesAndStaysUnbound) {
+    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
+                            "U4 3\nFP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
+    std::vector<RecordValue> expected = header("B", 1, 1);
+    for (const RecordValue &v : {V::u4(3), V::fp(0), V::fp(1), V::fp(0), V::fp(0), V::fp(0),
+                                 V::i4(0), V::str("lost")})
+        expected.push_back(v);
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, 0);
+}
+
+TEST(SceneFileBanks, VersionOneRecordFindsTheOwnerAndIsSavedAsVersionTwo) {
+    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1, 1) +
+                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\n"
+                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
+    std::vector<RecordValue> expected = header("B", 1, 1);
+    for (const RecordValue &v : {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3),
+                                 V::fp(-1), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(4),
+                                 V::str("jaw")})
+        expected.push_back(v);
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, 1);
+}
+
+// --------------------------------------------- channels that come later
+
+TEST(SceneFileLater, SliderBindsOnceItsItemIsAddedAndTimeMoves) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(session.loadFile(sceneDir + "channels_appear_later.scene", &error)) << error;
+    hostsim::Instances &instances = session.host().instances();
+    ASSERT_EQ(instances.live().size(), 1u);
+    void *bank = instances.live()[0];
+    EXPECT_EQ(instances.callbacksInstalled(bank), 1) << "only the smile slider is bound";
+
+    hostsim::Scene &scene = session.host().scene();
+    HostItem prop = scene.addObject("Prop");
+    scene.addStandardChannels(prop);
+    scene.setTime(1.0);
+    EXPECT_EQ(instances.callbacksInstalled(bank), 2);
+    HostChannel x = scene.itemChannel(prop, "Position.X");
+    EXPECT_EQ(scene.callbackCountOn(x), 1);
+
+    SceneDocument saved;
+    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    const std::vector<RecordValue> &v = saved.instances.at(0).values;
+    // The second slider now writes its path and its owner.
+    std::vector<RecordValue> tail(v.end() - 10, v.end());
+    EXPECT_EQ(tail[0], V::str("Prop"));
+    EXPECT_EQ(tail[1], V::str("Position.X"));
+    EXPECT_EQ(tail[2], V::u4(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(prop))));
+    EXPECT_TRUE(session.host().misuseLog().empty());
+}
+
+// ------------------------------------------------------------ loading order
+
+TEST(SceneFileLoading, InstancesAreLoadedAfterTheSceneAndThenHear278) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(session.loadFile(sceneDir + "two_banks.bscene", &error)) << error;
+    hostsim::Instances &instances = session.host().instances();
+    ASSERT_EQ(instances.live().size(), 2u);
+    // Loading binds the sliders, so the channels were there before `load`.
+    EXPECT_EQ(instances.callbacksInstalled(instances.live()[0]), 3);
+    EXPECT_EQ(instances.callbacksInstalled(instances.live()[1]), 3);
+    std::vector<std::pair<void *, int>> events;
+    for (const hostsim::DeliveredEvent &e : instances.eventLog()) events.push_back({e.inst, e.code});
+    EXPECT_EQ(events, (std::vector<std::pair<void *, int>>{{instances.live()[0], 278},
+                                                           {instances.live()[1], 278}}));
+}
+
+TEST(SceneFileLoading, BlockOfAnotherServerLoadsNothing) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    SceneDocument doc;
+    ASSERT_TRUE(hostsim::parseSceneText(
+        "plinq-scene 1\nobject 1 \"A\" group 1\ninstance \"other_Server\" {\n}\nend\n", &doc,
+        &error))
+        << error;
+    EXPECT_FALSE(session.load(doc, &error));
+    EXPECT_NE(error.find("\"other_Server\""), std::string::npos) << error;
+    EXPECT_EQ(session.host().scene().itemCount(), 0);
+    EXPECT_TRUE(session.host().instances().live().empty());
+}
+
+}  // namespace
