@@ -1,0 +1,173 @@
+// `hostsim render` and `hostsim drag`: what a user gets from the command line.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hostsim/png_writer.h"
+#include "support/run_command.h"
+
+namespace {
+
+using hostsim::Image;
+using testsupport::runProgram;
+
+class GizmoCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/gizmo_cli_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override {
+        for (const std::string &f : made) unlink(f.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string path(const std::string &name) {
+        made.push_back(dir + "/" + name);
+        return made.back();
+    }
+    testsupport::CommandResult hostsim(std::vector<std::string> args) {
+        args.push_back("--module");
+        args.push_back(PLINQ_MODULE_PATH);
+        return runProgram(PLINQ_HOSTSIM_PATH, args);
+    }
+    static Image readImage(const std::string &file) {
+        Image image(0, 0);
+        std::string error;
+        EXPECT_TRUE(hostsim::readPng(file, &image, &error)) << error;
+        return image;
+    }
+    // "X,Y" of a handle from `render --handles`, e.g. "knob of slider 5".
+    std::string handlePoint(const std::string &kind, const std::string &time) {
+        auto r = hostsim({"render", "--handles", "--time", time});
+        std::istringstream lines(r.out);
+        std::string line;
+        while (std::getline(lines, line)) {
+            size_t at = line.find(" " + kind + " at ");
+            if (at == std::string::npos) continue;
+            double x = 0, y = 0;
+            if (sscanf(line.c_str() + at + kind.size() + 5, "%lf,%lf", &x, &y) != 2) break;
+            return std::to_string(static_cast<int>(x) + 1) + "," + std::to_string(static_cast<int>(y));
+        }
+        ADD_FAILURE() << "no " << kind << " in\n" << r.out;
+        return "0,0";
+    }
+    std::string dir;
+    std::vector<std::string> made;
+};
+
+TEST_F(GizmoCli, RenderDrawsTheDemonstrationBank) {
+    std::string png = path("bank.png");
+    // Without --module: the module built beside the program.
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"render", "--time", "1", "-o", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote " + png + " (640x480, 1 bank, time 1 s)\n");
+    Image image = readImage(png);
+    ASSERT_EQ(image.width(), 640);
+    ASSERT_EQ(image.height(), 480);
+    // The bank sits at (40, 40); the viewport around it is plain.
+    EXPECT_NE(image.at(150, 100), hostsim::VIEWPORT_BACKGROUND);
+    EXPECT_EQ(image.at(600, 400), hostsim::VIEWPORT_BACKGROUND);
+    EXPECT_EQ(image.at(20, 20), hostsim::VIEWPORT_BACKGROUND);
+}
+
+TEST_F(GizmoCli, RenderSizeAndHandles) {
+    std::string png = path("small.png");
+    auto r = hostsim({"render", "demo", "--size", "420x260", "-o", png, "--handles"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image image = readImage(png);
+    EXPECT_EQ(image.width(), 420);
+    EXPECT_EQ(image.height(), 260);
+    // 7 sliders: 3 handles each and 4 title buttons.
+    size_t handles = 0;
+    for (size_t at = 0; (at = r.out.find("\nbank 0 handle ", at)) != std::string::npos; ++at)
+        ++handles;
+    EXPECT_EQ(handles, 25u);
+    EXPECT_NE(r.out.find("bank 0 handle 22 move button at 48.0,48.0\n"), std::string::npos)
+        << r.out;
+}
+
+TEST_F(GizmoCli, DragOnAKnobCreatesAKeyAndSavesTheScene) {
+    const std::string from = handlePoint("knob of slider 5", "1.5");
+    const int fromX = atoi(from.c_str());
+    const std::string to = std::to_string(fromX + 30) + from.substr(from.find(','));
+    std::string png = path("after.png"), scene = path("after.scene");
+    auto r = hostsim({"drag", "--from", from, "--to", to, "--time", "1.5", "-o", png, "--save",
+                      scene});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("handle 15, knob of slider 5"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("key created: Face/Jaw/Rotation.P at 1.5 s = "), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("no commands sent"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+
+    // The saved scene holds the bank and the new key: its knob is where the drag left it.
+    auto again = hostsim({"render", scene, "--time", "1.5", "--handles"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    size_t at = again.out.find("knob of slider 5 at ");
+    ASSERT_NE(at, std::string::npos) << again.out;
+    EXPECT_NEAR(atof(again.out.c_str() + at + 20), fromX + 30 - 1, 1.5);
+}
+
+TEST_F(GizmoCli, DragOnTheArrowSendsGoToFrame) {
+    const std::string arrow = handlePoint("next-key arrow of slider 0", "0");
+    auto r = hostsim({"drag", "--from", arrow, "--to", arrow, "--steps", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("next-key arrow of slider 0"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("command: GoToFrame 30 (ok)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("scene time 1 s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("no keys created or changed"), std::string::npos) << r.out;
+}
+
+TEST_F(GizmoCli, DragOnTheTitleStripMovesTheBank) {
+    std::string png = path("moved.png");
+    auto r = hostsim({"drag", "--from", "150,48", "--to", "250,248", "-o", png});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("down answered 1"), std::string::npos) << r.out;
+    Image image = readImage(png);
+    EXPECT_EQ(image.at(150, 100), hostsim::VIEWPORT_BACKGROUND);  // where it was
+    EXPECT_NE(image.at(250, 300), hostsim::VIEWPORT_BACKGROUND);  // where it went
+}
+
+struct BadArgs {
+    std::vector<std::string> args;
+    int status;
+    const char *message;
+};
+
+class GizmoCliRefuses : public GizmoCli, public ::testing::WithParamInterface<BadArgs> {};
+
+TEST_P(GizmoCliRefuses, WithOneLineOnStderr) {
+    auto r = hostsim(GetParam().args);
+    EXPECT_EQ(r.status, GetParam().status);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GizmoCliRefuses,
+    ::testing::Values(
+        BadArgs{{"render"}, 2, "hostsim render: no output given"},
+        BadArgs{{"render", "-o", "x.png", "--size", "0x10"}, 2, "--size wants WxH"},
+        BadArgs{{"render", "-o", "x.png", "--time", "soon"}, 2, "--time wants seconds"},
+        BadArgs{{"render", "-o", "x.png", "--bogus"}, 2, "unknown option \"--bogus\""},
+        BadArgs{{"render", "/nonexistent/s.scene", "-o", "x.png"}, 1, "hostsim render: "},
+        BadArgs{{"drag", "--from", "1,2"}, 2, "both --from X,Y and --to X,Y are needed"},
+        BadArgs{{"drag", "--from", "1;2", "--to", "3,4"}, 2, "--from wants X,Y"},
+        BadArgs{{"drag", "--from", "1,2", "--to", "3,4", "--steps", "0"}, 2,
+                "--steps wants 1 to 10000"}));
+
+TEST_F(GizmoCli, MissingModuleIsReported) {
+    auto r = runProgram(PLINQ_HOSTSIM_PATH,
+                        {"render", "-o", path("x.png"), "--module", dir + "/none.so"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("hostsim render: ", 0), 0u) << r.err;
+}
+
+}  // namespace
