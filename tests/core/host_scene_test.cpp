@@ -662,7 +662,7 @@ TEST_F(HostWorld, DeletingAnItemRenumbersTheRestAndSendsChangeID) {
     (void)c;
 }
 
-TEST_F(HostWorld, DeletingTheLastItemSendsNoChangeIDButNotifies) {
+TEST_F(HostWorld, DeletingTheLastItemSendsOnlyItsOwnPairAndNotifies) {
     scene.addObject("A");
     HostItem b = scene.addObject("B");
     Recorder *r = newInstance();
