@@ -2,7 +2,7 @@
 PRESETS := x64 x86 asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo build fuzz clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: all deps test demo build fuzz fuzz-smoke clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -27,6 +27,10 @@ demo: build-x64 build-x86
 
 fuzz: deps
 	@scripts/fuzz
+
+# Each fuzz target for 30 seconds, as CI runs them (a clang build in build/fuzz).
+fuzz-smoke: deps
+	@scripts/fuzz --smoke
 
 clean:
 	rm -rf build

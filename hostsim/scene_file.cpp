@@ -78,7 +78,7 @@ std::string SceneChecker::addItem(const SceneItem &item) {
     } else if (item.object != 0) {
         return "no object for an item that is not a bone";
     }
-    if (item.group == 0 || item.group == SCENE_NO_GROUP || groupDepth_.count(item.group))
+    if (item.group == 0 || groupDepth_.count(item.group))
         return "a new group id for the item's group";
     groupDepth_[item.group] = depth;
     items.push_back(item);
@@ -87,7 +87,7 @@ std::string SceneChecker::addItem(const SceneItem &item) {
 }
 
 std::string SceneChecker::addGroup(const SceneGroup &group) {
-    if (group.id == 0 || group.id == SCENE_NO_GROUP || groupDepth_.count(group.id))
+    if (group.id == 0 || groupDepth_.count(group.id))
         return "a new group id";
     if (hasNul(group.name)) return NO_NUL;
     int depth = 1;
@@ -105,7 +105,7 @@ std::string SceneChecker::addGroup(const SceneGroup &group) {
 }
 
 std::string SceneChecker::addChannel(const SceneChannel &channel) {
-    if (channel.group != 0 && channel.group != SCENE_NO_GROUP && !groupDepth_.count(channel.group))
+    if (channel.group != 0 && !groupDepth_.count(channel.group))
         return "the id of a group made before the channel (0: the outermost)";
     if (hasNul(channel.name)) return NO_NUL;
     SceneChannel c = channel;
@@ -510,8 +510,7 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
         if (scene.itemParent(items[i]) != parent) scene.setItemParent(items[i], parent);
     }
     for (const SceneChannel &c : doc.channels) {
-        HostChanGroup g = c.group == SCENE_NO_GROUP ? nullptr : groups.at(c.group);
-        HostChannel made = scene.addChannel(g, name(c.name), c.type, c.envelope);
+        HostChannel made = scene.addChannel(groups.at(c.group), name(c.name), c.type, c.envelope);
         HostEnvelope e = scene.channelEnvelope(made);
         for (const KeyValue &k : c.keys) scene.setKey(e, k.time, k.value);
     }

@@ -76,8 +76,6 @@ struct SceneStep {
     bool operator==(const SceneStep &o) const { return isItem == o.isItem && index == o.index; }
 };
 
-constexpr uint32_t SCENE_NO_GROUP = 0xFFFFFFFFu;  // a channel with no parent group
-
 struct SceneChannel {
     SceneName name;
     uint32_t group = 0;  // file id; 0 = the outermost group

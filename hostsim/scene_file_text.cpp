@@ -105,10 +105,6 @@ std::string channelTypeText(int type) {
     return std::to_string(type);
 }
 
-std::string groupRef(uint32_t group) {
-    return group == SCENE_NO_GROUP ? "none" : std::to_string(group);
-}
-
 std::string valueText(const RecordValue &v) {
     std::string out = valueKindName(v.kind);
     out += ' ';
@@ -425,16 +421,12 @@ private:
         return "";
     }
 
-    // channel NAME in GROUP|none TYPE [noenvelope]
+    // channel NAME in GROUP TYPE [noenvelope]
     std::string parseChannel(const std::vector<Token> &t, SceneChannel *channel) {
         if (t.size() < 5 || t.size() > 6 || !nameToken(t[1], &channel->name) || t[2].quoted ||
             t[2].text != "in")
             return "\"channel NAME in GROUP TYPE [noenvelope]\"";
-        if (!t[3].quoted && t[3].text == "none") {
-            channel->group = SCENE_NO_GROUP;
-        } else if (!id(t[3], &channel->group) || channel->group == SCENE_NO_GROUP) {
-            return "a group id or none after \"in\"";
-        }
+        if (!id(t[3], &channel->group)) return "a group id after \"in\" (0: the outermost)";
         bool known = false;
         for (const ChannelTypeWord &w : channelTypes)
             if (!t[4].quoted && t[4].text == w.word) {
@@ -511,7 +503,7 @@ std::string writeSceneText(const SceneDocument &doc) {
         out += "\n";
     }
     for (const SceneChannel &c : doc.channels) {
-        out += "channel " + quote(c.name) + " in " + groupRef(c.group) + " " +
+        out += "channel " + quote(c.name) + " in " + std::to_string(c.group) + " " +
                channelTypeText(c.type);
         if (!c.envelope) out += " noenvelope";
         out += "\n";

@@ -37,7 +37,7 @@ const char *smallScene =
     "key 1.25 -0.1\n"
     "channel \"curl\" in 3 percent\n"
     "channel \"odd\" in 0 17 noenvelope\n"
-    "channel \"\\xB0 loose\" in none number\n"
+    "channel \"\\xB0 odd\" in 2 number\n"
     "instance \"plinq_Sliders\" {\n"
     "  I4 2\n"
     "  Str \"Arm 100%\"\n"
@@ -73,8 +73,8 @@ TEST(SceneFileFormat, TextReadsWhatAUserWrites) {
     EXPECT_EQ(doc.channels[0].keys[1].value, -0.1);
     EXPECT_EQ(doc.channels[2].type, 17);
     EXPECT_FALSE(doc.channels[2].envelope);
-    EXPECT_EQ(doc.channels[3].name.text, "\xB0 loose");
-    EXPECT_EQ(doc.channels[3].group, hostsim::SCENE_NO_GROUP);
+    EXPECT_EQ(doc.channels[3].name.text, "\xB0 odd");
+    EXPECT_EQ(doc.channels[3].group, 2u);
     ASSERT_EQ(doc.instances.size(), 1u);
     const InstanceRecord &r = doc.instances[0];
     EXPECT_EQ(r.server, "plinq_Sliders");
