@@ -27,7 +27,9 @@ void *allocateZeroed(size_t size) {
     return calloc(1, size ? size : 1);
 }
 
-void releaseMemory(void *block) { free(block); }
+void releaseMemory(void *block) {
+    free(block);
+}
 
 char *copyName(const char *text) {
     if (!text) text = "";

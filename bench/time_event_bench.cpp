@@ -9,7 +9,6 @@
 //
 // Both run against hostsim's services, as the module would in the host.
 #include <benchmark/benchmark.h>
-
 #include <stdio.h>
 
 #include <map>
@@ -170,8 +169,8 @@ void TimeEvent_Unbound64(benchmark::State &state, std::string (*firstName)(int))
     }
     for (auto _ : state) plinq::onHandlerEvent(b->bank, &access);
     state.counters["host_calls_per_event"] = static_cast<double>(calls);
-    state.counters["host_calls_per_s"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["host_calls_per_s"] = benchmark::Counter(
+        static_cast<double>(calls), benchmark::Counter::kIsIterationInvariantRate);
     if (b->bank->sliders[0].channel) state.SkipWithError("a path resolved");
 }
 
@@ -207,12 +206,12 @@ private:
 BENCHMARK(TimeEvent_Bound64);
 BENCHMARK(BareEvaluate_64);
 BENCHMARK(BareEnvelopeAndEvaluate_64);
-BENCHMARK_CAPTURE(TimeEvent_Unbound64, first_name_unknown,
-                  [](int i) { return "Gone" + std::to_string(i); })
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TimeEvent_Unbound64, channel_missing_in_found_group,
-                  [](int i) { return "Object" + std::to_string(i * 15); })
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64, first_name_unknown, [](int i) {
+    return "Gone" + std::to_string(i);
+})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64, channel_missing_in_found_group, [](int i) {
+    return "Object" + std::to_string(i * 15);
+})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -16,7 +16,9 @@ constexpr int TITLE_SIZE = 255;
 char titleBuffer[TITLE_SIZE];
 char listTextBuffer[TITLE_SIZE];
 
-const char *orEmpty(const char *text) { return text ? text : ""; }
+const char *orEmpty(const char *text) {
+    return text ? text : "";
+}
 
 int usedSliders(const SliderBank *bank) {
     int count = bank->sliderCount;
@@ -51,7 +53,8 @@ void formatTitle(char *buffer, int size, const SliderEntry &slider) {
     const char *group = nullptr;
     const char *channel = nullptr;
     if (ci) {
-        if (ci->channelParent && ci->groupName) group = ci->groupName(ci->channelParent(slider.channel));
+        if (ci->channelParent && ci->groupName)
+            group = ci->groupName(ci->channelParent(slider.channel));
         if (ci->channelName) channel = ci->channelName(slider.channel);
     }
     snprintf(buffer, static_cast<size_t>(size), "%s:%s", orEmpty(group), orEmpty(channel));
@@ -82,35 +85,35 @@ void releaseAllSliders(SliderBank *bank) {
 double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
     if (!bank || !access) return 0.0;
     switch (access->eventCode) {
-    case MASTER_EVENT_TIME:
-    case MASTER_EVENT_NOTIFY: {
-        const TimeInfo *timeInfo = hostServices.timeInfo;
-        double time = timeInfo ? timeInfo->time : bank->currentTime;
-        rebindSliders(bank, time);
+        case MASTER_EVENT_TIME:
+        case MASTER_EVENT_NOTIFY: {
+            const TimeInfo *timeInfo = hostServices.timeInfo;
+            double time = timeInfo ? timeInfo->time : bank->currentTime;
+            rebindSliders(bank, time);
 
-        const ChannelInfo *ci = hostServices.channelInfo;
-        const EnvelopeFuncs *envelopes = hostServices.envelopes;
-        if (!ci || !ci->channelEnvelope) break;
-        // The per-frame cost: one envelope lookup and one evaluation per
-        // bound slider; unbound sliders keep their value.
-        int count = usedSliders(bank);
-        for (int i = 0; i < count; ++i) {
-            SliderEntry &slider = bank->sliders[i];
-            if (!slider.channel) continue;
-            HostEnvelope envelope = ci->channelEnvelope(slider.channel);
-            slider.value = envelope && envelopes && envelopes->evaluate
-                               ? envelopes->evaluate(envelope, time)
-                               : 0.0;
+            const ChannelInfo *ci = hostServices.channelInfo;
+            const EnvelopeFuncs *envelopes = hostServices.envelopes;
+            if (!ci || !ci->channelEnvelope) break;
+            // The per-frame cost: one envelope lookup and one evaluation per
+            // bound slider; unbound sliders keep their value.
+            int count = usedSliders(bank);
+            for (int i = 0; i < count; ++i) {
+                SliderEntry &slider = bank->sliders[i];
+                if (!slider.channel) continue;
+                HostEnvelope envelope = ci->channelEnvelope(slider.channel);
+                slider.value = envelope && envelopes && envelopes->evaluate
+                                   ? envelopes->evaluate(envelope, time)
+                                   : 0.0;
+            }
+            break;
         }
-        break;
-    }
-    case MASTER_EVENT_COMMAND: {
-        const char *command = static_cast<const char *>(access->eventData);
-        if (command && strcmp(command, "Quit") == 0) releaseAllSliders(bank);
-        break;
-    }
-    default:
-        break;
+        case MASTER_EVENT_COMMAND: {
+            const char *command = static_cast<const char *>(access->eventData);
+            if (command && strcmp(command, "Quit") == 0) releaseAllSliders(bank);
+            break;
+        }
+        default:
+            break;
     }
     return 0.0;
 }
@@ -197,7 +200,9 @@ const char *sliderListText(const SliderBank *bank, int index) {
     return listTextBuffer;
 }
 
-int sliderListCount(const SliderBank *bank) { return bank ? usedSliders(bank) : 0; }
+int sliderListCount(const SliderBank *bank) {
+    return bank ? usedSliders(bank) : 0;
+}
 
 void refreshSliderLabel(SliderBank *bank, int index) {
     const SliderEntry *slider = boundSlider(bank, index);

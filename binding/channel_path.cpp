@@ -11,7 +11,9 @@ namespace {
 
 // A name the host gives as null compares as the empty text, the same text
 // that buildChannelPath stores for it.
-bool sameName(const char *a, const char *b) { return strcmp(a ? a : "", b ? b : "") == 0; }
+bool sameName(const char *a, const char *b) {
+    return strcmp(a ? a : "", b ? b : "") == 0;
+}
 
 // Stores a copy of `name` in the next free slot. A copy that cannot be
 // allocated leaves the name out; the next one takes the same slot.
@@ -136,7 +138,8 @@ HostItem findItemByGroup(HostChanGroup group) {
     for (HostItem object = firstItem(items, ITEM_OBJECT, nullptr); object;
          object = nextItem(items, object)) {
         if (ownsGroup(items, object, group)) return object;
-        for (HostItem bone = firstItem(items, ITEM_BONE, object); bone; bone = nextItem(items, bone))
+        for (HostItem bone = firstItem(items, ITEM_BONE, object); bone;
+             bone = nextItem(items, bone))
             if (ownsGroup(items, bone, group)) return bone;
     }
     static const int laterTypes[] = {ITEM_LIGHT, ITEM_CAMERA};

@@ -10,8 +10,8 @@
 namespace {
 
 using plinq_test::BindingWorld;
-using plinq_test::PIXELS_PER_BYTE;
 using plinq_test::pathNames;
+using plinq_test::PIXELS_PER_BYTE;
 using Names = std::vector<std::string>;
 
 std::vector<unsigned char> bytesOf(const plinq::SliderBank *bank) {
@@ -19,7 +19,9 @@ std::vector<unsigned char> bytesOf(const plinq::SliderBank *bank) {
     return std::vector<unsigned char>(p, p + sizeof *bank);
 }
 
-HostItem itemNumber(uintptr_t n) { return reinterpret_cast<HostItem>(n); }
+HostItem itemNumber(uintptr_t n) {
+    return reinterpret_cast<HostItem>(n);
+}
 
 // A scene with "Cube" and "Ball" (standard channels) and a bank holding
 // Cube's Position.X and Ball's Rotation.H, bound, and one unbound slider.
@@ -198,7 +200,9 @@ struct DesclnCase {
     std::string description;
 };
 
-void PrintTo(const DesclnCase &c, std::ostream *os) { *os << c.name.size() << " bytes"; }
+void PrintTo(const DesclnCase &c, std::ostream *os) {
+    *os << c.name.size() << " bytes";
+}
 
 class BankLifecycleDescln : public ::testing::TestWithParam<DesclnCase> {};
 
@@ -213,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BankLifecycleDescln,
     ::testing::Values(DesclnCase{"Arm", "Slider_Arm"},
                       DesclnCase{"plinq_MasterPanel", "Slider_plinq_MasterPanel"},
-                      DesclnCase{"100% %s %d", "Slider_100% %s %d"},
-                      DesclnCase{"", "Slider_"},
+                      DesclnCase{"100% %s %d", "Slider_100% %s %d"}, DesclnCase{"", "Slider_"},
                       DesclnCase{std::string(255, 'n'), "Slider_" + std::string(255, 'n')}));
 
 TEST(BankLifecycleDesclnEdges, TextOutlivesTheCallAndANewBankIsDescribedByDefault) {
@@ -234,7 +237,9 @@ struct ChangeCase {
     uintptr_t before, after;       // channelItem
 };
 
-void PrintTo(const ChangeCase &c, std::ostream *os) { *os << c.title; }
+void PrintTo(const ChangeCase &c, std::ostream *os) {
+    *os << c.title;
+}
 
 class BankLifecycleChangeID : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -260,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"chained pairs", {1, 2, 2, 3}, 1, 3},
                       ChangeCase{"pairs in the other order do not chain", {2, 3, 1, 2}, 1, 2},
                       ChangeCase{"no matching pair", {4, 5}, 1, 1},
-                      ChangeCase{"empty list", {}, 1, 1},
-                      ChangeCase{"deleted item", {1, 0}, 1, 0},
+                      ChangeCase{"empty list", {}, 1, 1}, ChangeCase{"deleted item", {1, 0}, 1, 0},
                       ChangeCase{"stops at the ending pair", {0, 5, 7, 8}, 7, 7}),
     [](const auto &info) { return "case" + std::to_string(info.index); });
 

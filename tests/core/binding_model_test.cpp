@@ -38,7 +38,9 @@ const char *const boneNames[] = {"Arm", "Hand", "Leg"};
 
 // ------------------------------------------------------------ oracle
 
-std::string text(const char *name) { return name ? name : ""; }
+std::string text(const char *name) {
+    return name ? name : "";
+}
 
 // The names of the channel's chain, read from the scene.
 Names scenePath(const hostsim::Scene &s, HostChannel channel) {
@@ -133,15 +135,33 @@ public:
 
     void step() {
         switch (pick(10)) {
-        case 0: destroyChannel(); break;
-        case 1: remakeChannel(); break;
-        case 2: renameInPlace(); break;
-        case 3: renameRebuild(); break;
-        case 4: deleteOrAddItem(); break;
-        case 5: copyBank(); break;
-        case 6: destroyBank(); break;
-        case 7: addLateChannel(); break;
-        default: timeChange(); break;
+            case 0:
+                destroyChannel();
+                break;
+            case 1:
+                remakeChannel();
+                break;
+            case 2:
+                renameInPlace();
+                break;
+            case 3:
+                renameRebuild();
+                break;
+            case 4:
+                deleteOrAddItem();
+                break;
+            case 5:
+                copyBank();
+                break;
+            case 6:
+                destroyBank();
+                break;
+            case 7:
+                addLateChannel();
+                break;
+            default:
+                timeChange();
+                break;
         }
         ASSERT_TRUE(w.host.misuseLog().empty()) << w.host.misuseLog().front();
     }
@@ -217,8 +237,8 @@ private:
         std::vector<HostItem> items = s.items();
         if (items.empty()) return;
         HostItem item = pickFrom(items);
-        s.renameItemRebuild(item,
-                            s.itemType(item) == ITEM_BONE ? boneNames[pick(3)] : itemNames[pick(5)]);
+        s.renameItemRebuild(
+            item, s.itemType(item) == ITEM_BONE ? boneNames[pick(3)] : itemNames[pick(5)]);
     }
 
     void deleteOrAddItem() {
@@ -278,8 +298,8 @@ std::vector<unsigned> seeds() {
 
 TEST(BindingModel, RandomScenesKeepEveryBankBoundRight) {
     for (unsigned seed : seeds()) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed << " (replay with PLINQ_MODEL_SEED="
-                                        << seed << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "seed " << seed << " (replay with PLINQ_MODEL_SEED=" << seed << ")");
         BindingWorld world;
         ModelRun run(world, seed);
         run.build();

@@ -11,8 +11,8 @@
 namespace {
 
 using plinq_test::BindingWorld;
-using plinq_test::PIXELS_PER_BYTE;
 using plinq_test::pathNames;
+using plinq_test::PIXELS_PER_BYTE;
 using Names = std::vector<std::string>;
 
 // The bank's bytes, padding included, to show that a call changed nothing.
@@ -71,7 +71,9 @@ const EventCase eventCases[] = {
      }},
 };
 
-void PrintTo(const EventCase &c, std::ostream *os) { *os << c.title; }
+void PrintTo(const EventCase &c, std::ostream *os) {
+    *os << c.title;
+}
 
 class BindingRefresh : public ::testing::TestWithParam<EventCase> {};
 
@@ -187,7 +189,9 @@ struct RepairCase {
     const char *label;
 };
 
-void PrintTo(const RepairCase &c, std::ostream *os) { *os << c.title; }
+void PrintTo(const RepairCase &c, std::ostream *os) {
+    *os << c.title;
+}
 
 class BindingRepair : public ::testing::TestWithParam<RepairCase> {};
 
@@ -439,7 +443,8 @@ TEST(BindingTitles, LongTitlesAreCutToTheLabelAndToTheSharedBuffers) {
     hostsim::Scene &s = world.scene();
     plinq::SliderBank *bank = world.newBank();
     const std::string group(150, 'g'), channel(150, 'c');
-    int i = world.addSlider(bank, s.addChannel(s.addGroup(nullptr, group.c_str()), channel.c_str()));
+    int i =
+        world.addSlider(bank, s.addChannel(s.addGroup(nullptr, group.c_str()), channel.c_str()));
     const std::string title = (group + ":" + channel).substr(0, 254);
 
     EXPECT_EQ(std::string(plinq::sliderTitle(bank, i)), title);

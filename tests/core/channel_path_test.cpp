@@ -25,8 +25,12 @@ HostChannel nestedGroups(hostsim::Scene &s) {
     HostChanGroup a = s.addGroup(nullptr, "A");
     return s.addChannel(s.addGroup(a, "B"), "X");
 }
-HostChannel inOutermostGroup(hostsim::Scene &s) { return s.addChannel(s.rootGroup(), "X"); }
-HostChannel withoutGroup(hostsim::Scene &s) { return s.addChannel(nullptr, "X"); }
+HostChannel inOutermostGroup(hostsim::Scene &s) {
+    return s.addChannel(s.rootGroup(), "X");
+}
+HostChannel withoutGroup(hostsim::Scene &s) {
+    return s.addChannel(nullptr, "X");
+}
 HostChannel objectPosition(hostsim::Scene &s) {
     HostItem cube = s.addObject("Cube");
     s.addStandardChannels(cube);
@@ -39,7 +43,9 @@ HostChannel boneOfBone(hostsim::Scene &s) {
     s.addStandardChannels(lower);
     return s.itemChannel(lower, "Rotation.H");
 }
-HostChannel morph(hostsim::Scene &s) { return s.addMorphChannel(s.addObject("Head"), "smile"); }
+HostChannel morph(hostsim::Scene &s) {
+    return s.addMorphChannel(s.addObject("Head"), "smile");
+}
 HostChannel unnamedGroup(hostsim::Scene &s) {
     return s.addChannel(s.addGroup(nullptr, nullptr), "X");
 }
@@ -58,7 +64,9 @@ const BuildCase buildCases[] = {
     {"channel with no name stores the empty name", unnamedChannel, {"A", ""}, false},
 };
 
-void PrintTo(const BuildCase &c, std::ostream *os) { *os << c.title; }
+void PrintTo(const BuildCase &c, std::ostream *os) {
+    *os << c.title;
+}
 
 class ChannelPathBuild : public ::testing::TestWithParam<BuildCase> {};
 
@@ -128,7 +136,9 @@ struct DepthCase {
     bool hasChannel;  // the channel's own name made it in
 };
 
-void PrintTo(const DepthCase &c, std::ostream *os) { *os << "depth " << c.depth; }
+void PrintTo(const DepthCase &c, std::ostream *os) {
+    *os << "depth " << c.depth;
+}
 
 class ChannelPathDepth : public ::testing::TestWithParam<DepthCase> {};
 
@@ -176,7 +186,9 @@ struct ResolveCase {
     HostChannel ResolveTree::*expected;  // null: resolves to none
 };
 
-void PrintTo(const ResolveCase &c, std::ostream *os) { *os << c.title; }
+void PrintTo(const ResolveCase &c, std::ostream *os) {
+    *os << c.title;
+}
 
 class ChannelPathResolve : public ::testing::TestWithParam<ResolveCase> {};
 
@@ -257,10 +269,9 @@ TEST(ChannelPathSame, ComparesWholeNameChains) {
         HostChannel a, b;
         int same;
     } rows[] = {
-        {cubeX, cubeX, 1},         {cubeX, ballX, 0},       {cubeX, cube2X, 1},
-        {cubeX, cubeY, 0},         {nameless, nameless, 1}, {cubeX, nullptr, 0},
-        {nullptr, cubeX, 0},       {shallow, deep, 0},      {groupless, inRoot, 0},
-        {inRoot, groupless, 0},
+        {cubeX, cubeX, 1},       {cubeX, ballX, 0},      {cubeX, cube2X, 1},  {cubeX, cubeY, 0},
+        {nameless, nameless, 1}, {cubeX, nullptr, 0},    {nullptr, cubeX, 0}, {shallow, deep, 0},
+        {groupless, inRoot, 0},  {inRoot, groupless, 0},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(testing::Message() << r.a << " vs " << r.b);

@@ -1,12 +1,13 @@
 // Command lines sent to the host: the frame command, the graph-editor
 // envelope command, and what happens without the services they need.
+#include "binding/host_commands.h"
+
 #include <math.h>
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "binding/host_commands.h"
 #include "binding_fixture.h"
 #include "host/service_names.h"
 
@@ -30,7 +31,9 @@ struct FrameCase {
     const char *line;
 };
 
-void PrintTo(const FrameCase &c, std::ostream *os) { *os << c.time << " s at " << c.fps << " fps"; }
+void PrintTo(const FrameCase &c, std::ostream *os) {
+    *os << c.time << " s at " << c.fps << " fps";
+}
 
 class HostCommandFrame : public ::testing::TestWithParam<FrameCase> {};
 
@@ -46,15 +49,16 @@ TEST_P(HostCommandFrame, RoundsHalfUpTowardZeroAndClampsTo32Bits) {
 const double huge = 1e12;
 const double inf = std::numeric_limits<double>::infinity();
 
-INSTANTIATE_TEST_SUITE_P(
-    Times, HostCommandFrame,
-    ::testing::Values(FrameCase{1.0, 30.0, "GoToFrame 30"}, FrameCase{0.99, 24.0, "GoToFrame 24"},
-                      FrameCase{1.0, 29.97, "GoToFrame 30"}, FrameCase{-0.1, 30.0, "GoToFrame -2"},
-                      FrameCase{0.0, 30.0, "GoToFrame 0"},
-                      FrameCase{huge, 30.0, "GoToFrame 2147483647"},
-                      FrameCase{-huge, 30.0, "GoToFrame -2147483648"},
-                      FrameCase{inf, 30.0, "GoToFrame 2147483647"},
-                      FrameCase{-inf, 30.0, "GoToFrame -2147483648"}));
+INSTANTIATE_TEST_SUITE_P(Times, HostCommandFrame,
+                         ::testing::Values(FrameCase{1.0, 30.0, "GoToFrame 30"},
+                                           FrameCase{0.99, 24.0, "GoToFrame 24"},
+                                           FrameCase{1.0, 29.97, "GoToFrame 30"},
+                                           FrameCase{-0.1, 30.0, "GoToFrame -2"},
+                                           FrameCase{0.0, 30.0, "GoToFrame 0"},
+                                           FrameCase{huge, 30.0, "GoToFrame 2147483647"},
+                                           FrameCase{-huge, 30.0, "GoToFrame -2147483648"},
+                                           FrameCase{inf, 30.0, "GoToFrame 2147483647"},
+                                           FrameCase{-inf, 30.0, "GoToFrame -2147483648"}));
 
 TEST(HostCommandFrameEdges, WithoutTheSceneServiceTheRateIs30) {
     BindingWorld world;

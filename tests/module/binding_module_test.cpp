@@ -47,8 +47,8 @@ protected:
         hostsim::InstanceRecord record{"plinq_Sliders", {}};
         auto &v = record.values;
         v = {RecordValue::i4(2), RecordValue::str(name), RecordValue::i4(1), RecordValue::i4(1),
-             RecordValue::i4(0), RecordValue::fp(256), RecordValue::i2(0), RecordValue::i2(0),
-             RecordValue::fp(1), RecordValue::fp(1), RecordValue::fp(1)};
+             RecordValue::i4(0), RecordValue::fp(256),   RecordValue::i2(0), RecordValue::i2(0),
+             RecordValue::fp(1), RecordValue::fp(1),     RecordValue::fp(1)};
         v.push_back(RecordValue::str(ownerName));
         v.push_back(RecordValue::str("Position.X"));
         v.push_back(RecordValue::u4(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(owner))));
