@@ -10,7 +10,6 @@
 // KnobDragStep: one adjust of a knob handle on a slider with a key at the
 //   current time (find the key, set its value), the per-motion cost of a drag.
 #include <benchmark/benchmark.h>
-
 #include <stdio.h>
 
 #include <string>
@@ -82,8 +81,8 @@ struct NoopAccess {
         access.setColor = [](void *, const float *) {};
         access.setPattern = [](void *, int) {};
         access.setTexture = [](void *, int, const unsigned char *) {};
-        access.setUVs = [](void *, const double *, const double *, const double *,
-                           const double *) {};
+        access.setUVs = [](void *, const double *, const double *, const double *, const double *) {
+        };
         access.line = [](void *, const double *, const double *, int) {};
         access.quad = [](void *, const double *, const double *, const double *, const double *,
                          int) {};

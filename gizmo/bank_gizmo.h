@@ -19,12 +19,12 @@ constexpr int ICON_COUNT = 6;
 constexpr int ICON_SIZE = 16;  // texels per row and rows per icon
 
 enum IconNumber {
-    ICON_MOVE = 0,         // four-way cross: move button
-    ICON_RESIZE = 1,       // two outward triangles: resize button
-    ICON_COLLAPSE = 2,     // triangle down: collapse button while expanded
-    ICON_EXPAND = 3,       // triangle right: collapse button while collapsed, key arrows
-    ICON_GRAPH_EDITOR = 4, // letter E: graph-editor button
-    ICON_KNOB = 5          // groove: slider knob
+    ICON_MOVE = 0,          // four-way cross: move button
+    ICON_RESIZE = 1,        // two outward triangles: resize button
+    ICON_COLLAPSE = 2,      // triangle down: collapse button while expanded
+    ICON_EXPAND = 3,        // triangle right: collapse button while collapsed, key arrows
+    ICON_GRAPH_EDITOR = 4,  // letter E: graph-editor button
+    ICON_KNOB = 5           // groove: slider knob
 };
 
 // One built-in icon: RGBA bytes, rows top first, alpha 0xFF everywhere.
@@ -37,14 +37,19 @@ struct IconEntry {
 extern const IconEntry iconTable[ICON_COUNT];
 
 // ---- geometry and handles
-constexpr double TITLE_HEIGHT = 16.0;    // title bar and buttons
+constexpr double TITLE_HEIGHT = 16.0;  // title bar and buttons
 constexpr double BUTTON_SIZE = 16.0;
-constexpr double ROW_TOP = 36.0;         // first row baseline below y
-constexpr double ROW_STEP = 20.0;        // baseline to baseline
-constexpr double HANDLE_DEPTH = 0.03;    // depth of the slider handles
+constexpr double ROW_TOP = 36.0;       // first row baseline below y
+constexpr double ROW_STEP = 20.0;      // baseline to baseline
+constexpr double HANDLE_DEPTH = 0.03;  // depth of the slider handles
 
 // The title handles follow the 3n slider handles.
-enum TitleHandle { HANDLE_RESIZE = 0, HANDLE_MOVE = 1, HANDLE_COLLAPSE = 2, HANDLE_GRAPH_EDITOR = 3 };
+enum TitleHandle {
+    HANDLE_RESIZE = 0,
+    HANDLE_MOVE = 1,
+    HANDLE_COLLAPSE = 2,
+    HANDLE_GRAPH_EDITOR = 3
+};
 
 // Runs at the start of every draw: viewport size of `view`, clamps of x and
 // y, height, track. Without the viewport service, or for a viewport the

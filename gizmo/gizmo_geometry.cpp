@@ -45,7 +45,9 @@ double knobLeft(const SliderBank *bank, const SliderEntry *slider) {
     return bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
 }
 
-int gizmoCount(const SliderBank *bank) { return 3 * sliderSlots(bank) + 4; }
+int gizmoCount(const SliderBank *bank) {
+    return 3 * sliderSlots(bank) + 4;
+}
 
 bool handlePixel(const SliderBank *bank, int index, double *px, double *py, double *depth) {
     if (!bank) return false;
@@ -58,24 +60,24 @@ bool handlePixel(const SliderBank *bank, int index, double *px, double *py, doub
         const SliderEntry &slider = bank->sliders[i];
         const double baseline = bank->y + ROW_TOP + ROW_STEP * i;
         switch (index % 3) {
-        case 0: {
-            // A slider without a proper range has no knob on screen; its
-            // handle still needs a place, and the track's start is the one.
-            const bool ranged = slider.rangeMax - slider.rangeMin > 0;
-            double k = ranged ? knobLeft(bank, &slider) : 0.0;
-            if (k < bank->trackX) k = bank->trackX;
-            if (k > trackEnd) k = trackEnd;
-            *px = k;
-            *py = ranged ? baseline : 0.0;
-            *depth = ranged ? HANDLE_DEPTH : 0.0;
-            return true;
-        }
-        case 1:
-            *px = trackEnd + 14;
-            break;
-        default:
-            *px = trackEnd + 29;
-            break;
+            case 0: {
+                // A slider without a proper range has no knob on screen; its
+                // handle still needs a place, and the track's start is the one.
+                const bool ranged = slider.rangeMax - slider.rangeMin > 0;
+                double k = ranged ? knobLeft(bank, &slider) : 0.0;
+                if (k < bank->trackX) k = bank->trackX;
+                if (k > trackEnd) k = trackEnd;
+                *px = k;
+                *py = ranged ? baseline : 0.0;
+                *depth = ranged ? HANDLE_DEPTH : 0.0;
+                return true;
+            }
+            case 1:
+                *px = trackEnd + 14;
+                break;
+            default:
+                *px = trackEnd + 29;
+                break;
         }
         *py = baseline;
         *depth = HANDLE_DEPTH;
@@ -86,10 +88,18 @@ bool handlePixel(const SliderBank *bank, int index, double *px, double *py, doub
     *py = bank->y + BUTTON_SIZE / 2;
     *depth = 0.0;
     switch (index - 3 * n) {
-    case HANDLE_RESIZE: *px = bank->x + bank->width - 8; break;
-    case HANDLE_MOVE: *px = bank->x + 8; break;
-    case HANDLE_COLLAPSE: *px = bank->x + bank->width - 24; break;
-    default: *px = bank->x + bank->width - 40; break;
+        case HANDLE_RESIZE:
+            *px = bank->x + bank->width - 8;
+            break;
+        case HANDLE_MOVE:
+            *px = bank->x + 8;
+            break;
+        case HANDLE_COLLAPSE:
+            *px = bank->x + bank->width - 24;
+            break;
+        default:
+            *px = bank->x + bank->width - 40;
+            break;
     }
     return true;
 }

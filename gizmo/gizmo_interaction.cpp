@@ -34,7 +34,9 @@ bool keyTime(const EnvelopeFuncs *env, HostEnvelope envelope, HostEnvKey key, do
     return true;
 }
 
-bool keyWalkPresent(const EnvelopeFuncs *env) { return env && env->nextKey && env->keyGet; }
+bool keyWalkPresent(const EnvelopeFuncs *env) {
+    return env && env->nextKey && env->keyGet;
+}
 
 // Bank moves have only an upper bound here; the next draw's layout pass
 // applies the full clamps.
@@ -92,19 +94,19 @@ void adjustSlider(SliderBank *bank, const ToolEvent *event, int index) {
     bank->dirty = 1;
 
     switch (index % 3) {
-    case 0:
-        dragKnob(bank, slider, envelope, event->dx);
-        break;
-    case 1: {
-        const double t = previousKeyTime(envelope, bank->currentTime);
-        if (bank->currentTime > t) commandGoToFrame(t);
-        break;
-    }
-    default: {
-        const double t = nextKeyTime(envelope, bank->currentTime);
-        if (t > bank->currentTime) commandGoToFrame(t);
-        break;
-    }
+        case 0:
+            dragKnob(bank, slider, envelope, event->dx);
+            break;
+        case 1: {
+            const double t = previousKeyTime(envelope, bank->currentTime);
+            if (bank->currentTime > t) commandGoToFrame(t);
+            break;
+        }
+        default: {
+            const double t = nextKeyTime(envelope, bank->currentTime);
+            if (t > bank->currentTime) commandGoToFrame(t);
+            break;
+        }
     }
 }
 
@@ -169,28 +171,28 @@ int gizmoAdjust(SliderBank *bank, const ToolEvent *event, int index) {
         bank->dragLatch = 1;
     }
     switch (index - 3 * n) {
-    case HANDLE_RESIZE:
-        if (event->dx != 0) {
-            bank->width = bank->dragWidth + event->dx;
-            if (bank->width < bank->minWidth) bank->width = bank->minWidth;
-        }
-        break;
-    case HANDLE_MOVE:
-        moveBank(bank, event);
-        break;
-    case HANDLE_COLLAPSE:
-        // Once per press, however many drag steps it has: the latch is
-        // cleared only by the next down.
-        if (!(bank->bankFlags & BANK_COLLAPSE_LATCH)) {
-            bank->bankFlags |= BANK_COLLAPSE_LATCH;
-            bank->collapsed = bank->collapsed == 1 ? 0 : 1;
-        }
-        break;
-    case HANDLE_GRAPH_EDITOR:
-        openGraphEditor(bank);
-        break;
-    default:
-        break;
+        case HANDLE_RESIZE:
+            if (event->dx != 0) {
+                bank->width = bank->dragWidth + event->dx;
+                if (bank->width < bank->minWidth) bank->width = bank->minWidth;
+            }
+            break;
+        case HANDLE_MOVE:
+            moveBank(bank, event);
+            break;
+        case HANDLE_COLLAPSE:
+            // Once per press, however many drag steps it has: the latch is
+            // cleared only by the next down.
+            if (!(bank->bankFlags & BANK_COLLAPSE_LATCH)) {
+                bank->bankFlags |= BANK_COLLAPSE_LATCH;
+                bank->collapsed = bank->collapsed == 1 ? 0 : 1;
+            }
+            break;
+        case HANDLE_GRAPH_EDITOR:
+            openGraphEditor(bank);
+            break;
+        default:
+            break;
     }
     return index;
 }
@@ -199,7 +201,9 @@ void gizmoUp(SliderBank *bank) {
     if (bank) bank->dragLatch = 0;
 }
 
-int gizmoDirty(const SliderBank *bank) { return bank ? bank->dirty : 0; }
+int gizmoDirty(const SliderBank *bank) {
+    return bank ? bank->dirty : 0;
+}
 
 double previousKeyTime(HostEnvelope envelope, double t) {
     const EnvelopeFuncs *env = hostServices.envelopes;

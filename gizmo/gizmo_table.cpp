@@ -4,7 +4,9 @@
 namespace plinq {
 
 namespace {
-SliderBank *asBank(void *inst) { return static_cast<SliderBank *>(inst); }
+SliderBank *asBank(void *inst) {
+    return static_cast<SliderBank *>(inst);
+}
 }  // namespace
 
 void fillGizmoFuncs(GizmoFuncs *funcs) {

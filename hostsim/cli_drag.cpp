@@ -158,8 +158,8 @@ int cliDrag(const Args &args) {
                    r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
                    r.handleDistance);
         }
-        printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
-               toX, toY);
+        printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s", toX,
+               toY);
         if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
             printf("no keys created or changed\n");
         const std::vector<CommandRecord> &log = scene.commandLog();

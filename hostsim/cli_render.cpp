@@ -30,8 +30,8 @@ void listHandles(Host &host, GizmoSession &session) {
             if (!funcs->handle || funcs->handle(bank, &e, i, world) != i + 1 ||
                 !host.viewports().project(0, world, &px, &py, &depth))
                 continue;
-            printf("bank %zu handle %d %s at %.1f,%.1f\n", b, i,
-                   handleKindName(i, sliders).c_str(), px, py);
+            printf("bank %zu handle %d %s at %.1f,%.1f\n", b, i, handleKindName(i, sliders).c_str(),
+                   px, py);
         }
     }
 }

@@ -26,7 +26,7 @@ struct BankRecordSlider {
     uint32_t item = 0;              // stored owner item id; 0: found from the channel
     float rangeMin = 0, rangeMax = 1;
     float color[3] = {0, 0, 0};
-    int32_t flags = 0;              // the slider flag bits
+    int32_t flags = 0;  // the slider flag bits
     std::string label;
 };
 

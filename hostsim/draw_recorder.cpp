@@ -36,13 +36,20 @@ void copyPos(double dst[3], const double src[3]) {
 
 const char *drawKindName(DrawKind kind) {
     switch (kind) {
-    case DrawKind::SetColor: return "setColor";
-    case DrawKind::SetPattern: return "setPattern";
-    case DrawKind::SetTexture: return "setTexture";
-    case DrawKind::SetUVs: return "setUVs";
-    case DrawKind::Line: return "line";
-    case DrawKind::Quad: return "quad";
-    case DrawKind::Text: return "text";
+        case DrawKind::SetColor:
+            return "setColor";
+        case DrawKind::SetPattern:
+            return "setPattern";
+        case DrawKind::SetTexture:
+            return "setTexture";
+        case DrawKind::SetUVs:
+            return "setUVs";
+        case DrawKind::Line:
+            return "line";
+        case DrawKind::Quad:
+            return "quad";
+        case DrawKind::Text:
+            return "text";
     }
     return "?";
 }
@@ -58,7 +65,8 @@ DrawRecorder::DrawRecorder(int view) {
         for (int i = 0; i < 4; ++i) c.color[i] = rgba[i];
     };
     access_.setPattern = [](void *d, int pattern) {
-        if (DrawRecorder *r = from(d, "setPattern")) r->append(DrawKind::SetPattern).pattern = pattern;
+        if (DrawRecorder *r = from(d, "setPattern"))
+            r->append(DrawKind::SetPattern).pattern = pattern;
     };
     access_.setTexture = [](void *d, int size, const unsigned char *pixels) {
         DrawRecorder *r = from(d, "setTexture");
@@ -121,7 +129,9 @@ DrawRecorder::DrawRecorder(int view) {
     liveRecorders().insert(this);
 }
 
-DrawRecorder::~DrawRecorder() { liveRecorders().erase(this); }
+DrawRecorder::~DrawRecorder() {
+    liveRecorders().erase(this);
+}
 
 DrawRecorder *DrawRecorder::from(void *dispData, const char *call) {
     auto *r = static_cast<DrawRecorder *>(dispData);
@@ -150,31 +160,34 @@ std::string DrawRecorder::listing() const {
     char buf[256];
     for (const DrawCall &c : calls_) {
         switch (c.kind) {
-        case DrawKind::SetColor:
-            snprintf(buf, sizeof buf, "setColor %.3g %.3g %.3g %.3g", c.color[0], c.color[1],
-                     c.color[2], c.color[3]);
-            break;
-        case DrawKind::SetPattern: snprintf(buf, sizeof buf, "setPattern %d", c.pattern); break;
-        case DrawKind::SetTexture:
-            snprintf(buf, sizeof buf, "setTexture %d%s", c.textureSize, c.texture ? "" : " off");
-            break;
-        case DrawKind::SetUVs:
-            snprintf(buf, sizeof buf, "setUVs (%g,%g) (%g,%g) (%g,%g) (%g,%g)", c.uv[0][0],
-                     c.uv[0][1], c.uv[1][0], c.uv[1][1], c.uv[2][0], c.uv[2][1], c.uv[3][0],
-                     c.uv[3][1]);
-            break;
-        case DrawKind::Line:
-            snprintf(buf, sizeof buf, "line (%g,%g,%g) (%g,%g,%g)", c.pos[0][0], c.pos[0][1],
-                     c.pos[0][2], c.pos[1][0], c.pos[1][1], c.pos[1][2]);
-            break;
-        case DrawKind::Quad:
-            snprintf(buf, sizeof buf, "quad (%g,%g) (%g,%g) depth %g", c.pos[0][0], c.pos[0][1],
-                     c.pos[2][0], c.pos[2][1], c.pos[0][2]);
-            break;
-        case DrawKind::Text:
-            snprintf(buf, sizeof buf, "text (%g,%g,%g) just %d \"%s\"", c.pos[0][0], c.pos[0][1],
-                     c.pos[0][2], c.just, c.text.c_str());
-            break;
+            case DrawKind::SetColor:
+                snprintf(buf, sizeof buf, "setColor %.3g %.3g %.3g %.3g", c.color[0], c.color[1],
+                         c.color[2], c.color[3]);
+                break;
+            case DrawKind::SetPattern:
+                snprintf(buf, sizeof buf, "setPattern %d", c.pattern);
+                break;
+            case DrawKind::SetTexture:
+                snprintf(buf, sizeof buf, "setTexture %d%s", c.textureSize,
+                         c.texture ? "" : " off");
+                break;
+            case DrawKind::SetUVs:
+                snprintf(buf, sizeof buf, "setUVs (%g,%g) (%g,%g) (%g,%g) (%g,%g)", c.uv[0][0],
+                         c.uv[0][1], c.uv[1][0], c.uv[1][1], c.uv[2][0], c.uv[2][1], c.uv[3][0],
+                         c.uv[3][1]);
+                break;
+            case DrawKind::Line:
+                snprintf(buf, sizeof buf, "line (%g,%g,%g) (%g,%g,%g)", c.pos[0][0], c.pos[0][1],
+                         c.pos[0][2], c.pos[1][0], c.pos[1][1], c.pos[1][2]);
+                break;
+            case DrawKind::Quad:
+                snprintf(buf, sizeof buf, "quad (%g,%g) (%g,%g) depth %g", c.pos[0][0], c.pos[0][1],
+                         c.pos[2][0], c.pos[2][1], c.pos[0][2]);
+                break;
+            case DrawKind::Text:
+                snprintf(buf, sizeof buf, "text (%g,%g,%g) just %d \"%s\"", c.pos[0][0],
+                         c.pos[0][1], c.pos[0][2], c.just, c.text.c_str());
+                break;
         }
         out += buf;
         out += '\n';

@@ -23,15 +23,15 @@ const char *drawKindName(DrawKind kind);
 // One recorded call. Only the members of its kind are meaningful.
 struct DrawCall {
     DrawKind kind = DrawKind::SetColor;
-    float color[4] = {0, 0, 0, 0};              // SetColor
-    int pattern = 0;                            // SetPattern
-    int textureSize = 0;                        // SetTexture: texels per row, 0 = off
-    const unsigned char *texture = nullptr;     // SetTexture: the module's pixels
-    double uv[4][2] = {};                       // SetUVs: corners P0..P3
-    double pos[4][3] = {};                      // Line: 0..1, Quad: 0..3, Text: 0
-    int csys = 0;                               // Line, Quad, Text
-    std::string text;                           // Text: the bytes as given
-    int just = 0;                               // Text
+    float color[4] = {0, 0, 0, 0};           // SetColor
+    int pattern = 0;                         // SetPattern
+    int textureSize = 0;                     // SetTexture: texels per row, 0 = off
+    const unsigned char *texture = nullptr;  // SetTexture: the module's pixels
+    double uv[4][2] = {};                    // SetUVs: corners P0..P3
+    double pos[4][3] = {};                   // Line: 0..1, Quad: 0..3, Text: 0
+    int csys = 0;                            // Line, Quad, Text
+    std::string text;                        // Text: the bytes as given
+    int just = 0;                            // Text
 };
 
 class DrawRecorder {

@@ -29,12 +29,12 @@ bool GizmoSession::openModule(const std::string &path, std::string *error) {
         if (error) *error = why;
         return false;
     }
-    const int result = module_->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler_,
-                                         &why);
+    const int result =
+        module_->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler_, &why);
     if (result != AFUNC_OK) {
         if (error)
-            *error = "MasterHandler activation: " +
-                     (why.empty() ? activationResultName(result) : why);
+            *error =
+                "MasterHandler activation: " + (why.empty() ? activationResultName(result) : why);
         return false;
     }
     host_.instances().setHandler(handler_);
@@ -59,8 +59,9 @@ bool GizmoSession::activateGizmos(std::string *error) {
         std::string why;
         const int result = module_->activate(MASTER_GIZMO_CLASS, 1, &record, &why);
         if (result != AFUNC_OK) {
-            if (error) *error = "MasterGizmo activation: " +
-                                (why.empty() ? activationResultName(result) : why);
+            if (error)
+                *error =
+                    "MasterGizmo activation: " + (why.empty() ? activationResultName(result) : why);
             return false;
         }
         for (const std::string &m : missingGizmoMembers(*funcs))
@@ -136,8 +137,7 @@ Image GizmoSession::render(int view) {
 
 void *GizmoSession::bankAt(double px, double py) const {
     for (auto it = extents_.rbegin(); it != extents_.rend(); ++it)
-        if (it->drew && px >= it->x0 && px < it->x1 && py >= it->y0 && py < it->y1)
-            return it->bank;
+        if (it->drew && px >= it->x0 && px < it->x1 && py >= it->y0 && py < it->y1) return it->bank;
     return banks_.empty() ? nullptr : banks_.front();
 }
 

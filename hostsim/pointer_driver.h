@@ -24,11 +24,11 @@
 namespace hostsim {
 
 struct DragReport {
-    int downResult = 0;          // what down answered; 1: the press went to move
-    int handle = -1;             // the handle taken (down answered 0), else -1
-    double handleDistance = 0;   // pixels from the press to that handle
-    int handleCount = 0;         // what count answered at the press
-    int motions = 0;             // move or adjust calls made
+    int downResult = 0;         // what down answered; 1: the press went to move
+    int handle = -1;            // the handle taken (down answered 0), else -1
+    double handleDistance = 0;  // pixels from the press to that handle
+    int handleCount = 0;        // what count answered at the press
+    int motions = 0;            // move or adjust calls made
     int redraws = 0;
 };
 
@@ -40,8 +40,7 @@ class PointerDriver {
 public:
     // `funcs` is the gizmo's table, `inst` the instance it works on, `view`
     // the viewport the pointer is in. Uses the current Host's viewports.
-    PointerDriver(const GizmoFuncs &funcs, void *inst, int view,
-                  std::function<void()> redraw = {});
+    PointerDriver(const GizmoFuncs &funcs, void *inst, int view, std::function<void()> redraw = {});
 
     void press(int px, int py);
     void motion(int px, int py);

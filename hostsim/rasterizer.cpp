@@ -15,9 +15,9 @@ namespace {
 // ------------------------------------------------------------------ font
 
 struct Glyph {
-    int left = 0, top = 0;       // bitmap offset from the pen on the baseline
+    int left = 0, top = 0;  // bitmap offset from the pen on the baseline
     int width = 0, rows = 0;
-    int advance = 0;             // whole pixels
+    int advance = 0;                // whole pixels
     std::vector<uint8_t> coverage;  // width * rows, 0..255
 };
 
@@ -88,7 +88,9 @@ struct Element {
     double uv[4][2];
 };
 
-int pixelOf(double v) { return static_cast<int>(floor(v)); }
+int pixelOf(double v) {
+    return static_cast<int>(floor(v));
+}
 
 void paintText(const Element &e, Image &image) {
     const GlyphCache &cache = glyphCache();
@@ -96,8 +98,10 @@ void paintText(const Element &e, Image &image) {
     const DrawCall &c = *e.call;
     const int width = textWidth(c.text);
     double startX = c.pos[0][0];
-    if (c.just == 1) startX -= width / 2.0;
-    else if (c.just == 2) startX -= width;
+    if (c.just == 1)
+        startX -= width / 2.0;
+    else if (c.just == 2)
+        startX -= width;
     int pen = static_cast<int>(lround(startX));
     const int baseline = static_cast<int>(lround(c.pos[0][1]));
     for (unsigned char ch : c.text) {
@@ -106,8 +110,9 @@ void paintText(const Element &e, Image &image) {
         for (int y = 0; y < g.rows; ++y) {
             for (int x = 0; x < g.width; ++x) {
                 const uint8_t cov = g.coverage[static_cast<size_t>(y * g.width + x)];
-                if (cov) image.blend(pen + g.left + x, baseline - g.top + y, e.color,
-                                     e.color[3] * cov / 255.0f);
+                if (cov)
+                    image.blend(pen + g.left + x, baseline - g.top + y, e.color,
+                                e.color[3] * cov / 255.0f);
             }
         }
         pen += g.advance;
@@ -153,8 +158,10 @@ void uvAt(const Element &e, const double p[4][2], double px, double py, double *
             bestTri = t;
         }
     }
-    *u = best[0] * e.uv[bestTri[0]][0] + best[1] * e.uv[bestTri[1]][0] + best[2] * e.uv[bestTri[2]][0];
-    *v = best[0] * e.uv[bestTri[0]][1] + best[1] * e.uv[bestTri[1]][1] + best[2] * e.uv[bestTri[2]][1];
+    *u = best[0] * e.uv[bestTri[0]][0] + best[1] * e.uv[bestTri[1]][0] +
+         best[2] * e.uv[bestTri[2]][0];
+    *v = best[0] * e.uv[bestTri[0]][1] + best[1] * e.uv[bestTri[1]][1] +
+         best[2] * e.uv[bestTri[2]][1];
 }
 
 void paintQuad(const Element &e, Image &image) {
@@ -209,7 +216,8 @@ void paintQuad(const Element &e, Image &image) {
 // ------------------------------------------------------------------ image
 
 Image::Image(int width, int height, Rgba8 fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4) {
     this->fill(fill);
 }
@@ -259,47 +267,62 @@ void rasterize(const std::vector<DrawCall> &calls, Image &image) {
     for (size_t i = 0; i < calls.size(); ++i) {
         const DrawCall &c = calls[i];
         switch (c.kind) {
-        case DrawKind::SetColor: std::copy(c.color, c.color + 4, state.color); break;
-        case DrawKind::SetPattern: state.pattern = c.pattern; break;
-        case DrawKind::SetTexture:
-            state.textureSize = c.textureSize;
-            state.texture = c.texture;
-            break;
-        case DrawKind::SetUVs:
-            for (int k = 0; k < 4; ++k) {
-                state.uv[k][0] = c.uv[k][0];
-                state.uv[k][1] = c.uv[k][1];
+            case DrawKind::SetColor:
+                std::copy(c.color, c.color + 4, state.color);
+                break;
+            case DrawKind::SetPattern:
+                state.pattern = c.pattern;
+                break;
+            case DrawKind::SetTexture:
+                state.textureSize = c.textureSize;
+                state.texture = c.texture;
+                break;
+            case DrawKind::SetUVs:
+                for (int k = 0; k < 4; ++k) {
+                    state.uv[k][0] = c.uv[k][0];
+                    state.uv[k][1] = c.uv[k][1];
+                }
+                break;
+            case DrawKind::Line:
+            case DrawKind::Quad:
+            case DrawKind::Text: {
+                Element e = state;
+                e.call = &c;
+                e.order = i;
+                const int corners = c.kind == DrawKind::Quad ? 4 : c.kind == DrawKind::Line ? 2 : 1;
+                double sum = 0;
+                for (int k = 0; k < corners; ++k) sum += c.pos[k][2];
+                e.depth = sum / corners;
+                elements.push_back(e);
+                break;
             }
-            break;
-        case DrawKind::Line:
-        case DrawKind::Quad:
-        case DrawKind::Text: {
-            Element e = state;
-            e.call = &c;
-            e.order = i;
-            const int corners = c.kind == DrawKind::Quad ? 4 : c.kind == DrawKind::Line ? 2 : 1;
-            double sum = 0;
-            for (int k = 0; k < corners; ++k) sum += c.pos[k][2];
-            e.depth = sum / corners;
-            elements.push_back(e);
-            break;
-        }
         }
     }
     std::stable_sort(elements.begin(), elements.end(),
                      [](const Element &a, const Element &b) { return a.depth > b.depth; });
     for (const Element &e : elements) {
         switch (e.call->kind) {
-        case DrawKind::Quad: paintQuad(e, image); break;
-        case DrawKind::Line: paintLine(e, image); break;
-        case DrawKind::Text: paintText(e, image); break;
-        default: break;
+            case DrawKind::Quad:
+                paintQuad(e, image);
+                break;
+            case DrawKind::Line:
+                paintLine(e, image);
+                break;
+            case DrawKind::Text:
+                paintText(e, image);
+                break;
+            default:
+                break;
         }
     }
 }
 
-int viewportTextWidth(const std::string &text) { return textWidth(text); }
+int viewportTextWidth(const std::string &text) {
+    return textWidth(text);
+}
 
-std::string viewportFontError() { return glyphCache().error; }
+std::string viewportFontError() {
+    return glyphCache().error;
+}
 
 }  // namespace hostsim

@@ -12,14 +12,19 @@ struct Axes {
 
 Axes axesOf(ViewKind kind) {
     switch (kind) {
-    case ViewKind::Top: return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-    case ViewKind::Right: return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
-    case ViewKind::Front:
-    default: return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        case ViewKind::Top:
+            return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+        case ViewKind::Right:
+            return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+        case ViewKind::Front:
+        default:
+            return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     }
 }
 
-double dot(const Vec3 &a, const Vec3 &b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const Vec3 &a, const Vec3 &b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Viewports *currentViewports() {
     Host *host = Host::current();
@@ -78,7 +83,9 @@ const ViewportInfo serviceRecord{numViewportsEntry, rectEntry, projectEntry, unp
 
 }  // namespace
 
-Viewports::Viewports() { reset(640, 480); }
+Viewports::Viewports() {
+    reset(640, 480);
+}
 
 const Viewport *Viewports::find(int view) const {
     if (view < 0 || view >= count()) return nullptr;
@@ -129,6 +136,8 @@ bool Viewports::unproject(int view, double px, double py, double depth, double w
     return true;
 }
 
-const ViewportInfo *Viewports::service() const { return &serviceRecord; }
+const ViewportInfo *Viewports::service() const {
+    return &serviceRecord;
+}
 
 }  // namespace hostsim

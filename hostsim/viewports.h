@@ -32,7 +32,7 @@ struct Viewport {
     int left = 0, top = 0;          // on the host's window, pixels
     int width = 640, height = 480;  // pixels
     ViewKind kind = ViewKind::Front;
-    Vec3 centre{0, 0, 0};           // world position shown at the viewport's centre, depth 0
+    Vec3 centre{0, 0, 0};  // world position shown at the viewport's centre, depth 0
     // Powers of two, so that a pixel position taken to the world and back
     // is exactly the same pixel (a press on a button's edge stays on it).
     double unitsPerPixel = 1.0 / 64;  // world units across one pixel

@@ -47,32 +47,36 @@ std::string variantName(const double uv[4][2]) {
 std::string describe(const DrawCall &c) {
     char buf[300];
     switch (c.kind) {
-    case DrawKind::SetColor:
-        snprintf(buf, sizeof buf, "color %g %g %g %g", c.color[0], c.color[1], c.color[2],
-                 c.color[3]);
-        break;
-    case DrawKind::SetPattern: snprintf(buf, sizeof buf, "pattern %d", c.pattern); break;
-    case DrawKind::SetTexture:
-        snprintf(buf, sizeof buf, "texture %d %s", c.textureSize, iconName(c.texture).c_str());
-        break;
-    case DrawKind::SetUVs: snprintf(buf, sizeof buf, "uvs %s", variantName(c.uv).c_str()); break;
-    case DrawKind::Line:
-        snprintf(buf, sizeof buf, "line %g,%g %g,%g %g csys %d", c.pos[0][0], c.pos[0][1],
-                 c.pos[1][0], c.pos[1][1], c.pos[0][2], c.csys);
-        break;
-    case DrawKind::Quad: {
-        const auto &p = c.pos;
-        const bool rect = p[1][0] == p[2][0] && p[1][1] == p[0][1] && p[3][0] == p[0][0] &&
-                          p[3][1] == p[2][1] && p[0][2] == p[1][2] && p[1][2] == p[2][2] &&
-                          p[2][2] == p[3][2];
-        snprintf(buf, sizeof buf, "quad %g,%g %g,%g %g csys %d%s", p[0][0], p[0][1], p[2][0],
-                 p[2][1], p[0][2], c.csys, rect ? "" : " NOT-A-RECTANGLE");
-        break;
-    }
-    case DrawKind::Text:
-        snprintf(buf, sizeof buf, "text %g,%g %g just %d csys %d [%s]", c.pos[0][0], c.pos[0][1],
-                 c.pos[0][2], c.just, c.csys, c.text.c_str());
-        break;
+        case DrawKind::SetColor:
+            snprintf(buf, sizeof buf, "color %g %g %g %g", c.color[0], c.color[1], c.color[2],
+                     c.color[3]);
+            break;
+        case DrawKind::SetPattern:
+            snprintf(buf, sizeof buf, "pattern %d", c.pattern);
+            break;
+        case DrawKind::SetTexture:
+            snprintf(buf, sizeof buf, "texture %d %s", c.textureSize, iconName(c.texture).c_str());
+            break;
+        case DrawKind::SetUVs:
+            snprintf(buf, sizeof buf, "uvs %s", variantName(c.uv).c_str());
+            break;
+        case DrawKind::Line:
+            snprintf(buf, sizeof buf, "line %g,%g %g,%g %g csys %d", c.pos[0][0], c.pos[0][1],
+                     c.pos[1][0], c.pos[1][1], c.pos[0][2], c.csys);
+            break;
+        case DrawKind::Quad: {
+            const auto &p = c.pos;
+            const bool rect = p[1][0] == p[2][0] && p[1][1] == p[0][1] && p[3][0] == p[0][0] &&
+                              p[3][1] == p[2][1] && p[0][2] == p[1][2] && p[1][2] == p[2][2] &&
+                              p[2][2] == p[3][2];
+            snprintf(buf, sizeof buf, "quad %g,%g %g,%g %g csys %d%s", p[0][0], p[0][1], p[2][0],
+                     p[2][1], p[0][2], c.csys, rect ? "" : " NOT-A-RECTANGLE");
+            break;
+        }
+        case DrawKind::Text:
+            snprintf(buf, sizeof buf, "text %g,%g %g just %d csys %d [%s]", c.pos[0][0],
+                     c.pos[0][1], c.pos[0][2], c.just, c.csys, c.text.c_str());
+            break;
     }
     return buf;
 }
@@ -98,16 +102,25 @@ protected:
     std::vector<std::string> titleCalls(const char *collapseIcon, const char *bodyBottom) {
         return {
             "color 1 1 1 1",
-            "texture 16 icon0", "uvs upright", "quad 100,50 116,66 0.03 csys 3",
-            "texture 16 icon4", "uvs flipped", "quad 308,50 324,66 0.03 csys 3",
-            std::string("texture 16 ") + collapseIcon, "uvs flipped",
+            "texture 16 icon0",
+            "uvs upright",
+            "quad 100,50 116,66 0.03 csys 3",
+            "texture 16 icon4",
+            "uvs flipped",
+            "quad 308,50 324,66 0.03 csys 3",
+            std::string("texture 16 ") + collapseIcon,
+            "uvs flipped",
             "quad 324,50 340,66 0.03 csys 3",
-            "texture 16 icon1", "uvs flipped", "quad 340,50 356,66 0.03 csys 3",
+            "texture 16 icon1",
+            "uvs flipped",
+            "quad 340,50 356,66 0.03 csys 3",
             "texture 0 off",
-            "color 0.25 0.5 0.75 0.1", "quad 100.7,50.2 356.7,66.2 0.95 csys 3",
-            "color 0.1 0.1 0.1 0.1", std::string("quad 100.7,50.2 356.7,") + bodyBottom +
-                                         " 0.09 csys 3",
-            "color 0.25 0.5 0.75 1", "text 200.7,62.2 0.02 just 1 csys 3 [Face]",
+            "color 0.25 0.5 0.75 0.1",
+            "quad 100.7,50.2 356.7,66.2 0.95 csys 3",
+            "color 0.1 0.1 0.1 0.1",
+            std::string("quad 100.7,50.2 356.7,") + bodyBottom + " 0.09 csys 3",
+            "color 0.25 0.5 0.75 1",
+            "text 200.7,62.2 0.02 just 1 csys 3 [Face]",
         };
     }
     void addTwoSliders() {
@@ -135,17 +148,33 @@ TEST_F(GizmoDraw, ExpandedBankInExactOrder) {
     const std::vector<std::string> rows = {
         "texture 0 off",
         // Row 0: baseline 50 + 36; track 126 long from x + 20.
-        "color 1 0 0 1", "pattern 3", "line 120.7,81 246.7,81 0.03 csys 3",
-        "texture 16 icon5", "uvs upright", "quad 179.7,73 187.7,89 0.03 csys 3",
+        "color 1 0 0 1",
+        "pattern 3",
+        "line 120.7,81 246.7,81 0.03 csys 3",
+        "texture 16 icon5",
+        "uvs upright",
+        "quad 179.7,73 187.7,89 0.03 csys 3",
         "color 1 1 1 1",
-        "texture 16 icon3", "uvs mirrored", "quad 254.7,73 268.7,87 0.03 csys 3",
-        "texture 16 icon3", "uvs upright", "quad 268.7,73 282.7,87 0.03 csys 3",
+        "texture 16 icon3",
+        "uvs mirrored",
+        "quad 254.7,73 268.7,87 0.03 csys 3",
+        "texture 16 icon3",
+        "uvs upright",
+        "quad 268.7,73 282.7,87 0.03 csys 3",
         // Row 1: no texture switch-off before its track line.
-        "color 0 0 1 1", "pattern 3", "line 120.7,101 246.7,101 0.03 csys 3",
-        "texture 16 icon5", "uvs upright", "quad 179.7,93 187.7,109 0.03 csys 3",
+        "color 0 0 1 1",
+        "pattern 3",
+        "line 120.7,101 246.7,101 0.03 csys 3",
+        "texture 16 icon5",
+        "uvs upright",
+        "quad 179.7,93 187.7,109 0.03 csys 3",
         "color 1 1 1 1",
-        "texture 16 icon3", "uvs mirrored", "quad 254.7,93 268.7,107 0.03 csys 3",
-        "texture 16 icon3", "uvs upright", "quad 268.7,93 282.7,107 0.03 csys 3",
+        "texture 16 icon3",
+        "uvs mirrored",
+        "quad 254.7,93 268.7,107 0.03 csys 3",
+        "texture 16 icon3",
+        "uvs upright",
+        "quad 268.7,93 282.7,107 0.03 csys 3",
     };
     want.insert(want.end(), rows.begin(), rows.end());
     EXPECT_EQ(describeAll(r), want);

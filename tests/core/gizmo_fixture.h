@@ -22,9 +22,9 @@ protected:
     GizmoWorld() {
         record_.inst = &inst_;
         record_.item = &item_;
-        EXPECT_EQ(plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &record_,
-                                         nullptr),
-                  0);
+        EXPECT_EQ(
+            plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &record_, nullptr),
+            0);
         host.instances().setHandler(record_);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());
         EXPECT_NE(bank, nullptr);

@@ -78,16 +78,16 @@ TEST_F(GizmoGeometry, HandlesOfABankWithWidth300AndLabelWidth60) {
         double x, y, depth;
     };
     const Expected table[] = {
-        {0, 120 + 55 - 4, 30 + 36, 0.03},  // knob 0: value in the middle, left edge
-        {1, trackEnd + 14, 30 + 36, 0.03}, // previous-key arrow
-        {2, trackEnd + 29, 30 + 36, 0.03}, // next-key arrow
-        {3, 120, 30 + 56, 0.03},           // knob 1 at the range's start: k = trackX - 4, raised
+        {0, 120 + 55 - 4, 30 + 36, 0.03},   // knob 0: value in the middle, left edge
+        {1, trackEnd + 14, 30 + 36, 0.03},  // previous-key arrow
+        {2, trackEnd + 29, 30 + 36, 0.03},  // next-key arrow
+        {3, 120, 30 + 56, 0.03},            // knob 1 at the range's start: k = trackX - 4, raised
         {4, trackEnd + 14, 30 + 56, 0.03},
         {5, trackEnd + 29, 30 + 56, 0.03},
-        {6, 40 + 300 - 8, 30 + 8, 0},      // resize
-        {7, 40 + 8, 30 + 8, 0},            // move
-        {8, 40 + 300 - 24, 30 + 8, 0},     // collapse
-        {9, 40 + 300 - 40, 30 + 8, 0},     // graph editor
+        {6, 40 + 300 - 8, 30 + 8, 0},   // resize
+        {7, 40 + 8, 30 + 8, 0},         // move
+        {8, 40 + 300 - 24, 30 + 8, 0},  // collapse
+        {9, 40 + 300 - 40, 30 + 8, 0},  // graph editor
     };
     for (const Expected &want : table) {
         Pixel got = handlePixel(want.index);
@@ -136,10 +136,14 @@ TEST_F(GizmoGeometry, NarrowBankHasATrackOfOneTenthAndKnobsAtItsStart) {
 }
 
 struct ClampCase {
-    double x, y;         // stored corner
-    int viewW, viewH;    // viewport size
-    double wantX, wantY; // after the next draw
+    double x, y;          // stored corner
+    int viewW, viewH;     // viewport size
+    double wantX, wantY;  // after the next draw
 };
+
+void PrintTo(const ClampCase &c, std::ostream *out) {
+    *out << "(" << c.x << ", " << c.y << ") in " << c.viewW << " x " << c.viewH;
+}
 
 class GizmoLayoutClamp : public GizmoGeometry, public ::testing::WithParamInterface<ClampCase> {};
 

@@ -71,10 +71,10 @@ TEST_P(GizmoIcon, FrameAndGradient) {
 INSTANTIATE_TEST_SUITE_P(AllSix, GizmoIcon, ::testing::Range(0, plinq::ICON_COUNT));
 
 TEST(GizmoIconGlyph, MoveCross) {
-    EXPECT_TRUE(isBlack(0, 7, 7) && isBlack(0, 8, 8));  // centre dot
-    EXPECT_TRUE(isBlack(0, 2, 7) && isBlack(0, 13, 8));  // up and down tips
-    EXPECT_TRUE(isBlack(0, 7, 2) && isBlack(0, 8, 13));  // left and right tips
-    EXPECT_TRUE(isBlack(0, 4, 5) && isBlack(0, 11, 10)); // arrowhead bases
+    EXPECT_TRUE(isBlack(0, 7, 7) && isBlack(0, 8, 8));    // centre dot
+    EXPECT_TRUE(isBlack(0, 2, 7) && isBlack(0, 13, 8));   // up and down tips
+    EXPECT_TRUE(isBlack(0, 7, 2) && isBlack(0, 8, 13));   // left and right tips
+    EXPECT_TRUE(isBlack(0, 4, 5) && isBlack(0, 11, 10));  // arrowhead bases
     EXPECT_FALSE(isBlack(0, 1, 7));
     EXPECT_FALSE(isBlack(0, 6, 7));  // the heads stand apart from the dot
 }

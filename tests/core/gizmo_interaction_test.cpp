@@ -49,6 +49,10 @@ struct PressCase {
     int want;
 };
 
+void PrintTo(const PressCase &c, std::ostream *out) {
+    *out << "press at corner + (" << c.dx << ", " << c.dy << "), want " << c.want;
+}
+
 class GizmoPress : public GizmoInteraction, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(GizmoPress, OnlyTheTitleStripIsDraggedByTheGizmo) {
@@ -64,16 +68,16 @@ TEST_P(GizmoPress, OnlyTheTitleStripIsDraggedByTheGizmo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, GizmoPress,
-                         ::testing::Values(PressCase{50, 8, 1},      // in the strip
-                                           PressCase{16, 8, 0},      // x + 16 exactly
-                                           PressCase{16.5, 8, 1},    // just right of it
-                                           PressCase{8, 8, 0},       // move button
-                                           PressCase{256 - 40, 8, 0},// graph-editor button
-                                           PressCase{256 - 48, 8, 0},// its left edge
+                         ::testing::Values(PressCase{50, 8, 1},        // in the strip
+                                           PressCase{16, 8, 0},        // x + 16 exactly
+                                           PressCase{16.5, 8, 1},      // just right of it
+                                           PressCase{8, 8, 0},         // move button
+                                           PressCase{256 - 40, 8, 0},  // graph-editor button
+                                           PressCase{256 - 48, 8, 0},  // its left edge
                                            PressCase{256 - 49, 8, 1},
-                                           PressCase{50, 0, 0},      // on the top edge
-                                           PressCase{50, 16, 0},     // on the bottom edge
-                                           PressCase{50, 40, 0}));   // a slider row
+                                           PressCase{50, 0, 0},     // on the top edge
+                                           PressCase{50, 16, 0},    // on the bottom edge
+                                           PressCase{50, 40, 0}));  // a slider row
 
 // ------------------------------------------------------------------ move
 
@@ -127,6 +131,10 @@ struct KnobCase {
     double wantKeyValue;     // value at the current time afterwards
 };
 
+void PrintTo(const KnobCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class GizmoKnob : public GizmoInteraction, public ::testing::WithParamInterface<KnobCase> {};
 
 TEST_P(GizmoKnob, DragSetsOrKeysTheValue) {
@@ -155,8 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         KnobCase{"first step", plinq::BANK_AUTO_KEY, true, {10}, 0.202, 2, 0.202},
         KnobCase{"second step", plinq::BANK_AUTO_KEY, true, {10, 20}, 0.402, 2, 0.402},
         KnobCase{"clamped", plinq::BANK_AUTO_KEY, true, {10, 60}, 1.0, 2, 1.0},
-        KnobCase{"unclamped", plinq::BANK_AUTO_KEY | plinq::BANK_UNCLAMPED, true, {10, 60},
-                 1.202, 2, 1.202},
+        KnobCase{"unclamped",
+                 plinq::BANK_AUTO_KEY | plinq::BANK_UNCLAMPED,
+                 true,
+                 {10, 60},
+                 1.202,
+                 2,
+                 1.202},
         KnobCase{"clamped below", plinq::BANK_AUTO_KEY, true, {-150}, -1.0, 2, -1.0},
         // No key at the current time and no auto-key: nothing changes, the
         // value read at the first step stays.
@@ -206,8 +219,7 @@ TEST_F(GizmoInteraction, KnobDragThroughThePointerCreatesAKeyAndMovesTheKnob) {
     // The last redraw shows the knob at the new value.
     std::vector<const hostsim::DrawCall *> quads = redraws.callsOf(hostsim::DrawKind::Quad);
     ASSERT_GE(quads.size(), 9u);
-    EXPECT_NEAR(quads[quads.size() - 3]->pos[0][0], plinq::knobLeft(bank, &bank->sliders[0]),
-                1e-9);
+    EXPECT_NEAR(quads[quads.size() - 3]->pos[0][0], plinq::knobLeft(bank, &bank->sliders[0]), 1e-9);
     EXPECT_GT(quads[quads.size() - 3]->pos[0][0], knobX + 60);
 }
 
@@ -229,8 +241,8 @@ TEST_F(GizmoInteraction, DraggingAnotherSliderMovesTheActiveMark) {
 }
 
 TEST_F(GizmoInteraction, UnboundOrEnvelopeLessSliderIsOnlyMarkedActive) {
-    HostChannel noEnvelope = scene().addChannel(scene().itemChanGroup(object), "Bare",
-                                                CHANNEL_TYPE_NUMBER, false);
+    HostChannel noEnvelope =
+        scene().addChannel(scene().itemChanGroup(object), "Bare", CHANNEL_TYPE_NUMBER, false);
     addSlider(nullptr, 0, 1, 0.25);
     addSlider(noEnvelope, 0, 1, 0.25);
     layout();
@@ -252,6 +264,10 @@ struct ArrowCase {
     int handle;  // 1 previous, 2 next
     std::vector<std::string> commands;
 };
+
+void PrintTo(const ArrowCase &c, std::ostream *out) {
+    *out << (c.handle == 1 ? "previous" : "next") << " arrow at " << c.now << " s";
+}
 
 class GizmoArrow : public GizmoInteraction, public ::testing::WithParamInterface<ArrowCase> {};
 

@@ -108,9 +108,8 @@ TEST_F(Rasterizer, TexturedQuadTakesTheNearestTexelOfEachVariant) {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const int col = v.flipCols ? 15 - x : x, row = v.flipRows ? 15 - y : y;
-                ASSERT_EQ(img.at(20 + x, 10 + y),
-                          (Rgba8{static_cast<uint8_t>(col * 16), static_cast<uint8_t>(row * 16),
-                                 0, 255}))
+                ASSERT_EQ(img.at(20 + x, 10 + y), (Rgba8{static_cast<uint8_t>(col * 16),
+                                                         static_cast<uint8_t>(row * 16), 0, 255}))
                     << x << "," << y;
             }
     }
@@ -148,8 +147,8 @@ TEST_F(Rasterizer, TextIsJustifiedAroundItsAnchor) {
         int just;
         int left, right;  // where the ink may start and end
     };
-    const Case cases[] = {{0, 100, 100 + width}, {1, 100 - width / 2, 100 + width / 2 + 1},
-                          {2, 100 - width, 100}};
+    const Case cases[] = {
+        {0, 100, 100 + width}, {1, 100 - width / 2, 100 + width / 2 + 1}, {2, 100 - width, 100}};
     for (const Case &c : cases) {
         rec.clear();
         text(100, 30, word, c.just);
@@ -244,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, GizmoTitleColour,
 TEST_F(GizmoRender, DegreeSignEndsTheAngleValueText) {
     bank->x = 10;
     bank->y = 10;
-    int i = addSlider(scene().itemChannel(object, "Rotation.H"), 0, 1, 0.5, "",
-                      plinq::SLIDER_ANGLE);
+    int i =
+        addSlider(scene().itemChannel(object, "Rotation.H"), 0, 1, 0.5, "", plinq::SLIDER_ANGLE);
     bank->sliders[i].color[1] = 1;  // green text
     Image img = render();
     const int anchor = 10 + 256 - 10, baseline = 10 + 36;

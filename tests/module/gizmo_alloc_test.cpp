@@ -31,9 +31,12 @@ void noteAllocation() {
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
                                                          void (*)(const volatile void *));
 namespace {
-void mallocHook(const volatile void *, size_t) { noteAllocation(); }
+void mallocHook(const volatile void *, size_t) {
+    noteAllocation();
+}
 void freeHook(const volatile void *) {}
-[[maybe_unused]] const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook);
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(mallocHook, freeHook);
 }  // namespace
 #else
 extern "C" {
@@ -94,7 +97,7 @@ hostsim::BankRecordSpec fullBank(hostsim::Scene &scene) {
         scene.setKey(scene.channelEnvelope(c), 0.0, i / 64.0);
         hostsim::BankRecordSlider s;
         s.path = {"Face", hostsim::Scene::MORPH_GROUP_NAME, name};
-        s.flags = (i % 3 == 0) ? hostsim::RECORD_SLIDER_ANGLE
+        s.flags = (i % 3 == 0)   ? hostsim::RECORD_SLIDER_ANGLE
                   : (i % 3 == 1) ? hostsim::RECORD_SLIDER_PERCENT
                                  : 0;
         s.label = "Slider " + name;

@@ -53,7 +53,8 @@ protected:
             if (at == std::string::npos) continue;
             double x = 0, y = 0;
             if (sscanf(line.c_str() + at + kind.size() + 5, "%lf,%lf", &x, &y) != 2) break;
-            return std::to_string(static_cast<int>(x) + 1) + "," + std::to_string(static_cast<int>(y));
+            return std::to_string(static_cast<int>(x) + 1) + "," +
+                   std::to_string(static_cast<int>(y));
         }
         ADD_FAILURE() << "no " << kind << " in\n" << r.out;
         return "0,0";
@@ -98,8 +99,8 @@ TEST_F(GizmoCli, DragOnAKnobCreatesAKeyAndSavesTheScene) {
     const int fromX = atoi(from.c_str());
     const std::string to = std::to_string(fromX + 30) + from.substr(from.find(','));
     std::string png = path("after.png"), scene = path("after.scene");
-    auto r = hostsim({"drag", "--from", from, "--to", to, "--time", "1.5", "-o", png, "--save",
-                      scene});
+    auto r =
+        hostsim({"drag", "--from", from, "--to", to, "--time", "1.5", "-o", png, "--save", scene});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("handle 15, knob of slider 5"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("key created: Face/Jaw/Rotation.P at 1.5 s = "), std::string::npos)
@@ -141,6 +142,10 @@ struct BadArgs {
     const char *message;
 };
 
+void PrintTo(const BadArgs &c, std::ostream *out) {
+    for (const std::string &a : c.args) *out << a << ' ';
+}
+
 class GizmoCliRefuses : public GizmoCli, public ::testing::WithParamInterface<BadArgs> {};
 
 TEST_P(GizmoCliRefuses, WithOneLineOnStderr) {
@@ -160,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"render", "/nonexistent/s.scene", "-o", "x.png"}, 1, "hostsim render: "},
         BadArgs{{"drag", "--from", "1,2"}, 2, "both --from X,Y and --to X,Y are needed"},
         BadArgs{{"drag", "--from", "1;2", "--to", "3,4"}, 2, "--from wants X,Y"},
-        BadArgs{{"drag", "--from", "1,2", "--to", "3,4", "--steps", "0"}, 2,
+        BadArgs{{"drag", "--from", "1,2", "--to", "3,4", "--steps", "0"},
+                2,
                 "--steps wants 1 to 10000"}));
 
 TEST_F(GizmoCli, MissingModuleIsReported) {

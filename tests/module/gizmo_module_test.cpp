@@ -28,9 +28,7 @@ protected:
         ASSERT_EQ(session.banks().size(), 1u);
         bank = session.banks()[0];
     }
-    void TearDown() override {
-        EXPECT_TRUE(host.misuseLog().empty()) << host.misuseLog().front();
-    }
+    void TearDown() override { EXPECT_TRUE(host.misuseLog().empty()) << host.misuseLog().front(); }
     std::vector<std::string> texts() {
         DrawRecorder r;
         session.drawAll(r);
@@ -76,14 +74,14 @@ TEST_F(GizmoModule, KnobDragCreatesAKeyAndTheKnobFollowsInThePicture) {
     host.scene().setTime(1.5);
     HostEnvelope jaw = envelope("Jaw", "Rotation.P");
     ASSERT_EQ(host.scene().keys(jaw).size(), 2u);  // keys at 0 and 1 s
-    const int knob = 3 * 5;                         // slider 5: Jaw Pitch, 0 .. 0.5 rad
+    const int knob = 3 * 5;                        // slider 5: Jaw Pitch, 0 .. 0.5 rad
     double px, py;
     handleAt(knob, &px, &py);
 
     DrawRecorder redraws;
-    hostsim::DragReport r = session.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
-                                         static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6,
-                                         4, redraws);
+    hostsim::DragReport r =
+        session.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
+                     static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6, 4, redraws);
     EXPECT_EQ(r.downResult, 0);
     EXPECT_EQ(r.handle, knob);
     EXPECT_EQ(r.motions, 4);
@@ -112,9 +110,9 @@ TEST_F(GizmoModule, CollapseButtonLeavesOnlyTheTitle) {
     double px, py;
     handleAt(3 * 7 + 2, &px, &py);
     DrawRecorder redraws;
-    hostsim::DragReport r = session.drag(0, static_cast<int>(px), static_cast<int>(py),
-                                         static_cast<int>(px) + 3, static_cast<int>(py), 3,
-                                         redraws);
+    hostsim::DragReport r =
+        session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 3,
+                     static_cast<int>(py), 3, redraws);
     EXPECT_EQ(r.handle, 3 * 7 + 2);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Face Rig"}));
     // The body is one title high now: nothing of the bank below it.
@@ -130,8 +128,8 @@ TEST_F(GizmoModule, TitleStripDragMovesTheBank) {
     handleAt(3 * 7 + 1, &mx, &my);  // move button centre: the corner + 8
     DrawRecorder redraws;
     hostsim::DragReport r =
-        session.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my),
-                     static_cast<int>(mx) + 160, static_cast<int>(my) + 70, 5, redraws);
+        session.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my), static_cast<int>(mx) + 160,
+                     static_cast<int>(my) + 70, 5, redraws);
     EXPECT_EQ(r.downResult, 1);
     EXPECT_EQ(r.handle, -1);
     double nx, ny;
