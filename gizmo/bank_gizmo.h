@@ -53,8 +53,8 @@ enum TitleHandle {
 
 // Runs at the start of every draw: viewport size of `view`, clamps of x and
 // y, height, track. Without the viewport service, or for a viewport the
-// host does not know, the last known viewport size stays and x and y are
-// only held at 0 from below.
+// host does not know, the last known viewport size stays in use; while no
+// size was ever known, x and y are only held at 0 from below.
 void layoutBank(SliderBank *bank, int view);
 
 // Left edge of slider's knob: the value limited to the range, mapped onto
