@@ -272,15 +272,21 @@ std::vector<SceneStep> creationOrder(const Scene &scene, const std::vector<HostI
     std::map<HostChanGroup, size_t> position;  // tree pre-order position
     for (size_t i = 0; i < treeOrder.size(); ++i) position[treeOrder[i]] = i;
     HostChanGroup root = scene.rootGroup();
+    std::map<HostChanGroup, size_t> siblingIndex;  // place among its parent's children
+    for (HostChanGroup parent : treeOrder) {
+        std::vector<HostChanGroup> children = scene.childGroups(parent);
+        for (size_t k = 0; k < children.size(); ++k) siblingIndex[children[k]] = k;
+    }
+    {
+        std::vector<HostChanGroup> top = scene.childGroups(root);
+        for (size_t k = 0; k < top.size(); ++k) siblingIndex[top[k]] = k;
+    }
     std::set<HostChanGroup> made{root};
     std::map<HostChanGroup, size_t> nextChild;  // per parent: children made so far
 
     auto ready = [&](HostChanGroup g) {
         HostChanGroup parent = scene.groupParent(g);
-        if (!made.count(parent)) return false;
-        std::vector<HostChanGroup> siblings = scene.childGroups(parent);
-        size_t k = nextChild[parent];
-        return k < siblings.size() && siblings[k] == g;
+        return made.count(parent) && nextChild[parent] == siblingIndex[g];
     };
     auto make = [&](HostChanGroup g) {
         made.insert(g);

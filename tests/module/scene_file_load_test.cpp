@@ -3,6 +3,7 @@
 // bank's edge cases over small fixture scenes, and channels that appear
 // after the scene was loaded.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -125,6 +126,25 @@ TEST(SceneFileVerb, PrintsEachBankAtTheTimeAsked) {
     EXPECT_NE(r.out.find("bound, owner 3 \"Jaw\"\n    range -0.5 to 0.5, value at 0.5: 0.35\n"),
               std::string::npos)
         << r.out;
+}
+
+TEST(SceneFileVerb, SavesTheLoadedSceneInTheEncodingAsked) {
+    std::string out = testing::TempDir() + "plinq_scene_verb_save.bscene";
+    auto r = runProgram(PLINQ_HOSTSIM_PATH,
+                        {"scene", sceneDir + "two_banks.scene", "--save", out, "--binary"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("saved " + out + " (binary)\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(out), readFile(sceneDir + "two_banks.bscene"));
+    remove(out.c_str());
+}
+
+TEST(SceneFileVerb, ModuleThatCannotBeOpenedIsOneLine) {
+    auto r = runProgram(PLINQ_HOSTSIM_PATH,
+                        {"scene", sceneDir + "face_rig.scene", "--module", "/nonexistent.so"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err.rfind("hostsim scene: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
 // ------------------------------------------------- small fixture scenes
