@@ -327,7 +327,8 @@ const char *load(SliderBank *bank, const LoadState *state) {
         }
         bank->sliderCount = i + 1;
     }
-    for (int32_t i = MAX_SLIDERS; !ended && i < storedCount; ++i) ended = !skipSlider(reader, version);
+    for (int32_t i = MAX_SLIDERS; !ended && i < storedCount; ++i)
+        ended = !skipSlider(reader, version);
 
     bank->labelWidth = 0;
     for (int i = 0; i < bank->sliderCount; ++i) raiseLabelWidth(bank, bank->sliders[i].label);

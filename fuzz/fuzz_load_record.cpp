@@ -22,16 +22,19 @@ namespace {
 fuzzing::FuzzHost *world;
 
 void checkBank(const plinq::SliderBank *bank) {
-    if (bank->sliderCount < 0 || bank->sliderCount > plinq::MAX_SLIDERS) fuzzing::fail("slider count");
+    if (bank->sliderCount < 0 || bank->sliderCount > plinq::MAX_SLIDERS)
+        fuzzing::fail("slider count");
     if (!memchr(bank->bankName, 0, sizeof bank->bankName)) fuzzing::fail("bank name not ended");
     for (int i = 0; i < plinq::MAX_SLIDERS; ++i) {
         const plinq::SliderEntry &s = bank->sliders[i];
         if (s.pathCount < 0 || s.pathCount > plinq::PATH_SLOTS) fuzzing::fail("path count");
-        if (s.pathCount < plinq::PATH_SLOTS && s.path[s.pathCount]) fuzzing::fail("path slot after the last");
+        if (s.pathCount < plinq::PATH_SLOTS && s.path[s.pathCount])
+            fuzzing::fail("path slot after the last");
         for (int k = 0; k < s.pathCount; ++k)
             if (!s.path[k]) fuzzing::fail("null name inside a path");
         if (!memchr(s.label, 0, sizeof s.label)) fuzzing::fail("label not ended");
-        if (i >= bank->sliderCount && (s.pathCount || s.channel)) fuzzing::fail("slider past the count in use");
+        if (i >= bank->sliderCount && (s.pathCount || s.channel))
+            fuzzing::fail("slider past the count in use");
     }
 }
 

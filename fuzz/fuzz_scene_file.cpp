@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string binary = hostsim::writeSceneBinary(doc);
     hostsim::SceneDocument fromText, fromBinary;
     if (!hostsim::parseSceneText(text, &fromText, &error)) fuzzing::fail("written text refused");
-    if (!hostsim::parseSceneBinary(binary, &fromBinary, &error)) fuzzing::fail("written binary refused");
+    if (!hostsim::parseSceneBinary(binary, &fromBinary, &error))
+        fuzzing::fail("written binary refused");
     if (fromText != doc || fromBinary != doc) fuzzing::fail("an encoding changed the content");
 
     // Only blocks of the module's server load; others are refused whole.

@@ -39,7 +39,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     std::string out = argv[1], in = argv[2];
-    for (const std::string &d : {out, out + "/scene_file", out + "/load_record"}) mkdir(d.c_str(), 0755);
+    for (const std::string &d : {out, out + "/scene_file", out + "/load_record"})
+        mkdir(d.c_str(), 0755);
     DIR *dir = opendir(in.c_str());
     if (!dir) {
         fprintf(stderr, "fuzz_seeds: cannot open %s\n", in.c_str());

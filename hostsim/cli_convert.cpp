@@ -16,7 +16,9 @@ int fail(const std::string &message, int status = 1) {
     return status;
 }
 
-const char *encodingName(SceneEncoding e) { return e == SceneEncoding::Text ? "text" : "binary"; }
+const char *encodingName(SceneEncoding e) {
+    return e == SceneEncoding::Text ? "text" : "binary";
+}
 
 }  // namespace
 

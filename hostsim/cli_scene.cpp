@@ -24,7 +24,8 @@ int fail(const std::string &message, int status = 1) {
 // A text in quotes, its control and 8-bit bytes as \xHH, as scene files write them.
 std::string quoted(const char *text) {
     std::string out = "\"";
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p; ++p) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p;
+         ++p) {
         if (*p < 0x20 || *p >= 0x7F || *p == '"' || *p == '\\') {
             char esc[5];
             snprintf(esc, sizeof esc, "\\x%02X", *p);
@@ -54,14 +55,16 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
            bank->savedX, bank->savedY);
     printf("  colour %g %g %g\n", bank->panelColor[0], bank->panelColor[1], bank->panelColor[2]);
     printf("  sliders %d\n", bank->sliderCount);
-    int count = bank->sliderCount < 0                   ? 0
+    int count = bank->sliderCount < 0                    ? 0
                 : bank->sliderCount > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS
                                                          : bank->sliderCount;
     for (int i = 0; i < count; ++i) {
         const plinq::SliderEntry &s = bank->sliders[i];
         printf("  slider %d %s flags 0x%08x\n", i + 1, quoted(s.label).c_str(), s.flags);
         printf("    path");
-        int names = s.pathCount < 0 ? 0 : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS : s.pathCount;
+        int names = s.pathCount < 0                   ? 0
+                    : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS
+                                                      : s.pathCount;
         if (names == 0) printf(" (none)");
         for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
         printf("\n");
@@ -86,7 +89,8 @@ int cliScene(const Args &args) {
             if (a == "--time") {
                 char *end = nullptr;
                 time = strtod(v.c_str(), &end);
-                if (v.empty() || *end) return fail("--time needs a number of seconds, not \"" + v + "\"", 2);
+                if (v.empty() || *end)
+                    return fail("--time needs a number of seconds, not \"" + v + "\"", 2);
                 haveTime = true;
             } else if (a == "--module") {
                 modulePath = v;
@@ -127,7 +131,8 @@ int cliScene(const Args &args) {
 
     if (!savePath.empty()) {
         if (!session.saveFile(savePath, saveEncoding, &error)) return fail(error);
-        printf("saved %s (%s)\n", savePath.c_str(), saveEncoding == SceneEncoding::Text ? "text" : "binary");
+        printf("saved %s (%s)\n", savePath.c_str(),
+               saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }
     for (const std::string &m : session.host().misuseLog()) printf("misuse: %s\n", m.c_str());
     return 0;

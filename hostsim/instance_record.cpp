@@ -31,11 +31,16 @@ bool writable(const char *call, const void *vals, int n) {
 
 const char *valueKindName(ValueKind kind) {
     switch (kind) {
-    case ValueKind::I4: return "I4";
-    case ValueKind::I2: return "I2";
-    case ValueKind::U4: return "U4";
-    case ValueKind::FP: return "FP";
-    case ValueKind::Str: return "Str";
+        case ValueKind::I4:
+            return "I4";
+        case ValueKind::I2:
+            return "I2";
+        case ValueKind::U4:
+            return "U4";
+        case ValueKind::FP:
+            return "FP";
+        case ValueKind::Str:
+            return "Str";
     }
     return "?";
 }
@@ -78,11 +83,16 @@ RecordValue RecordValue::str(std::string v) {
 std::ostream &operator<<(std::ostream &out, const RecordValue &value) {
     out << valueKindName(value.kind) << ' ';
     switch (value.kind) {
-    case ValueKind::I4: return out << value.asI4();
-    case ValueKind::I2: return out << value.asI2();
-    case ValueKind::U4: return out << value.asU4();
-    case ValueKind::FP: return out << value.asFP();
-    case ValueKind::Str: return out << '"' << value.text << '"';
+        case ValueKind::I4:
+            return out << value.asI4();
+        case ValueKind::I2:
+            return out << value.asI2();
+        case ValueKind::U4:
+            return out << value.asU4();
+        case ValueKind::FP:
+            return out << value.asFP();
+        case ValueKind::Str:
+            return out << '"' << value.text << '"';
     }
     return out;
 }
@@ -135,7 +145,8 @@ struct RecordReaderCalls {
 
     // Takes up to `n` consecutive values of `kind`, handing each to `put`.
     template <typename Put>
-    static int take(void *data, const char *call, const void *vals, int n, ValueKind kind, Put put) {
+    static int take(void *data, const char *call, const void *vals, int n, ValueKind kind,
+                    Put put) {
         if (n < 0 || (n > 0 && !vals)) {
             misuse(std::string(call) + (n < 0 ? ": negative count " : ": null values with count ") +
                    std::to_string(n));
@@ -170,14 +181,16 @@ struct RecordReaderCalls {
     }
     static int readStr(void *data, char *buf, int maxLen) {
         if (!buf || maxLen < 0) {
-            misuse(!buf ? "readStr: null buffer" : "readStr: negative length " + std::to_string(maxLen));
+            misuse(!buf ? "readStr: null buffer"
+                        : "readStr: negative length " + std::to_string(maxLen));
             return -1;
         }
         RecordReader &r = of(data);
         const std::vector<RecordValue> &values = r.record_.values;
         if (r.position_ >= values.size() || values[r.position_].kind != ValueKind::Str) return -1;
         const std::string &text = values[r.position_++].text;
-        size_t n = text.size() < static_cast<size_t>(maxLen) ? text.size() : static_cast<size_t>(maxLen);
+        size_t n =
+            text.size() < static_cast<size_t>(maxLen) ? text.size() : static_cast<size_t>(maxLen);
         memcpy(buf, text.data(), n);
         buf[n] = '\0';
         return static_cast<int>(n);

@@ -48,7 +48,9 @@ bool SceneDocument::operator==(const SceneDocument &o) const {
 
 namespace {
 // The host's names are NUL-terminated: a NUL inside one would cut it.
-bool hasNul(const SceneName &n) { return n.present && n.text.find('\0') != std::string::npos; }
+bool hasNul(const SceneName &n) {
+    return n.present && n.text.find('\0') != std::string::npos;
+}
 constexpr const char *NO_NUL = "a name without NUL bytes";
 }  // namespace
 
@@ -87,8 +89,7 @@ std::string SceneChecker::addItem(const SceneItem &item) {
 }
 
 std::string SceneChecker::addGroup(const SceneGroup &group) {
-    if (group.id == 0 || groupDepth_.count(group.id))
-        return "a new group id";
+    if (group.id == 0 || groupDepth_.count(group.id)) return "a new group id";
     if (hasNul(group.name)) return NO_NUL;
     int depth = 1;
     if (group.parent != 0) {
@@ -492,19 +493,26 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
         const SceneItem &it = doc.items[step.index];
         HostItem made = nullptr;
         switch (it.type) {
-        case ITEM_OBJECT: made = scene.addObject(name(it.name)); break;
-        case ITEM_LIGHT: made = scene.addLight(name(it.name)); break;
-        case ITEM_CAMERA: made = scene.addCamera(name(it.name)); break;
-        default: {
-            // The bone's parent when it is an earlier bone of the same
-            // object; any other parent is set below.
-            HostItem parentBone = nullptr;
-            if (it.parent && it.parent < it.id) {
-                const SceneItem &p = doc.items[it.parent - 1];
-                if (p.type == ITEM_BONE && p.object == it.object) parentBone = items[it.parent - 1];
+            case ITEM_OBJECT:
+                made = scene.addObject(name(it.name));
+                break;
+            case ITEM_LIGHT:
+                made = scene.addLight(name(it.name));
+                break;
+            case ITEM_CAMERA:
+                made = scene.addCamera(name(it.name));
+                break;
+            default: {
+                // The bone's parent when it is an earlier bone of the same
+                // object; any other parent is set below.
+                HostItem parentBone = nullptr;
+                if (it.parent && it.parent < it.id) {
+                    const SceneItem &p = doc.items[it.parent - 1];
+                    if (p.type == ITEM_BONE && p.object == it.object)
+                        parentBone = items[it.parent - 1];
+                }
+                made = scene.addBone(items[it.object - 1], name(it.name), parentBone);
             }
-            made = scene.addBone(items[it.object - 1], name(it.name), parentBone);
-        }
         }
         items.push_back(made);
         HostChanGroup g = scene.itemChanGroup(made);

@@ -51,9 +51,9 @@ struct SceneItem {
     uint32_t id = 0;
     int type = ITEM_OBJECT;  // ITEM_*
     SceneName name;
-    uint32_t object = 0;  // a bone's object; 0 for other items
-    uint32_t parent = 0;  // parent item; 0 = none
-    uint32_t group = 0;   // file id of the group the item makes when it is added
+    uint32_t object = 0;        // a bone's object; 0 for other items
+    uint32_t parent = 0;        // parent item; 0 = none
+    uint32_t group = 0;         // file id of the group the item makes when it is added
     bool groupRenamed = false;  // the group's name is not the item's
     SceneName groupName;        // when groupRenamed
     bool operator==(const SceneItem &o) const;
@@ -91,7 +91,7 @@ struct SceneDocument {
     double time = 0;
     std::vector<SceneItem> items;  // by id: items[i].id == i + 1
     std::vector<SceneGroup> groups;
-    std::vector<SceneStep> steps;  // every item and group once, items in id order
+    std::vector<SceneStep> steps;        // every item and group once, items in id order
     std::vector<SceneChannel> channels;  // in host order within each group
     std::vector<InstanceRecord> instances;
     bool operator==(const SceneDocument &o) const;
@@ -143,8 +143,7 @@ bool captureScene(Host &host, const std::string &server, SceneDocument *doc, std
 // with the handler's `create` and filled by its `load`, then event 278.
 // Every block must name `server`. False with `error` when an instance
 // cannot be made (the ones made are destroyed again).
-bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
-               std::string *error);
+bool loadScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error);
 
 }  // namespace hostsim
 

@@ -48,9 +48,15 @@ struct Out {
     void value(const RecordValue &v) {
         u8(static_cast<uint8_t>(v.kind));
         switch (v.kind) {
-        case ValueKind::I2: u16(static_cast<uint16_t>(v.bits)); break;
-        case ValueKind::Str: text(v.text); break;
-        default: u32(v.bits); break;
+            case ValueKind::I2:
+                u16(static_cast<uint16_t>(v.bits));
+                break;
+            case ValueKind::Str:
+                text(v.text);
+                break;
+            default:
+                u32(v.bits);
+                break;
         }
     }
 };
@@ -110,34 +116,34 @@ std::string readValue(In &in, RecordValue *v) {
     if (!in.u8(&tag)) return "a value's type tag";
     size_t at = in.mark;
     switch (tag) {
-    case static_cast<uint8_t>(ValueKind::I4):
-    case static_cast<uint8_t>(ValueKind::U4):
-    case static_cast<uint8_t>(ValueKind::FP):
-        v->kind = static_cast<ValueKind>(tag);
-        if (!in.u32(&v->bits)) return "the value's 4 bytes";
-        break;
-    case static_cast<uint8_t>(ValueKind::I2): {
-        uint16_t bits = 0;
-        if (!in.u16(&bits)) return "the value's 2 bytes";
-        *v = RecordValue::i2(static_cast<int16_t>(bits));
-        break;
-    }
-    case static_cast<uint8_t>(ValueKind::Str): {
-        uint32_t length = 0;
-        if (!in.u32(&length)) return "the string's length";
-        v->kind = ValueKind::Str;
-        if (!in.text(&v->text, length))
-            return "the string's " + std::to_string(length) + " bytes";
-        size_t nul = v->text.find('\0');
-        if (nul != std::string::npos) {
-            in.mark = in.pos - length + nul;
-            return "a string without NUL bytes";
+        case static_cast<uint8_t>(ValueKind::I4):
+        case static_cast<uint8_t>(ValueKind::U4):
+        case static_cast<uint8_t>(ValueKind::FP):
+            v->kind = static_cast<ValueKind>(tag);
+            if (!in.u32(&v->bits)) return "the value's 4 bytes";
+            break;
+        case static_cast<uint8_t>(ValueKind::I2): {
+            uint16_t bits = 0;
+            if (!in.u16(&bits)) return "the value's 2 bytes";
+            *v = RecordValue::i2(static_cast<int16_t>(bits));
+            break;
         }
-        break;
-    }
-    default:
-        in.mark = at;
-        return "a value type tag: 1 I4, 2 I2, 3 U4, 4 FP or 5 Str";
+        case static_cast<uint8_t>(ValueKind::Str): {
+            uint32_t length = 0;
+            if (!in.u32(&length)) return "the string's length";
+            v->kind = ValueKind::Str;
+            if (!in.text(&v->text, length))
+                return "the string's " + std::to_string(length) + " bytes";
+            size_t nul = v->text.find('\0');
+            if (nul != std::string::npos) {
+                in.mark = in.pos - length + nul;
+                return "a string without NUL bytes";
+            }
+            break;
+        }
+        default:
+            in.mark = at;
+            return "a value type tag: 1 I4, 2 I2, 3 U4, 4 FP or 5 Str";
     }
     return "";
 }
@@ -169,18 +175,27 @@ public:
             size_t at = in_.mark;
             if (tag == TAG_END) break;
             switch (tag) {
-            case TAG_ITEM: e = readItem(); break;
-            case TAG_GROUP: e = readGroup(); break;
-            case TAG_CHANNEL: e = readChannel(); break;
-            case TAG_INSTANCE: e = readInstance(); break;
-            default:
-                return fail(error, at,
-                            "an entry tag: 0 end, 1 item, 2 group, 3 channel, 4 instance");
+                case TAG_ITEM:
+                    e = readItem();
+                    break;
+                case TAG_GROUP:
+                    e = readGroup();
+                    break;
+                case TAG_CHANNEL:
+                    e = readChannel();
+                    break;
+                case TAG_INSTANCE:
+                    e = readInstance();
+                    break;
+                default:
+                    return fail(error, at,
+                                "an entry tag: 0 end, 1 item, 2 group, 3 channel, 4 instance");
             }
             if (!e.empty()) return fail(error, in_.mark, e);
             if (tag == TAG_ITEM) itemOffsets.push_back(at);
         }
-        if (in_.pos != in_.size) return fail(error, in_.pos, "the end of the file after the end tag");
+        if (in_.pos != in_.size)
+            return fail(error, in_.pos, "the end of the file after the end tag");
         size_t badItem = 0;
         e = checker_.finish(&badItem);
         if (!e.empty()) return fail(error, itemOffsets[badItem], e);
@@ -246,7 +261,8 @@ private:
         if (!in_.u32(&channel.group)) return "the channel's group";
         if (!in_.u32(&type)) return "the channel's type";
         channel.type = static_cast<int32_t>(type);
-        if (!in_.u8(&envelope) || envelope > 1) return "0 or 1: whether the channel has an envelope";
+        if (!in_.u8(&envelope) || envelope > 1)
+            return "0 or 1: whether the channel has an envelope";
         channel.envelope = envelope == 1;
         std::string e = check(checker_.addChannel(channel), start);
         if (!e.empty()) return e;

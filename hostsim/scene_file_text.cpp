@@ -21,21 +21,31 @@ std::string quote(const SceneName &name) {
     std::string out = "\"";
     for (unsigned char c : name.text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            // Control bytes and the 8-bit half as escapes: files stay ASCII,
-            // whatever the host's character set.
-            if (c < 0x20 || c >= 0x7F) {
-                char esc[5];
-                snprintf(esc, sizeof esc, "\\x%02X", c);
-                out += esc;
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                // Control bytes and the 8-bit half as escapes: files stay ASCII,
+                // whatever the host's character set.
+                if (c < 0x20 || c >= 0x7F) {
+                    char esc[5];
+                    snprintf(esc, sizeof esc, "\\x%02X", c);
+                    out += esc;
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out + "\"";
@@ -82,10 +92,14 @@ std::string floatText(float v) {
 
 const char *itemTypeWord(int type) {
     switch (type) {
-    case ITEM_OBJECT: return "object";
-    case ITEM_LIGHT: return "light";
-    case ITEM_CAMERA: return "camera";
-    default: return "bone";
+        case ITEM_OBJECT:
+            return "object";
+        case ITEM_LIGHT:
+            return "light";
+        case ITEM_CAMERA:
+            return "camera";
+        default:
+            return "bone";
     }
 }
 
@@ -109,11 +123,16 @@ std::string valueText(const RecordValue &v) {
     std::string out = valueKindName(v.kind);
     out += ' ';
     switch (v.kind) {
-    case ValueKind::I4: return out + std::to_string(v.asI4());
-    case ValueKind::I2: return out + std::to_string(v.asI2());
-    case ValueKind::U4: return out + std::to_string(v.asU4());
-    case ValueKind::FP: return out + floatText(v.asFP());
-    case ValueKind::Str: return out + quote(v.text);
+        case ValueKind::I4:
+            return out + std::to_string(v.asI4());
+        case ValueKind::I2:
+            return out + std::to_string(v.asI2());
+        case ValueKind::U4:
+            return out + std::to_string(v.asU4());
+        case ValueKind::FP:
+            return out + floatText(v.asFP());
+        case ValueKind::Str:
+            return out + quote(v.text);
     }
     return out;
 }
@@ -157,28 +176,39 @@ std::string tokenize(const std::string &line, std::vector<Token> *tokens) {
             if (i >= n) return "an escape after the backslash";
             char e = line[i++];
             switch (e) {
-            case '"': t.text += '"'; break;
-            case '\\': t.text += '\\'; break;
-            case 'n': t.text += '\n'; break;
-            case 'r': t.text += '\r'; break;
-            case 't': t.text += '\t'; break;
-            case 'x': {
-                int value = 0;
-                for (int k = 0; k < 2; ++k) {
-                    char h = i < n ? line[i] : '\0';
-                    int d = h >= '0' && h <= '9'   ? h - '0'
-                            : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                            : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                   : -1;
-                    if (d < 0) return "two hexadecimal digits after \\x";
-                    value = value * 16 + d;
-                    ++i;
+                case '"':
+                    t.text += '"';
+                    break;
+                case '\\':
+                    t.text += '\\';
+                    break;
+                case 'n':
+                    t.text += '\n';
+                    break;
+                case 'r':
+                    t.text += '\r';
+                    break;
+                case 't':
+                    t.text += '\t';
+                    break;
+                case 'x': {
+                    int value = 0;
+                    for (int k = 0; k < 2; ++k) {
+                        char h = i < n ? line[i] : '\0';
+                        int d = h >= '0' && h <= '9'   ? h - '0'
+                                : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                                : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                       : -1;
+                        if (d < 0) return "two hexadecimal digits after \\x";
+                        value = value * 16 + d;
+                        ++i;
+                    }
+                    if (value == 0) return "a string without NUL bytes";
+                    t.text += static_cast<char>(value);
+                    break;
                 }
-                if (value == 0) return "a string without NUL bytes";
-                t.text += static_cast<char>(value);
-                break;
-            }
-            default: return "one of the escapes \\\" \\\\ \\n \\r \\t \\xHH";
+                default:
+                    return "one of the escapes \\\" \\\\ \\n \\r \\t \\xHH";
             }
         }
         if (i < n && line[i] != ' ' && line[i] != '\t') return "a space after a quoted string";
@@ -385,9 +415,10 @@ private:
     // TYPE ID NAME [object ID] [parent ID] group ID [named NAME]
     std::string parseItem(const std::vector<Token> &t, SceneItem *item) {
         const std::string &w = t[0].text;
-        item->type = w == "object" ? ITEM_OBJECT : w == "light" ? ITEM_LIGHT
-                                               : w == "camera" ? ITEM_CAMERA
-                                                               : ITEM_BONE;
+        item->type = w == "object"   ? ITEM_OBJECT
+                     : w == "light"  ? ITEM_LIGHT
+                     : w == "camera" ? ITEM_CAMERA
+                                     : ITEM_BONE;
         if (t.size() < 3 || !id(t[1], &item->id) || !nameToken(t[2], &item->name))
             return "\"" + w + " ID NAME\" (a name is quoted, or none)";
         bool sawGroup = false;
@@ -440,7 +471,8 @@ private:
             channel->type = static_cast<int>(v);
         }
         if (t.size() == 6) {
-            if (t[5].quoted || t[5].text != "noenvelope") return "noenvelope or the end of the line";
+            if (t[5].quoted || t[5].text != "noenvelope")
+                return "noenvelope or the end of the line";
             channel->envelope = false;
         }
         return "";
@@ -507,7 +539,8 @@ std::string writeSceneText(const SceneDocument &doc) {
                channelTypeText(c.type);
         if (!c.envelope) out += " noenvelope";
         out += "\n";
-        for (const KeyValue &k : c.keys) out += "key " + number(k.time) + " " + number(k.value) + "\n";
+        for (const KeyValue &k : c.keys)
+            out += "key " + number(k.time) + " " + number(k.value) + "\n";
     }
     for (const InstanceRecord &r : doc.instances) {
         out += "instance " + quote(r.server) + " {\n";

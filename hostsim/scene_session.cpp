@@ -22,10 +22,11 @@ bool SceneSession::open(const std::string &modulePath, std::string *error) {
         return false;
     }
     server_ = server->serverName;
-    int result = module_->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler_.record,
-                                   error);
+    int result =
+        module_->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler_.record, error);
     if (result != AFUNC_OK) {
-        if (result >= 0) *error = MASTER_HANDLER_CLASS " activation: result " + activationResultName(result);
+        if (result >= 0)
+            *error = MASTER_HANDLER_CLASS " activation: result " + activationResultName(result);
         return false;
     }
     host_.instances().setHandler(handler_.record);

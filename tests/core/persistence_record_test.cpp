@@ -74,9 +74,8 @@ using V = RecordValue;
 
 // Items 1 to 8 of the record for a bank with `count` sliders.
 std::vector<RecordValue> header(int32_t count, int32_t version = 2, const char *name = "Bank") {
-    return {V::i4(version), V::str(name), V::i4(count), V::i4(1),    V::i4(0),
-            V::fp(300),     V::i2(10),    V::i2(20),   V::fp(0.5f), V::fp(0.25f),
-            V::fp(1)};
+    return {V::i4(version), V::str(name), V::i4(count), V::i4(1),     V::i4(0), V::fp(300),
+            V::i2(10),      V::i2(20),    V::fp(0.5f),  V::fp(0.25f), V::fp(1)};
 }
 
 // One slider's items 9a to 9f.
@@ -89,7 +88,9 @@ void appendSlider(std::vector<RecordValue> &values, Names names, bool withItem, 
     values.push_back(V::str(label));
 }
 
-uint32_t low32(HostItem item) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item)); }
+uint32_t low32(HostItem item) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
+}
 
 // ------------------------------------------------------------------ save
 
@@ -111,12 +112,11 @@ TEST_F(PersistenceRecord, SaveWritesTheTableInOrder) {
 
     InstanceRecord r = saved(bank);
     std::vector<RecordValue> expected = {
-        V::i4(2),    V::str("Arm"), V::i4(1),    V::i4(1),   V::i4(1),   V::fp(280.25f),
-        V::i2(12),   V::i2(-3),     V::fp(0.5f), V::fp(1),   V::fp(1),
+        V::i4(2), V::str("Arm"), V::i4(1), V::i4(1), V::i4(1), V::fp(280.25f), V::i2(12), V::i2(-3),
+        V::fp(0.5f), V::fp(1), V::fp(1),
         // A bound slider in B inside A inside the outermost group: three names.
-        V::str("A"), V::str("B"),   V::str("X"), V::u4(0),   V::fp(-1),  V::fp(2),
-        V::fp(0),    V::fp(0),      V::fp(1),    V::i4(plinq::SLIDER_ANGLE),
-        V::str(bank->sliders[i].label)};
+        V::str("A"), V::str("B"), V::str("X"), V::u4(0), V::fp(-1), V::fp(2), V::fp(0), V::fp(0),
+        V::fp(1), V::i4(plinq::SLIDER_ANGLE), V::str(bank->sliders[i].label)};
     EXPECT_EQ(r.values, expected);
     EXPECT_EQ(bank->savedX, 12);
     EXPECT_EQ(bank->savedY, -3);
@@ -157,12 +157,12 @@ TEST_P(PersistencePosition, TruncatedToLowSixteenBits) {
     EXPECT_EQ(back->savedX, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, PersistencePosition,
-                         ::testing::Values(PositionCase{123.9, 123}, PositionCase{40000, -25536},
-                                           PositionCase{-1.5, -1}, PositionCase{65536 + 7, 7},
-                                           PositionCase{-40000, 25536},
-                                           PositionCase{1e300, 0},  // far past any int: its low bits
-                                           PositionCase{NAN, 0}, PositionCase{INFINITY, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, PersistencePosition,
+    ::testing::Values(PositionCase{123.9, 123}, PositionCase{40000, -25536}, PositionCase{-1.5, -1},
+                      PositionCase{65536 + 7, 7}, PositionCase{-40000, 25536},
+                      PositionCase{1e300, 0},  // far past any int: its low bits
+                      PositionCase{NAN, 0}, PositionCase{INFINITY, 0}));
 
 // ------------------------------------------------------------ round trip
 
@@ -243,7 +243,8 @@ struct OwnerCase {
     bool bound;
 };
 
-class PersistenceOwner : public PersistenceRecord, public ::testing::WithParamInterface<OwnerCase> {};
+class PersistenceOwner : public PersistenceRecord,
+                         public ::testing::WithParamInterface<OwnerCase> {};
 
 TEST_P(PersistenceOwner, OwnerFromTheRecordOrTheChannel) {
     const OwnerCase &c = GetParam();
@@ -398,9 +399,9 @@ TEST_F(PersistenceRecord, HugeSliderCountWithoutTheSlidersEndsAtTheRecordsEnd) {
 }
 
 TEST_F(PersistenceRecord, ValuesThatAreNotFiniteAreNotTaken) {
-    std::vector<RecordValue> v = {V::i4(2), V::str("B"), V::i4(1), V::i4(1), V::i4(0),
-                                  V::fp(NAN), V::i2(0), V::i2(0), V::fp(INFINITY), V::fp(0.5f),
-                                  V::fp(-INFINITY)};
+    std::vector<RecordValue> v = {V::i4(2),        V::str("B"), V::i4(1),        V::i4(1),
+                                  V::i4(0),        V::fp(NAN),  V::i2(0),        V::i2(0),
+                                  V::fp(INFINITY), V::fp(0.5f), V::fp(-INFINITY)};
     appendSlider(v, {}, true, 0, "s");
     v[v.size() - 6] = V::fp(NAN);  // rangeMax
     SliderBank *bank = loaded(record(v));

@@ -123,7 +123,9 @@ struct BadText {
     const char *expected;
 };
 
-std::string withBody(const std::string &body) { return "plinq-scene 1\n" + body + "end\n"; }
+std::string withBody(const std::string &body) {
+    return "plinq-scene 1\n" + body + "end\n";
+}
 
 const BadText badTexts[] = {
     {"empty file", "", 1, "the header \"plinq-scene 1\""},
@@ -168,7 +170,8 @@ const BadText badTexts[] = {
     {"I4 with junk", withBody("instance \"s\" {\n  I4 12abc\n}\n"), 3, "a signed 32-bit"},
     {"unquoted string value", withBody("instance \"s\" {\n  Str abc\n}\n"), 3, "a quoted string"},
     {"two values on a line", withBody("instance \"s\" {\n  I4 1 2\n}\n"), 3, "one value per line"},
-    {"group nested too deep", [] {
+    {"group nested too deep",
+     [] {
          std::string body = "group 1 \"g\" in 0\n";
          for (int i = 2; i <= hostsim::MAX_GROUP_DEPTH + 1; ++i)
              body += "group " + std::to_string(i) + " \"g\" in " + std::to_string(i - 1) + "\n";
@@ -184,7 +187,8 @@ TEST_P(SceneFileTextRefused, NamesTheLineAndWhatWasExpected) {
     doc.framesPerSecond = 99;  // untouched by a refused file
     std::string error;
     EXPECT_FALSE(hostsim::parseSceneText(GetParam().text, &doc, &error));
-    EXPECT_EQ(error.rfind("line " + std::to_string(GetParam().line) + ": expected ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("line " + std::to_string(GetParam().line) + ": expected ", 0), 0u)
+        << error;
     EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(doc.framesPerSecond, 99);
@@ -202,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Bad, SceneFileTextRefused, ::testing::ValuesIn(badTexts
 // must say the fault lies.
 struct BadBinary {
     const char *title;
-    size_t offset;     // byte to change
-    uint8_t value;     // its new value
-    size_t reported;   // offset the error names
+    size_t offset;    // byte to change
+    uint8_t value;    // its new value
+    size_t reported;  // offset the error names
     const char *expected;
 };
 
@@ -215,9 +219,9 @@ struct BadBinary {
 // key time 67, value 75, instance tag 83, server length 84, "s" 88, value
 // count 89, value tag 93, value 94, end tag 98.
 std::string oneOfEach() {
-    return hostsim::writeSceneBinary(parsed(withBody(
-        "object 1 \"A\" group 1\nchannel \"X\" in 1 number\nkey 0 1\n"
-        "instance \"s\" {\n  I4 7\n}\n")));
+    return hostsim::writeSceneBinary(
+        parsed(withBody("object 1 \"A\" group 1\nchannel \"X\" in 1 number\nkey 0 1\n"
+                        "instance \"s\" {\n  I4 7\n}\n")));
 }
 
 const BadBinary badBinaries[] = {

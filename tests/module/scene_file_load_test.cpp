@@ -104,7 +104,8 @@ TEST(SceneFileAcrossBuilds, BothBuildsWriteAndReadTheSameScenes) {
 // ------------------------------------------------------- the scene verb
 
 TEST(SceneFileVerb, PrintsEachBankAtTheTimeAsked) {
-    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"scene", sceneDir + "face_rig.bscene", "--time", "0.5"});
+    auto r =
+        runProgram(PLINQ_HOSTSIM_PATH, {"scene", sceneDir + "face_rig.bscene", "--time", "0.5"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("(binary): fps 30, time 0.5, items 5, channels 49, banks 1\n"),
               std::string::npos)
@@ -121,7 +122,8 @@ TEST(SceneFileVerb, PrintsEachBankAtTheTimeAsked) {
                          "    range 0 to 1, value at 0.5: 0.5\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("slider 3 \"Right blink \\xB0 100%\" flags 0x00000018\n"), std::string::npos)
+    EXPECT_NE(r.out.find("slider 3 \"Right blink \\xB0 100%\" flags 0x00000018\n"),
+              std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("bound, owner 3 \"Jaw\"\n    range -0.5 to 0.5, value at 0.5: 0.35\n"),
               std::string::npos)
@@ -196,9 +198,9 @@ Loaded load(const std::string &scene) {
 }
 
 std::vector<RecordValue> header(const std::string &name, uint32_t flags, int count) {
-    return {V::i4(2),  V::str(name), V::i4(count), V::i4(static_cast<int32_t>(flags)),
-            V::i4(0),  V::fp(256),   V::i2(5),     V::i2(6),
-            V::fp(1),  V::fp(1),     V::fp(1)};
+    return {V::i4(2), V::str(name), V::i4(count), V::i4(static_cast<int32_t>(flags)),
+            V::i4(0), V::fp(256),   V::i2(5),     V::i2(6),
+            V::fp(1), V::fp(1),     V::fp(1)};
 }
 
 TEST(SceneFileBanks, EveryFlagBitSurvives) {
@@ -231,9 +233,9 @@ TEST(SceneFileBanks, StoredOwnerThatDoesNotMatchIsBoundByTheNotificationAfterLoa
                             "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 2\n"
                             "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
     std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v : {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3),
-                                 V::fp(-1), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(4),
-                                 V::str("jaw")})
+    for (const RecordValue &v :
+         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+          V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")})
         expected.push_back(v);
     EXPECT_EQ(l.values, expected);
     EXPECT_EQ(l.callbacks, 1);
@@ -243,8 +245,8 @@ TEST(SceneFileBanks, UnboundSliderWritesNoNamesAndStaysUnbound) {
     Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
                             "U4 3\nFP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
     std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v : {V::u4(3), V::fp(0), V::fp(1), V::fp(0), V::fp(0), V::fp(0),
-                                 V::i4(0), V::str("lost")})
+    for (const RecordValue &v :
+         {V::u4(3), V::fp(0), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(0), V::str("lost")})
         expected.push_back(v);
     EXPECT_EQ(l.values, expected);
     EXPECT_EQ(l.callbacks, 0);
@@ -255,9 +257,9 @@ TEST(SceneFileBanks, VersionOneRecordFindsTheOwnerAndIsSavedAsVersionTwo) {
                             "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\n"
                             "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
     std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v : {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3),
-                                 V::fp(-1), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(4),
-                                 V::str("jaw")})
+    for (const RecordValue &v :
+         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+          V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")})
         expected.push_back(v);
     EXPECT_EQ(l.values, expected);
     EXPECT_EQ(l.callbacks, 1);
@@ -307,7 +309,8 @@ TEST(SceneFileLoading, InstancesAreLoadedAfterTheSceneAndThenHear278) {
     EXPECT_EQ(instances.callbacksInstalled(instances.live()[0]), 3);
     EXPECT_EQ(instances.callbacksInstalled(instances.live()[1]), 3);
     std::vector<std::pair<void *, int>> events;
-    for (const hostsim::DeliveredEvent &e : instances.eventLog()) events.push_back({e.inst, e.code});
+    for (const hostsim::DeliveredEvent &e : instances.eventLog())
+        events.push_back({e.inst, e.code});
     EXPECT_EQ(events, (std::vector<std::pair<void *, int>>{{instances.live()[0], 278},
                                                            {instances.live()[1], 278}}));
 }
