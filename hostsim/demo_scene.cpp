@@ -4,20 +4,20 @@
 
 namespace hostsim {
 
-InstanceRecord bankRecord(const BankRecordSpec &spec) {
+InstanceRecord bankRecord(const BankRecordDesc &desc) {
     InstanceRecord r;
     r.server = "plinq_Sliders";
     std::vector<RecordValue> &v = r.values;
     v.push_back(RecordValue::i4(2));  // record version
-    v.push_back(RecordValue::str(spec.name));
-    v.push_back(RecordValue::i4(static_cast<int32_t>(spec.sliders.size())));
-    v.push_back(RecordValue::i4(spec.bankFlags));
-    v.push_back(RecordValue::i4(spec.collapsed));
-    v.push_back(RecordValue::fp(spec.width));
-    v.push_back(RecordValue::i2(spec.x));
-    v.push_back(RecordValue::i2(spec.y));
-    for (float c : spec.color) v.push_back(RecordValue::fp(c));
-    for (const BankRecordSlider &s : spec.sliders) {
+    v.push_back(RecordValue::str(desc.name));
+    v.push_back(RecordValue::i4(static_cast<int32_t>(desc.sliders.size())));
+    v.push_back(RecordValue::i4(desc.bankFlags));
+    v.push_back(RecordValue::i4(desc.collapsed));
+    v.push_back(RecordValue::fp(desc.width));
+    v.push_back(RecordValue::i2(desc.x));
+    v.push_back(RecordValue::i2(desc.y));
+    for (float c : desc.color) v.push_back(RecordValue::fp(c));
+    for (const BankRecordSlider &s : desc.sliders) {
         for (const std::string &name : s.path) v.push_back(RecordValue::str(name));
         v.push_back(RecordValue::u4(s.item));
         v.push_back(RecordValue::fp(s.rangeMin));
@@ -64,8 +64,8 @@ void buildFaceRig(Scene &scene) {
     }
 }
 
-BankRecordSpec faceRigBank() {
-    BankRecordSpec bank;
+BankRecordDesc faceRigBank() {
+    BankRecordDesc bank;
     bank.name = "Face Rig";
     bank.width = 340;
     bank.x = 40;

@@ -31,7 +31,7 @@ struct BankRecordSlider {
 };
 
 // A bank as its version-2 scene record states it.
-struct BankRecordSpec {
+struct BankRecordDesc {
     std::string name = "plinq_MasterPanel";
     int32_t bankFlags = 1;
     int32_t collapsed = 0;
@@ -42,13 +42,13 @@ struct BankRecordSpec {
 };
 
 // The values the module's `save` writes for such a bank, in its order.
-InstanceRecord bankRecord(const BankRecordSpec &spec);
+InstanceRecord bankRecord(const BankRecordDesc &desc);
 
 // Builds the face rig into `scene` (which should be empty).
 void buildFaceRig(Scene &scene);
 
 // The demonstration bank on the face rig.
-BankRecordSpec faceRigBank();
+BankRecordDesc faceRigBank();
 
 // Slider flag bits as the module stores them (the record carries them whole).
 constexpr int32_t RECORD_SLIDER_ANGLE = 0x04;

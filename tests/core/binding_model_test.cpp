@@ -96,7 +96,9 @@ void checkBank(BindingWorld &world, plinq::SliderBank *bank) {
         SCOPED_TRACE(testing::Message() << "slider " << i);
         const plinq::SliderEntry &slider = bank->sliders[i];
         ASSERT_FALSE(hasNullName(slider));
-        if (slider.channelItem) EXPECT_TRUE(s.isLive(slider.channelItem));
+        if (slider.channelItem) {
+            EXPECT_TRUE(s.isLive(slider.channelItem));
+        }
         if (slider.channel) {
             ++bound;
             ASSERT_TRUE(s.isLive(slider.channel)) << "bound to a destroyed channel";
@@ -106,8 +108,9 @@ void checkBank(BindingWorld &world, plinq::SliderBank *bank) {
         }
         // Unbound: the pass has repaired the first name where it could...
         const char *owner = sceneOwnerName(s, slider.channelItem);
-        if (slider.channelItem && owner && slider.pathCount > 0)
+        if (slider.channelItem && owner && slider.pathCount > 0) {
             EXPECT_STREQ(slider.path[0], owner) << "first name not repaired";
+        }
         // ...and the path names no channel that the slider could have taken.
         HostChannel named = sceneResolve(s, pathNames(slider));
         if (named) {

@@ -154,7 +154,9 @@ TEST_P(ChannelPathDepth, DeepChainsAreCutToTheSlotsAndThenDoNotResolve) {
     EXPECT_STREQ(slots[0], "G1");
     EXPECT_EQ(std::string(slots[count - 1]), c.hasChannel ? "X" : "G24");
     EXPECT_EQ(slots[plinq::PATH_SLOTS], &sentinel);  // nothing written past the slots
-    if (count < plinq::PATH_SLOTS) EXPECT_EQ(slots[count], nullptr);
+    if (count < plinq::PATH_SLOTS) {
+        EXPECT_EQ(slots[count], nullptr);
+    }
     EXPECT_EQ(plinq::resolveChannelPath(slots, count) == channel, c.hasChannel);
     plinq::freeChannelPath(slots, count);
 }

@@ -53,7 +53,9 @@ TEST_P(GizmoIcon, FrameAndGradient) {
         EXPECT_EQ(left.r, right.r) << "row " << row;
         levels.push_back(left.r);
     }
-    if (icon <= 3) EXPECT_EQ(levels, COMMON);
+    if (icon <= 3) {
+        EXPECT_EQ(levels, COMMON);
+    }
     if (icon == 4) {
         EXPECT_EQ(levels.front(), 0xBC);
         EXPECT_EQ(levels.back(), 0x94);

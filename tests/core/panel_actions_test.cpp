@@ -209,7 +209,7 @@ TEST_P(BankPanelRange, AddedRangeShowsInDisplayUnitsAndEntriesConvertBack) {
     EXPECT_DOUBLE_EQ(shownMin, k.shownMin);
     EXPECT_DOUBLE_EQ(shownMax, k.shownMax);
 
-    char entry[64];
+    char entry[128];
     snprintf(entry, sizeof entry, "enter \"Range Max\" %.17g\nenter \"Range Min\" %.17g\nok",
              k.entered, -k.entered);
     w.run(entry);

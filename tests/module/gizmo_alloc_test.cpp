@@ -88,9 +88,9 @@ struct QuietAccess {
 
 // 64 sliders on 64 morph channels, every third an angle and every third a
 // percent channel, so that every value text form is formatted.
-hostsim::BankRecordSpec fullBank(hostsim::Scene &scene) {
+hostsim::BankRecordDesc fullBank(hostsim::Scene &scene) {
     HostItem face = scene.addObject("Face");
-    hostsim::BankRecordSpec spec;
+    hostsim::BankRecordDesc desc;
     for (int i = 0; i < 64; ++i) {
         std::string name = "Morph" + std::to_string(i);
         HostChannel c = scene.addMorphChannel(face, name.c_str());
@@ -101,9 +101,9 @@ hostsim::BankRecordSpec fullBank(hostsim::Scene &scene) {
                   : (i % 3 == 1) ? hostsim::RECORD_SLIDER_PERCENT
                                  : 0;
         s.label = "Slider " + name;
-        spec.sliders.push_back(s);
+        desc.sliders.push_back(s);
     }
-    return spec;
+    return desc;
 }
 
 TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
@@ -111,12 +111,12 @@ TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
     hostsim::GizmoSession session(host);
     std::string error;
     ASSERT_TRUE(session.openModule(PLINQ_MODULE_PATH, &error)) << error;
-    hostsim::BankRecordSpec spec = fullBank(host.scene());
+    hostsim::BankRecordDesc desc = fullBank(host.scene());
 
     // The counter sees what the module allocates: create makes the bank.
     allocations = 0;
     counting = true;
-    void *bank = session.addBank(hostsim::bankRecord(spec), &error);
+    void *bank = session.addBank(hostsim::bankRecord(desc), &error);
     counting = false;
     ASSERT_NE(bank, nullptr) << error;
     EXPECT_GT(allocations, 0);
