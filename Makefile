@@ -2,25 +2,30 @@
 PRESETS := x64 x86 asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo build fuzz fuzz-smoke clean $(addprefix build-,$(PRESETS)) $(addprefix test-,$(PRESETS))
+.PHONY: all deps test demo build fuzz fuzz-smoke clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build-%: deps
-	@cmake --preset $* >/dev/null
-	@cmake --build --preset $* -j $(JOBS)
-
-test-%: build-%
-	@ctest --preset $* -j $(JOBS)
+# One configure+build and one ctest rule per preset. (Written out with
+# define/eval: make ignores pattern rules for targets declared .PHONY.)
+define preset_rules
+.PHONY: build-$(1) test-$(1)
+build-$(1): deps
+	cmake --preset $(1) >/dev/null
+	cmake --build --preset $(1) -j $(JOBS)
+test-$(1): build-$(1)
+	ctest --preset $(1) -j $(JOBS)
+endef
+$(foreach p,$(PRESETS),$(eval $(call preset_rules,$(p))))
 
 build: build-x64 build-x86
 
-# Builds the three presets and runs both suites in each.
+# Builds the three presets and runs every suite in each.
 test: $(addprefix test-,$(PRESETS))
-	@echo "make test: all suites passed in x64, x86 and asan"
+	@echo "make test: all suites passed in $(PRESETS)"
 
 demo: build-x64 build-x86
 	@scripts/demo
