@@ -14,29 +14,12 @@ namespace {
 // next call; one buffer serves every bank.
 char descriptionBuffer[DESCLN_SIZE];
 
-// Counts are read from records that a scene file may have filled; the
-// loops never go past the arrays whatever they say.
-int usedSliders(const SliderBank *bank) {
-    int count = bank->sliderCount;
-    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
-}
-
-int usedNames(const SliderEntry &slider) {
-    int count = slider.pathCount;
-    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
-}
-
-void setCallback(HostChannel channel, ChannelEventFunc *fn, SliderBank *bank) {
-    const ChannelInfo *ci = hostServices.channelInfo;
-    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, fn, bank);
-}
-
 // Withdraws every bound slider's callback and frees every path name.
 void releaseSliders(SliderBank *bank) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) setCallback(slider.channel, nullptr, bank);
+        if (slider.channel) withdrawChannelCallback(bank, slider.channel);
         freeChannelPath(slider.path, usedNames(slider));
     }
 }
@@ -85,7 +68,7 @@ const char *copy(SliderBank *to, const SliderBank *from) {
                                  : nullptr;
     }
     for (int i = 0; i < count; ++i)
-        if (to->sliders[i].channel) setCallback(to->sliders[i].channel, onChannelEvent, to);
+        if (to->sliders[i].channel) installChannelCallback(to, to->sliders[i].channel);
     return nullptr;
 }
 

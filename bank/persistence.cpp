@@ -64,16 +64,6 @@ int16_t lowSixteenBits(double value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(low)));
 }
 
-int usedSliders(const SliderBank *bank) {
-    int count = bank->sliderCount;
-    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
-}
-
-int usedNames(const SliderEntry &slider) {
-    int count = slider.pathCount;
-    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
-}
-
 // Writes the live channel's path names: its groups from the outside in,
 // without the outermost group when there are two or more, then its own
 // name; all of them, however deep the chain. A name the host does not give
@@ -152,23 +142,13 @@ struct Reader {
     }
 };
 
-void withdrawCallback(SliderBank *bank, HostChannel channel) {
-    const ChannelInfo *ci = hostServices.channelInfo;
-    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, nullptr, bank);
-}
-
-void installCallback(SliderBank *bank, HostChannel channel) {
-    const ChannelInfo *ci = hostServices.channelInfo;
-    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, onChannelEvent, bank);
-}
-
 // Lets go of every slider the bank holds, as copy does for its destination,
 // and clears the slots: a record gives a whole new set of sliders.
 void releaseSliders(SliderBank *bank) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) withdrawCallback(bank, slider.channel);
+        if (slider.channel) withdrawChannelCallback(bank, slider.channel);
         freeChannelPath(slider.path, usedNames(slider));
     }
     memset(bank->sliders, 0, sizeof bank->sliders);
@@ -229,7 +209,7 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version) {
     }
     if (channel && heldByAnother(bank, index, channel)) channel = nullptr;
     slider.channel = channel;
-    installCallback(bank, channel);
+    installChannelCallback(bank, channel);
 
     reader.floats(&slider.rangeMin, 1);
     reader.floats(&slider.rangeMax, 1);

@@ -11,6 +11,16 @@ void updateTrackGeometry(SliderBank *bank) {
     if (bank->trackLength <= 0) bank->trackLength = 0.1;
 }
 
+int usedSliders(const SliderBank *bank) {
+    int count = bank->sliderCount;
+    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
+}
+
+int usedNames(const SliderEntry &slider) {
+    int count = slider.pathCount;
+    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
+}
+
 void copyText(char *dst, int size, const char *text) {
     if (size <= 0) return;
     if (!text) text = "";

@@ -95,6 +95,12 @@ struct SliderBank {
     double viewH;            // viewport height at the last draw
 };
 
+// Sliders in use and names stored, held to the arrays: the counts may come
+// from a damaged scene record, and no loop goes past the arrays whatever
+// they say.
+int usedSliders(const SliderBank *bank);
+int usedNames(const SliderEntry &slider);
+
 // Track geometry from x, width and labelWidth (creation, load, every draw).
 void updateTrackGeometry(SliderBank *bank);
 

@@ -20,21 +20,6 @@ const char *orEmpty(const char *text) {
     return text ? text : "";
 }
 
-int usedSliders(const SliderBank *bank) {
-    int count = bank->sliderCount;
-    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
-}
-
-int usedNames(const SliderEntry &slider) {
-    int count = slider.pathCount;
-    return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;
-}
-
-void setCallback(HostChannel channel, ChannelEventFunc *fn, SliderBank *bank) {
-    const ChannelInfo *ci = hostServices.channelInfo;
-    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, fn, bank);
-}
-
 // True when a slider of the bank other than `self` is bound to `channel`.
 // The per-channel callback is one per (channel, bank), so a second slider
 // on the same channel would never hear of the channel's end and keep a
@@ -71,7 +56,7 @@ void releaseAllSliders(SliderBank *bank) {
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
         if (slider.channel) {
-            setCallback(slider.channel, nullptr, bank);
+            withdrawChannelCallback(bank, slider.channel);
             // Without its callback the slider would not hear of the channel's
             // end, so it lets go of the handle too.
             slider.channel = nullptr;
@@ -81,6 +66,16 @@ void releaseAllSliders(SliderBank *bank) {
 }
 
 }  // namespace
+
+void installChannelCallback(SliderBank *bank, HostChannel channel) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, onChannelEvent, bank);
+}
+
+void withdrawChannelCallback(SliderBank *bank, HostChannel channel) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (channel && ci && ci->setChannelEvent) ci->setChannelEvent(channel, nullptr, bank);
+}
 
 double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
     if (!bank || !access) return 0.0;
@@ -129,7 +124,7 @@ void rebindSliders(SliderBank *bank, double time) {
         HostChannel channel = resolveChannelPath(slider.path, usedNames(slider));
         if (channel && !heldByAnother(bank, i, channel)) {
             slider.channel = channel;
-            setCallback(channel, onChannelEvent, bank);
+            installChannelCallback(bank, channel);
             slider.channelItem = findChannelOwner(channel);
             continue;
         }
@@ -147,7 +142,7 @@ void rebindSliders(SliderBank *bank, double time) {
         channel = resolveChannelPath(slider.path, usedNames(slider));
         if (!channel || heldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
-        setCallback(channel, onChannelEvent, bank);
+        installChannelCallback(bank, channel);
         refreshSliderLabel(bank, i);
     }
 }

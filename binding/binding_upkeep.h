@@ -18,6 +18,10 @@ const char *sliderTitle(const SliderBank *bank, int index);
 const char *sliderListText(const SliderBank *bank, int index);
 int sliderListCount(const SliderBank *bank);
 void refreshSliderLabel(SliderBank *bank, int index);
+// Installs / withdraws onChannelEvent for (channel, bank); nothing without a
+// channel or the channel service.
+void installChannelCallback(SliderBank *bank, HostChannel channel);
+void withdrawChannelCallback(SliderBank *bank, HostChannel channel);
 void raiseLabelWidth(SliderBank *bank, const char *text);
 void recomputeLabelWidth(SliderBank *bank);
 

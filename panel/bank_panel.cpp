@@ -181,7 +181,7 @@ void refreshSliderValues(SliderBank *bank) {
     const EnvelopeFuncs *envelopes = hostServices.envelopes;
     const TimeInfo *timeInfo = hostServices.timeInfo;
     if (!channels || !envelopes || !timeInfo) return;
-    int count = bank->sliderCount < MAX_SLIDERS ? bank->sliderCount : MAX_SLIDERS;
+    int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &s = bank->sliders[i];
         if (!s.channel) continue;

@@ -82,8 +82,7 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
 
     bank->currentSlider = n;
     bank->sliderCount = n + 1;
-    if (channels && channels->setChannelEvent)
-        channels->setChannelEvent(channel, onChannelEvent, bank);
+    installChannelCallback(bank, channel);
     s.channelItem = owner;
 
     copyText(s.label, LABEL_SIZE, sliderTitle(bank, n));

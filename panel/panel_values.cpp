@@ -102,7 +102,7 @@ float storedComponent(int v) {
 
 SliderEntry *currentEntry(SliderBank *bank) {
     if (!bank) return nullptr;
-    int count = bank->sliderCount < MAX_SLIDERS ? bank->sliderCount : MAX_SLIDERS;
+    int count = usedSliders(bank);
     if (bank->currentSlider < 0 || bank->currentSlider >= count) return nullptr;
     return &bank->sliders[bank->currentSlider];
 }
