@@ -14,7 +14,9 @@ namespace {
 // next call; one buffer serves every bank.
 char descriptionBuffer[DESCLN_SIZE];
 
-// Withdraws every bound slider's callback and frees every path name.
+
+}  // namespace
+
 void releaseSliders(SliderBank *bank) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
@@ -23,8 +25,6 @@ void releaseSliders(SliderBank *bank) {
         freeChannelPath(slider.path, usedNames(slider));
     }
 }
-
-}  // namespace
 
 SliderBank *create(void *, void *, const char **error) {
     SliderBank *bank = static_cast<SliderBank *>(allocateZeroed(sizeof(SliderBank)));

@@ -144,13 +144,8 @@ struct Reader {
 
 // Lets go of every slider the bank holds, as copy does for its destination,
 // and clears the slots: a record gives a whole new set of sliders.
-void releaseSliders(SliderBank *bank) {
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i) {
-        SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) withdrawChannelCallback(bank, slider.channel);
-        freeChannelPath(slider.path, usedNames(slider));
-    }
+void clearSliders(SliderBank *bank) {
+    releaseSliders(bank);
     memset(bank->sliders, 0, sizeof bank->sliders);
     bank->sliderCount = 0;
 }
@@ -273,7 +268,7 @@ const char *save(SliderBank *bank, const SaveState *state) {
 
 const char *load(SliderBank *bank, const LoadState *state) {
     if (!bank || !state) return nullptr;
-    releaseSliders(bank);
+    clearSliders(bank);
     Reader reader{state, false};
 
     int32_t version = reader.i4(RECORD_VERSION);

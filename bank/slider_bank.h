@@ -108,6 +108,10 @@ void updateTrackGeometry(SliderBank *bank);
 // and always NUL-terminated; null copies as the empty text.
 void copyText(char *dst, int size, const char *text);
 
+// Withdraws every in-use slider's channel callback and frees its path names
+// (destroy, and copy and load before they refill the bank).
+void releaseSliders(SliderBank *bank);
+
 // ---- lifecycle: the master handler's instance and item functions
 SliderBank *create(void *priv, void *context, const char **error);
 void destroy(SliderBank *bank);

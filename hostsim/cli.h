@@ -12,6 +12,10 @@ using Args = std::vector<std::string>;
 // Each verb gets the arguments after its name and returns the exit status.
 // Errors go to stderr as one line starting with "hostsim <verb>: ".
 int cliInfo(const Args &args);
+
+// A text in quotes for the verbs' reports, its control and 8-bit bytes as
+// \xHH, as scene files write them; null prints as "".
+std::string quoted(const char *text);
 int cliScene(const Args &args);    // cli_scene.cpp
 int cliConvert(const Args &args);  // cli_convert.cpp
 int cliRender(const Args &args);   // cli_render.cpp

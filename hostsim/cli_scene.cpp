@@ -21,21 +21,6 @@ int fail(const std::string &message, int status = 1) {
     return status;
 }
 
-// A text in quotes, its control and 8-bit bytes as \xHH, as scene files write them.
-std::string quoted(const char *text) {
-    std::string out = "\"";
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p;
-         ++p) {
-        if (*p < 0x20 || *p >= 0x7F || *p == '"' || *p == '\\') {
-            char esc[5];
-            snprintf(esc, sizeof esc, "\\x%02X", *p);
-            out += esc;
-        } else {
-            out += static_cast<char>(*p);
-        }
-    }
-    return out + "\"";
-}
 
 std::string itemText(Scene &scene, HostItem item) {
     if (!item) return "none";
