@@ -17,12 +17,12 @@
 #include "bank/slider_bank.h"
 #include "gizmo/bank_gizmo.h"
 #include "host/master_handler.h"
-#include "hostsim/draw_recorder.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/rasterizer.h"
-#include "hostsim/scene.h"
-#include "hostsim/viewports.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/draw_recorder.h"
+#include "hostsim/picture/rasterizer.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "module/activation.h"
 
 namespace {

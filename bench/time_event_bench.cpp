@@ -21,9 +21,9 @@
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "tests/support/host_call_counter.h"
 

@@ -13,9 +13,9 @@
 
 #include "bank/slider_bank.h"
 #include "fuzz_world.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/world/instances.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/world/instances.h"
 #include "module/activation.h"
 
 namespace {

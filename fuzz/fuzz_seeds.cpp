@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "bank/host_services.h"
-#include "hostsim/instances.h"
+#include "hostsim/world/instances.h"
 #include "module/activation.h"
 
 namespace fuzzing {

@@ -3,9 +3,9 @@
 #ifndef PLINQ_FUZZ_FUZZ_WORLD_H
 #define PLINQ_FUZZ_FUZZ_WORLD_H
 
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/world/scene.h"
 
 namespace fuzzing {
 

@@ -4,8 +4,8 @@
 // content is carried over as it is; no module is involved.
 #include <stdio.h>
 
-#include "hostsim/cli.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/files/scene_file.h"
 
 namespace hostsim {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/cli.h"
-#include "hostsim/cli_viewport.h"
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/png_writer.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_viewport.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/png_writer.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

@@ -2,16 +2,18 @@
 #include <stdio.h>
 
 #include "host/master_handler.h"
-#include "hostsim/cli.h"
-#include "hostsim/host.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/host/module_loader.h"
 
 namespace hostsim {
 
 namespace {
 
-std::string quoted(const std::string &s, bool isNull) { return isNull ? "(none)" : "\"" + s + "\""; }
+std::string quoted(const std::string &s, bool isNull) {
+    return isNull ? "(none)" : "\"" + s + "\"";
+}
 
 void printMessages(Host &host) {
     for (const MessageRecord &m : host.messages().log()) {
@@ -24,7 +26,8 @@ void printMessages(Host &host) {
 }
 
 void printMissing(const char *what, const std::vector<std::string> &missing) {
-    for (const std::string &m : missing) printf("  misuse: %s activation left %s empty\n", what, m.c_str());
+    for (const std::string &m : missing)
+        printf("  misuse: %s activation left %s empty\n", what, m.c_str());
 }
 
 }  // namespace
@@ -72,11 +75,13 @@ int cliInfo(const Args &args) {
         printf("server %s \"%s\"\n", server.className.c_str(), server.serverName.c_str());
         int result = -1;
         if (server.className == MASTER_HANDLER_CLASS) {
-            result = module->activate(server.className, MASTER_HANDLER_VERSION, &handler.record, &error);
+            result =
+                module->activate(server.className, MASTER_HANDLER_VERSION, &handler.record, &error);
             if (result == AFUNC_OK) {
                 printMissing("handler", missingHandlerMembers(handler.record));
                 const char *createError = nullptr;
-                if (handler.inst.create) instance = handler.inst.create(nullptr, nullptr, &createError);
+                if (handler.inst.create)
+                    instance = handler.inst.create(nullptr, nullptr, &createError);
             }
         } else if (server.className == MASTER_INTERFACE_CLASS) {
             InterfaceRecord record{};

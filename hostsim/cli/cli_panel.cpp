@@ -13,18 +13,18 @@
 
 #include "bank/slider_bank.h"
 #include "host/master_interface.h"
-#include "hostsim/cli.h"
-#include "hostsim/demo_scene.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/panel_picture.h"
-#include "hostsim/panels.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_session.h"
-#include "hostsim/scripted_user.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/picture/panel_picture.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/user/demo_scene.h"
+#include "hostsim/user/scene_session.h"
+#include "hostsim/user/scripted_user.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 
@@ -34,7 +34,6 @@ int fail(const std::string &message, int status = 1) {
     fprintf(stderr, "hostsim panel: %s\n", message.c_str());
     return status;
 }
-
 
 int shown(float c) {
     return static_cast<int>(255.0 * c + 0.5);

@@ -1,6 +1,6 @@
 #include <stdio.h>
 
-#include "hostsim/cli.h"
+#include "hostsim/cli/cli.h"
 
 namespace hostsim {
 

@@ -5,14 +5,14 @@
 // bank's handles at their viewport pixels, as the host places them.
 #include <stdio.h>
 
-#include "hostsim/cli.h"
-#include "hostsim/cli_viewport.h"
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/png_writer.h"
-#include "hostsim/scene.h"
-#include "hostsim/viewports.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_viewport.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/png_writer.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

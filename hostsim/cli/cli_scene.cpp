@@ -7,10 +7,10 @@
 #include <stdlib.h>
 
 #include "bank/slider_bank.h"
-#include "hostsim/cli.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_session.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/user/scene_session.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 
@@ -20,7 +20,6 @@ int fail(const std::string &message, int status = 1) {
     fprintf(stderr, "hostsim scene: %s\n", message.c_str());
     return status;
 }
-
 
 std::string itemText(Scene &scene, HostItem item) {
     if (!item) return "none";

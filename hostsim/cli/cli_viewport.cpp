@@ -1,4 +1,4 @@
-#include "hostsim/cli_viewport.h"
+#include "hostsim/cli/cli_viewport.h"
 
 #include <limits.h>
 #include <math.h>
@@ -6,11 +6,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/viewports.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

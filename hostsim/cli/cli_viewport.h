@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hostsim/cli.h"
+#include "hostsim/cli/cli.h"
 
 namespace hostsim {
 

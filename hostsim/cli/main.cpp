@@ -2,7 +2,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "hostsim/cli.h"
+#include "hostsim/cli/cli.h"
 
 namespace {
 
@@ -14,8 +14,11 @@ struct Verb {
 
 const Verb verbs[] = {
     {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
-    {"panel", hostsim::cliPanel, "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module MODULE]"},
-    {"scene", hostsim::cliScene, "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
+    {"panel", hostsim::cliPanel,
+     "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module "
+     "MODULE]"},
+    {"scene", hostsim::cliScene,
+     "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
     {"render", hostsim::cliRender,
      "render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png"},

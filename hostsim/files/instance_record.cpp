@@ -1,10 +1,10 @@
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
 
 #include <string.h>
 
 #include <ostream>
 
-#include "hostsim/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 

@@ -1,6 +1,6 @@
 // Scene files: the document both encodings share, the checks both readers
 // apply, and the way a document is taken from and put into the host.
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -11,9 +11,9 @@
 #include <map>
 #include <set>
 
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene_file_check.h"
+#include "hostsim/files/scene_file_check.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/instance_record.h"
-#include "hostsim/scene.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 
 namespace hostsim {
 

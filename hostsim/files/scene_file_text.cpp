@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "hostsim/scene_file.h"
-#include "hostsim/scene_file_check.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/files/scene_file_check.h"
 
 namespace hostsim {
 

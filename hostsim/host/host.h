@@ -1,6 +1,10 @@
 // The substitute host: the registry of global services, the misuse log and
 // the services themselves, owned by one Host object.
 //
+// Only the Host's shape lives here, with its parts declared ahead: the
+// world and the services are layers above this one, so the Host is made
+// and wired in services/host_wiring.cpp.
+//
 // The module reaches services through a plain C lookup function with no
 // context argument, so one Host is "current" at a time; every service entry
 // point finds its state through Host::current().
@@ -78,6 +82,11 @@ public:
     const std::vector<std::string> &misuseLog() const { return misuse_; }
 
 private:
+    // Makes this the current host, remembering the one before; stepDown
+    // gives the place back. Paired by the constructor and destructor.
+    void becomeCurrent();
+    void stepDown();
+
     ServiceRegistry services_;
     std::unique_ptr<Messages> messages_;
     std::unique_ptr<Viewports> viewports_;

@@ -1,12 +1,14 @@
-#include "hostsim/messages.h"
+#include "hostsim/host/messages.h"
 
-#include "hostsim/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 
 namespace {
 
-std::string text(const char *s) { return s ? s : ""; }
+std::string text(const char *s) {
+    return s ? s : "";
+}
 
 Messages *currentMessages() {
     Host *host = Host::current();

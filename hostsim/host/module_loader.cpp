@@ -1,9 +1,9 @@
-#include "hostsim/module_loader.h"
+#include "hostsim/host/module_loader.h"
 
 #include <dlfcn.h>
 #include <stdio.h>
 
-#include "hostsim/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 
@@ -23,10 +23,14 @@ constexpr int MAX_SERVERS = 256;
 
 std::string activationResultName(int result) {
     switch (result) {
-    case AFUNC_OK: return "0 (ok)";
-    case AFUNC_BADVERSION: return "1 (version not supported)";
-    case AFUNC_BADGLOBAL: return "2 (required global service missing)";
-    default: return std::to_string(result) + " (unknown result)";
+        case AFUNC_OK:
+            return "0 (ok)";
+        case AFUNC_BADVERSION:
+            return "1 (version not supported)";
+        case AFUNC_BADGLOBAL:
+            return "2 (required global service missing)";
+        default:
+            return std::to_string(result) + " (unknown result)";
     }
 }
 

@@ -1,10 +1,10 @@
-#include "hostsim/draw_recorder.h"
+#include "hostsim/picture/draw_recorder.h"
 
 #include <stdio.h>
 
 #include <set>
 
-#include "hostsim/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 

@@ -1,4 +1,4 @@
-#include "hostsim/panel_picture.h"
+#include "hostsim/picture/panel_picture.h"
 
 #include <stdio.h>
 
@@ -9,11 +9,11 @@
 #include "host/channel_info.h"
 #include "host/gizmo.h"
 #include "host/service_names.h"
-#include "hostsim/draw_recorder.h"
-#include "hostsim/host.h"
-#include "hostsim/panel_font.h"
-#include "hostsim/panels.h"
-#include "hostsim/png_writer.h"
+#include "hostsim/host/font.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/draw_recorder.h"
+#include "hostsim/picture/png_writer.h"
+#include "hostsim/services/panels.h"
 
 namespace hostsim {
 

@@ -22,7 +22,7 @@
 #include <map>
 #include <string>
 
-#include "hostsim/rasterizer.h"
+#include "hostsim/picture/rasterizer.h"
 
 namespace hostsim {
 

@@ -1,4 +1,4 @@
-#include "hostsim/png_writer.h"
+#include "hostsim/picture/png_writer.h"
 
 #include <png.h>
 #include <string.h>

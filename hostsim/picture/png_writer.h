@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hostsim/rasterizer.h"
+#include "hostsim/picture/rasterizer.h"
 
 namespace hostsim {
 

@@ -1,78 +1,16 @@
-#include "hostsim/rasterizer.h"
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "hostsim/picture/rasterizer.h"
 
 #include <math.h>
 
 #include <algorithm>
-#include <array>
+
+#include "hostsim/host/font.h"
 
 namespace hostsim {
 
+static_assert(PANEL_FONT_PX == VIEWPORT_FONT_PX, "panels and viewports share one font size");
+
 namespace {
-
-// ------------------------------------------------------------------ font
-
-struct Glyph {
-    int left = 0, top = 0;  // bitmap offset from the pen on the baseline
-    int width = 0, rows = 0;
-    int advance = 0;                // whole pixels
-    std::vector<uint8_t> coverage;  // width * rows, 0..255
-};
-
-// All 256 byte values rendered once: a draw of a full bank has a few
-// hundred texts, and loading glyphs again for each would dominate.
-struct GlyphCache {
-    std::array<Glyph, 256> glyphs;
-    std::string error;
-
-    GlyphCache() {
-        FT_Library library = nullptr;
-        FT_Face face = nullptr;
-        if (FT_Init_FreeType(&library)) {
-            error = "FreeType could not start";
-            return;
-        }
-        if (FT_New_Face(library, HOSTSIM_FONT, 0, &face)) {
-            error = std::string("cannot load the viewport font ") + HOSTSIM_FONT;
-        } else if (FT_Set_Pixel_Sizes(face, 0, VIEWPORT_FONT_PX)) {
-            error = "the viewport font has no scalable outlines";
-        } else {
-            for (int c = 0x20; c < 256; ++c) {
-                // Latin-1: the byte is the Unicode code point.
-                if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER)) continue;
-                const FT_GlyphSlot slot = face->glyph;
-                Glyph &g = glyphs[static_cast<size_t>(c)];
-                g.left = slot->bitmap_left;
-                g.top = slot->bitmap_top;
-                g.width = static_cast<int>(slot->bitmap.width);
-                g.rows = static_cast<int>(slot->bitmap.rows);
-                g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-                g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.rows));
-                for (int y = 0; y < g.rows; ++y)
-                    for (int x = 0; x < g.width; ++x)
-                        g.coverage[static_cast<size_t>(y * g.width + x)] =
-                            slot->bitmap.buffer[y * slot->bitmap.pitch + x];
-            }
-        }
-        if (face) FT_Done_Face(face);
-        FT_Done_FreeType(library);
-    }
-};
-
-const GlyphCache &glyphCache() {
-    static const GlyphCache cache;
-    return cache;
-}
-
-int textWidth(const std::string &text) {
-    const GlyphCache &cache = glyphCache();
-    int width = 0;
-    for (unsigned char c : text)
-        if (c >= 0x20) width += cache.glyphs[c].advance;
-    return width;
-}
 
 // ------------------------------------------------------------- elements
 
@@ -93,10 +31,9 @@ int pixelOf(double v) {
 }
 
 void paintText(const Element &e, Image &image) {
-    const GlyphCache &cache = glyphCache();
-    if (!cache.error.empty()) return;
+    if (!fontLoaded()) return;
     const DrawCall &c = *e.call;
-    const int width = textWidth(c.text);
+    const int width = fontTextPixels(c.text);
     double startX = c.pos[0][0];
     if (c.just == 1)
         startX -= width / 2.0;
@@ -106,7 +43,7 @@ void paintText(const Element &e, Image &image) {
     const int baseline = static_cast<int>(lround(c.pos[0][1]));
     for (unsigned char ch : c.text) {
         if (ch < 0x20) continue;
-        const Glyph &g = cache.glyphs[ch];
+        const Glyph &g = fontGlyph(ch);
         for (int y = 0; y < g.rows; ++y) {
             for (int x = 0; x < g.width; ++x) {
                 const uint8_t cov = g.coverage[static_cast<size_t>(y * g.width + x)];
@@ -318,11 +255,11 @@ void rasterize(const std::vector<DrawCall> &calls, Image &image) {
 }
 
 int viewportTextWidth(const std::string &text) {
-    return textWidth(text);
+    return fontTextPixels(text);
 }
 
 std::string viewportFontError() {
-    return glyphCache().error;
+    return panelFontError();
 }
 
 }  // namespace hostsim

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/draw_recorder.h"
+#include "hostsim/picture/draw_recorder.h"
 
 namespace hostsim {
 

@@ -3,9 +3,9 @@
 #include "host/command.h"
 #include "host/misc_services.h"
 #include "host/service_names.h"
-#include "hostsim/host.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_services.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/scene_services.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

@@ -1,12 +1,12 @@
-#include "hostsim/panels.h"
+#include "hostsim/services/panels.h"
 
 #include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "hostsim/host.h"
-#include "hostsim/panel_font.h"
+#include "hostsim/host/font.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 

@@ -1,6 +1,6 @@
-#include "hostsim/viewports.h"
+#include "hostsim/services/viewports.h"
 
-#include "hostsim/host.h"
+#include "hostsim/host/host.h"
 
 namespace hostsim {
 

@@ -1,6 +1,6 @@
-#include "hostsim/demo_scene.h"
+#include "hostsim/user/demo_scene.h"
 
-#include "hostsim/scene.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

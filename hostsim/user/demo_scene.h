@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
 
 namespace hostsim {
 

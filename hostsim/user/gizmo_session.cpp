@@ -1,13 +1,13 @@
-#include "hostsim/gizmo_session.h"
+#include "hostsim/user/gizmo_session.h"
 
 #include <algorithm>
 
-#include "hostsim/demo_scene.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
-#include "hostsim/viewports.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/demo_scene.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

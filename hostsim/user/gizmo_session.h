@@ -12,10 +12,10 @@
 
 #include "host/gizmo.h"
 #include "host/master_handler.h"
-#include "hostsim/draw_recorder.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/pointer_driver.h"
-#include "hostsim/rasterizer.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/picture/draw_recorder.h"
+#include "hostsim/picture/rasterizer.h"
+#include "hostsim/user/pointer_driver.h"
 
 namespace hostsim {
 

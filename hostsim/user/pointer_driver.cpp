@@ -1,11 +1,11 @@
-#include "hostsim/pointer_driver.h"
+#include "hostsim/user/pointer_driver.h"
 
 #include <math.h>
 
 #include <string>
 
-#include "hostsim/host.h"
-#include "hostsim/viewports.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/viewports.h"
 
 namespace hostsim {
 

@@ -1,11 +1,11 @@
-#include "hostsim/scene_session.h"
+#include "hostsim/user/scene_session.h"
 
 #include <limits.h>
 #include <unistd.h>
 
 #include "host/master_handler.h"
 #include "host/module_descriptor.h"
-#include "hostsim/instances.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
 
 namespace hostsim {
 

@@ -1,4 +1,4 @@
-#include "hostsim/scripted_user.h"
+#include "hostsim/user/scripted_user.h"
 
 #include <errno.h>
 #include <stdlib.h>
@@ -9,9 +9,9 @@
 
 #include "host/channel_info.h"
 #include "host/service_names.h"
-#include "hostsim/host.h"
-#include "hostsim/messages.h"
-#include "hostsim/panels.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/services/panels.h"
 
 namespace hostsim {
 

@@ -1,11 +1,11 @@
-#include "hostsim/instances.h"
+#include "hostsim/world/instances.h"
 
 #include <stdio.h>
 
 #include <algorithm>
 
-#include "hostsim/host.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

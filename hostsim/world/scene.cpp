@@ -1,4 +1,4 @@
-#include "hostsim/scene.h"
+#include "hostsim/world/scene.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "host/master_handler.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 

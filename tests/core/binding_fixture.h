@@ -15,9 +15,9 @@
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "module/activation.h"
 
 namespace plinq_test {

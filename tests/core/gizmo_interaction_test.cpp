@@ -9,7 +9,7 @@
 
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
-#include "hostsim/pointer_driver.h"
+#include "hostsim/user/pointer_driver.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gizmo_fixture.h"
-#include "hostsim/rasterizer.h"
+#include "hostsim/picture/rasterizer.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "host/scene_info.h"
 #include "host/service_names.h"
 #include "host/time_info.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "binding/channel_path.h"
-#include "hostsim/panel_font.h"
+#include "hostsim/host/font.h"
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
 

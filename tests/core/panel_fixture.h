@@ -13,12 +13,12 @@
 
 #include "bank/slider_bank.h"
 #include "host/master_interface.h"
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/messages.h"
-#include "hostsim/panels.h"
-#include "hostsim/scene.h"
-#include "hostsim/scripted_user.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/user/scripted_user.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "panel/bank_panel.h"
 

@@ -1,7 +1,7 @@
 // Pictures of the bank panel: checked where it matters (colours of the
 // swatches and chips, the marked list row, ink where texts are), not
 // against a stored image.
-#include "hostsim/panel_picture.h"
+#include "hostsim/picture/panel_picture.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "hostsim/png_writer.h"
+#include "hostsim/picture/png_writer.h"
 #include "panel_fixture.h"
 
 namespace {

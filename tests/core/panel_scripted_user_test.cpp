@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scripted_user.h"
+#include "hostsim/user/scripted_user.h"
 #include "panel_fixture.h"
 
 namespace {

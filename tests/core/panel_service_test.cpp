@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
-#include "hostsim/panel_font.h"
-#include "hostsim/panels.h"
+#include "hostsim/host/font.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/panels.h"
 
 namespace {
 

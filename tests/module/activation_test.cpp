@@ -1,13 +1,12 @@
 // The module file as a host sees it: descriptor, servers and the three
 // activations with their version checks and service acquisition.
 #include <gtest/gtest.h>
-
 #include <string.h>
 
 #include "host/service_names.h"
-#include "hostsim/host.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/host/module_loader.h"
 
 namespace {
 
@@ -51,9 +50,9 @@ TEST_F(ModuleActivation, HandlerFillsEveryMember) {
     EXPECT_TRUE(host.messages().log().empty());
     // The services are asked for in this order, each once, with mode 0.
     std::vector<std::string> expected = {
-        SERVICE_MESSAGES,       SERVICE_TIME_INFO, SERVICE_ITEM_INFO,      SERVICE_INSTANCE_UPDATE,
-        SERVICE_CHANNEL_INFO,   SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_VIEWPORT_INFO,
-        SERVICE_PANELS,         SERVICE_SCENE_INFO};
+        SERVICE_MESSAGES,     SERVICE_TIME_INFO, SERVICE_ITEM_INFO,      SERVICE_INSTANCE_UPDATE,
+        SERVICE_CHANNEL_INFO, SERVICE_ENVELOPES, SERVICE_INTERFACE_INFO, SERVICE_VIEWPORT_INFO,
+        SERVICE_PANELS,       SERVICE_SCENE_INFO};
     EXPECT_EQ(host.services().asked(), expected);
     EXPECT_TRUE(host.misuseLog().empty());
 }
@@ -96,7 +95,8 @@ struct MissingCase {
     int position;   // index in the acquisition order
 };
 
-class MissingService : public ModuleActivation, public ::testing::WithParamInterface<MissingCase> {};
+class MissingService : public ModuleActivation,
+                       public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingService, HandlerStopsThereWithResult2) {
     const MissingCase &c = GetParam();
@@ -119,16 +119,17 @@ TEST_P(MissingService, HandlerStopsThereWithResult2) {
     EXPECT_EQ(tables.record.event, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Services, MissingService,
-    ::testing::Values(MissingCase{SERVICE_MESSAGES, false, 0}, MissingCase{SERVICE_TIME_INFO, false, 1},
-                      MissingCase{SERVICE_ITEM_INFO, false, 2},
-                      MissingCase{SERVICE_INSTANCE_UPDATE, true, 3},
-                      MissingCase{SERVICE_CHANNEL_INFO, true, 4},
-                      MissingCase{SERVICE_ENVELOPES, false, 5},
-                      MissingCase{SERVICE_INTERFACE_INFO, true, 6},
-                      MissingCase{SERVICE_VIEWPORT_INFO, true, 7},
-                      MissingCase{SERVICE_PANELS, true, 8}, MissingCase{SERVICE_SCENE_INFO, true, 9}));
+INSTANTIATE_TEST_SUITE_P(Services, MissingService,
+                         ::testing::Values(MissingCase{SERVICE_MESSAGES, false, 0},
+                                           MissingCase{SERVICE_TIME_INFO, false, 1},
+                                           MissingCase{SERVICE_ITEM_INFO, false, 2},
+                                           MissingCase{SERVICE_INSTANCE_UPDATE, true, 3},
+                                           MissingCase{SERVICE_CHANNEL_INFO, true, 4},
+                                           MissingCase{SERVICE_ENVELOPES, false, 5},
+                                           MissingCase{SERVICE_INTERFACE_INFO, true, 6},
+                                           MissingCase{SERVICE_VIEWPORT_INFO, true, 7},
+                                           MissingCase{SERVICE_PANELS, true, 8},
+                                           MissingCase{SERVICE_SCENE_INFO, true, 9}));
 
 TEST_F(ModuleActivation, LaterActivationAcquiresEverythingAgain) {
     host.services().withhold(SERVICE_SCENE_INFO);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/instances.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace {
 

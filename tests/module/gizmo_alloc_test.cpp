@@ -13,10 +13,10 @@
 
 #include <string>
 
-#include "hostsim/demo_scene.h"
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/user/demo_scene.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/scene.h"
 
 namespace {
 volatile bool counting = false;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/demo_scene.h"
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/scene.h"
-#include "hostsim/viewports.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/demo_scene.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/scene.h"
 
 namespace {
 

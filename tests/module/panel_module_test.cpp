@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "host/master_interface.h"
-#include "hostsim/host.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/instances.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/panels.h"
-#include "hostsim/png_writer.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
-#include "hostsim/scripted_user.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/picture/png_writer.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/user/scripted_user.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "support/run_command.h"
 
 namespace {

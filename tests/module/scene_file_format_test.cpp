@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 #include "support/run_command.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/instances.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_session.h"
+#include "hostsim/user/scene_session.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "support/run_command.h"
 
 namespace {
