@@ -1,0 +1,97 @@
+// The command line the module drives the host with ("LW Command
+// Interface"): parsing, the log, event 1 and each command's effect.
+#include <errno.h>
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "host/master_handler.h"
+#include "hostsim/host/host.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+// Parses a whole token as a 64-bit signed number.
+bool parseNumber(const std::string &token, long long *out) {
+    if (token.empty()) return false;
+    errno = 0;
+    char *end = nullptr;
+    long long v = strtoll(token.c_str(), &end, 10);
+    if (errno || *end) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- commands
+
+int Scene::executeCommand(const char *line) {
+    if (!line) {
+        host_.misuse("command: null command line");
+        commandLog_.push_back({"", 0, "bad arguments"});
+        return 0;
+    }
+    std::string text = line;
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+
+    enum { NONE, GO_TO_FRAME, SET_ENV, QUIT } what = NONE;
+    std::string status = "ok";
+    long long a = 0, b = 0;
+    HostEnvelope env = nullptr;
+    if (words.empty()) {
+        status = "unknown command";
+    } else if (words[0] == "GoToFrame") {
+        if (words.size() == 2 && parseNumber(words[1], &a) && a >= INT32_MIN && a <= INT32_MAX)
+            what = GO_TO_FRAME;
+        else
+            status = "bad arguments";
+    } else if (words[0] == "GE_SetEnvID") {
+        // The id is the envelope handle's low 32 bits, written signed or unsigned.
+        if (words.size() == 3 && parseNumber(words[1], &a) && parseNumber(words[2], &b) &&
+            a >= INT32_MIN && a <= UINT32_MAX && b >= INT32_MIN && b <= INT32_MAX) {
+            env = envelopeFromLow32(static_cast<uint32_t>(a));
+            if (env)
+                what = SET_ENV;
+            else
+                status = "no such envelope";
+        } else {
+            status = "bad arguments";
+        }
+    } else if (words[0] == "Quit") {
+        if (words.size() == 1)
+            what = QUIT;
+        else
+            status = "bad arguments";
+    } else {
+        status = "unknown command";
+    }
+    int result = what == NONE ? 0 : 1;
+    commandLog_.push_back({text, result, status});
+    if (what == NONE) return 0;
+
+    host_.instances().deliverEvent(MASTER_EVENT_COMMAND, text.c_str());
+    switch (what) {
+        case GO_TO_FRAME:
+            goToFrame(static_cast<int>(a));
+            break;
+        case SET_ENV:
+            if (!isLive(env)) break;  // destroyed while the event was delivered
+            if (b == 0) graphEditor_.clear();
+            if (std::find(graphEditor_.begin(), graphEditor_.end(), env) == graphEditor_.end())
+                graphEditor_.push_back(env);
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+}  // namespace hostsim
