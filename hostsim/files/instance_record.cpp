@@ -11,7 +11,7 @@ namespace hostsim {
 namespace {
 
 void misuse(const std::string &what) {
-    if (Host *host = Host::current()) host->misuse(what);
+    Host::misuseOnCurrent(what);
 }
 
 // A write of `n` values at `vals`: false (and recorded) when it cannot be made.

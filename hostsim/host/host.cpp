@@ -32,6 +32,10 @@ Host *Host::current() {
     return currentHost;
 }
 
+void Host::misuseOnCurrent(const std::string &what) {
+    if (currentHost) currentHost->misuse(what);
+}
+
 void *Host::globalLookup(const char *serviceName, int useMode) {
     Host *host = currentHost;
     if (!host) return nullptr;

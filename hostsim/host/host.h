@@ -80,6 +80,9 @@ public:
     // names the call and what was wrong.
     void misuse(const std::string &what) { misuse_.push_back(what); }
     const std::vector<std::string> &misuseLog() const { return misuse_; }
+    // The same on the current host, for the C entry points that reach
+    // their host only through current(); nothing when there is none.
+    static void misuseOnCurrent(const std::string &what);
 
 private:
     // Makes this the current host, remembering the one before; stepDown

@@ -17,7 +17,7 @@ std::set<const DrawRecorder *> &liveRecorders() {
 }
 
 void note(const std::string &what) {
-    if (Host *host = Host::current()) host->misuse("draw: " + what);
+    Host::misuseOnCurrent("draw: " + what);
 }
 
 void checkCsys(const char *call, int csys) {

@@ -11,13 +11,10 @@ namespace hostsim {
 
 namespace {
 
+constexpr const char *ENVELOPES = "Animation Envelopes";
+
 Scene *sceneFor(HostEnvelope env, const char *member) {
-    Host *host = Host::current();
-    if (!host || !env) return nullptr;
-    if (host->scene().isLive(env)) return &host->scene();
-    host->misuse(std::string("Animation Envelopes ") + member + ": envelope " + handleText(env) +
-                 " is not live");
-    return nullptr;
+    return liveScene(env, ENVELOPES, member, "envelope");
 }
 
 // The key when it belongs to the envelope; misuse for a non-null key that

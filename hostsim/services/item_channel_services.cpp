@@ -18,21 +18,13 @@ std::string handleText(const void *handle) {
 
 namespace {
 
-// The scene when `handle` is live; null (and misuse recorded for a
-// non-null stale handle) otherwise.
-template <typename H>
-Scene *sceneFor(H handle, const char *member) {
-    Host *host = Host::current();
-    if (!host || !handle) return nullptr;
-    if (host->scene().isLive(handle)) return &host->scene();
-    host->misuse(std::string(member) + ": handle " + handleText(handle) + " is not live");
-    return nullptr;
-}
+constexpr const char *ITEM_INFO = "LW Item Info 6";
+constexpr const char *CHANNEL_INFO = "Channel Info 2";
 
 HostItem itemFirst(int type, HostItem boneObject) {
     Host *host = Host::current();
     if (!host) return nullptr;
-    if (type == ITEM_BONE && !sceneFor(boneObject, "LW Item Info 6 first")) return nullptr;
+    if (type == ITEM_BONE && !liveScene(boneObject, ITEM_INFO, "first")) return nullptr;
     if (type < ITEM_OBJECT || type > ITEM_BONE) {
         host->misuse("LW Item Info 6 first: unknown item type " + std::to_string(type));
         return nullptr;
@@ -41,71 +33,71 @@ HostItem itemFirst(int type, HostItem boneObject) {
 }
 
 HostItem itemNext(HostItem item) {
-    Scene *s = sceneFor(item, "LW Item Info 6 next");
+    Scene *s = liveScene(item, ITEM_INFO, "next");
     return s ? s->nextItem(item) : nullptr;
 }
 
 int itemType(HostItem item) {
-    Scene *s = sceneFor(item, "LW Item Info 6 type");
+    Scene *s = liveScene(item, ITEM_INFO, "type");
     return s ? s->itemType(item) : ITEM_NONE;
 }
 
 HostItem itemParent(HostItem item) {
-    Scene *s = sceneFor(item, "LW Item Info 6 parent");
+    Scene *s = liveScene(item, ITEM_INFO, "parent");
     return s ? s->itemParent(item) : nullptr;
 }
 
 const char *itemName(HostItem item) {
-    Scene *s = sceneFor(item, "LW Item Info 6 name");
+    Scene *s = liveScene(item, ITEM_INFO, "name");
     return s ? s->itemName(item) : nullptr;
 }
 
 HostChanGroup itemChanGroup(HostItem item) {
-    Scene *s = sceneFor(item, "LW Item Info 6 chanGroup");
+    Scene *s = liveScene(item, ITEM_INFO, "chanGroup");
     return s ? s->itemChanGroup(item) : nullptr;
 }
 
 HostChanGroup nextGroup(HostChanGroup parent, HostChanGroup prev) {
     Host *host = Host::current();
     if (!host) return nullptr;
-    if (parent && !sceneFor(parent, "Channel Info 2 nextGroup")) return nullptr;
-    if (prev && !sceneFor(prev, "Channel Info 2 nextGroup")) return nullptr;
+    if (parent && !liveScene(parent, CHANNEL_INFO, "nextGroup")) return nullptr;
+    if (prev && !liveScene(prev, CHANNEL_INFO, "nextGroup")) return nullptr;
     return host->scene().nextGroup(parent, prev);
 }
 
 HostChannel nextChannel(HostChanGroup group, HostChannel prev) {
-    Scene *s = sceneFor(group, "Channel Info 2 nextChannel");
-    if (!s || (prev && !sceneFor(prev, "Channel Info 2 nextChannel"))) return nullptr;
+    Scene *s = liveScene(group, CHANNEL_INFO, "nextChannel");
+    if (!s || (prev && !liveScene(prev, CHANNEL_INFO, "nextChannel"))) return nullptr;
     return s->nextChannel(group, prev);
 }
 
 const char *groupName(HostChanGroup group) {
-    Scene *s = sceneFor(group, "Channel Info 2 groupName");
+    Scene *s = liveScene(group, CHANNEL_INFO, "groupName");
     return s ? s->groupName(group) : nullptr;
 }
 
 const char *channelName(HostChannel channel) {
-    Scene *s = sceneFor(channel, "Channel Info 2 channelName");
+    Scene *s = liveScene(channel, CHANNEL_INFO, "channelName");
     return s ? s->channelName(channel) : nullptr;
 }
 
 HostChanGroup groupParent(HostChanGroup group) {
-    Scene *s = sceneFor(group, "Channel Info 2 groupParent");
+    Scene *s = liveScene(group, CHANNEL_INFO, "groupParent");
     return s ? s->groupParent(group) : nullptr;
 }
 
 HostChanGroup channelParent(HostChannel channel) {
-    Scene *s = sceneFor(channel, "Channel Info 2 channelParent");
+    Scene *s = liveScene(channel, CHANNEL_INFO, "channelParent");
     return s ? s->channelParent(channel) : nullptr;
 }
 
 int channelType(HostChannel channel) {
-    Scene *s = sceneFor(channel, "Channel Info 2 channelType");
+    Scene *s = liveScene(channel, CHANNEL_INFO, "channelType");
     return s ? s->channelType(channel) : 0;
 }
 
 double channelEvaluate(HostChannel channel, double time) {
-    Scene *s = sceneFor(channel, "Channel Info 2 channelEvaluate");
+    Scene *s = liveScene(channel, CHANNEL_INFO, "channelEvaluate");
     return s ? s->evaluate(s->channelEnvelope(channel), time) : 0.0;
 }
 
@@ -115,12 +107,12 @@ HostEnvelope channelEnvelope(HostChannel channel) {
     Host *host = Host::current();
     HostEnvelope envelope = nullptr;
     if (!host || !channel || host->scene().channelEnvelopeLive(channel, &envelope)) return envelope;
-    sceneFor(channel, "Channel Info 2 channelEnvelope");
+    liveScene(channel, CHANNEL_INFO, "channelEnvelope");
     return nullptr;
 }
 
 int setChannelEvent(HostChannel channel, ChannelEventFunc *fn, void *data) {
-    Scene *s = sceneFor(channel, "Channel Info 2 setChannelEvent");
+    Scene *s = liveScene(channel, CHANNEL_INFO, "setChannelEvent");
     return s ? s->setChannelEvent(channel, fn, data) : 0;
 }
 

@@ -65,7 +65,7 @@ PanelService *service() {
 }
 
 void misuse(const std::string &what) {
-    if (Host *host = Host::current()) host->misuse(what);
+    Host::misuseOnCurrent(what);
 }
 
 std::string describe(const ControlState &c) {

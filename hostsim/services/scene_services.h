@@ -11,9 +11,10 @@
 
 #include <string>
 
-namespace hostsim {
+#include "hostsim/host/host.h"
+#include "hostsim/world/scene.h"
 
-class Host;
+namespace hostsim {
 
 void registerItemChannelServices(Host &host);
 void registerEnvelopeServices(Host &host);
@@ -22,6 +23,21 @@ void registerCommandServices(Host &host);
 
 // "0x..." for a handle in misuse texts.
 std::string handleText(const void *handle);
+
+// How every entry point over the scene starts: the current host's scene
+// when `handle` is live in it. Null, with nothing recorded, without a host
+// or for a null handle; null, with "<service> <member>: <noun> <handle> is
+// not live" recorded, for a handle that is not live. The text is made only
+// then: the good path is one lookup.
+template <typename H>
+Scene *liveScene(H handle, const char *service, const char *member, const char *noun = "handle") {
+    Host *host = Host::current();
+    if (!host || !handle) return nullptr;
+    if (host->scene().isLive(handle)) return &host->scene();
+    host->misuse(std::string(service) + " " + member + ": " + noun + " " + handleText(handle) +
+                 " is not live");
+    return nullptr;
+}
 
 }  // namespace hostsim
 

@@ -40,8 +40,7 @@ int rectEntry(int view, int *left, int *top, int *width, int *height) {
     Viewports *v = currentViewports();
     const Viewport *vp = v ? v->find(view) : nullptr;
     if (!vp) {
-        if (Host *host = Host::current())
-            host->misuse("viewport rect: unknown viewport " + std::to_string(view));
+        Host::misuseOnCurrent("viewport rect: unknown viewport " + std::to_string(view));
         return 0;
     }
     if (left) *left = vp->left;
@@ -53,13 +52,12 @@ int rectEntry(int view, int *left, int *top, int *width, int *height) {
 
 int projectEntry(int view, const double world[3], double *px, double *py, double *depth) {
     Viewports *v = currentViewports();
-    Host *host = Host::current();
     if (!world || !px || !py || !depth) {
-        if (host) host->misuse("viewport project: null argument");
+        Host::misuseOnCurrent("viewport project: null argument");
         return 0;
     }
     if (!v || !v->project(view, world, px, py, depth)) {
-        if (host) host->misuse("viewport project: unknown viewport " + std::to_string(view));
+        Host::misuseOnCurrent("viewport project: unknown viewport " + std::to_string(view));
         return 0;
     }
     return 1;
@@ -67,13 +65,12 @@ int projectEntry(int view, const double world[3], double *px, double *py, double
 
 int unprojectEntry(int view, double px, double py, double depth, double world[3]) {
     Viewports *v = currentViewports();
-    Host *host = Host::current();
     if (!world) {
-        if (host) host->misuse("viewport unproject: null world position");
+        Host::misuseOnCurrent("viewport unproject: null world position");
         return 0;
     }
     if (!v || !v->unproject(view, px, py, depth, world)) {
-        if (host) host->misuse("viewport unproject: unknown viewport " + std::to_string(view));
+        Host::misuseOnCurrent("viewport unproject: unknown viewport " + std::to_string(view));
         return 0;
     }
     return 1;

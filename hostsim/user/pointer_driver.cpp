@@ -12,7 +12,7 @@ namespace hostsim {
 namespace {
 
 void note(const std::string &what) {
-    if (Host *host = Host::current()) host->misuse("pointer: " + what);
+    Host::misuseOnCurrent("pointer: " + what);
 }
 
 }  // namespace

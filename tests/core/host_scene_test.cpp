@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "host/service_names.h"
 #include "host/time_info.h"
 #include "hostsim/host/host.h"
+#include "hostsim/services/scene_services.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -257,6 +259,50 @@ TEST_F(HostWorld, NullAndStaleHandlesGetNoneAndStaleOnesAreMisuse) {
     ASSERT_EQ(host.misuseLog().size(), 6u);
     EXPECT_NE(host.misuseLog()[0].find("channelName"), std::string::npos) << host.misuseLog()[0];
     EXPECT_NE(host.misuseLog()[3].find("createKey"), std::string::npos) << host.misuseLog()[3];
+}
+
+// The whole text of each service's stale-handle report: the service, the
+// member, what kind of handle and which.
+TEST_F(HostWorld, StaleHandleMisuseNamesServiceMemberAndHandle) {
+    HostItem obj = scene.addObject("Obj");
+    scene.addStandardChannels(obj);
+    HostChannel c = scene.itemChannel(obj, "Position.X");
+    HostEnvelope env = chans->channelEnvelope(c);
+    scene.destroyChannel(c);
+    HostItem gone = item(42);
+    HostChanGroup strangerGroup = reinterpret_cast<HostChanGroup>(uintptr_t(0x1234));
+    const std::string ch = hostsim::handleText(c);
+    const std::string en = hostsim::handleText(env);
+
+    struct Case {
+        std::function<void()> call;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {[&] { items->next(gone); },
+         "LW Item Info 6 next: handle " + hostsim::handleText(gone) + " is not live"},
+        {[&] { items->first(ITEM_BONE, gone); },
+         "LW Item Info 6 first: handle " + hostsim::handleText(gone) + " is not live"},
+        {[&] { chans->channelType(c); },
+         "Channel Info 2 channelType: handle " + ch + " is not live"},
+        {[&] { chans->nextGroup(strangerGroup, nullptr); },
+         "Channel Info 2 nextGroup: handle " + hostsim::handleText(strangerGroup) + " is not live"},
+        {[&] { chans->channelEnvelope(c); },
+         "Channel Info 2 channelEnvelope: handle " + ch + " is not live"},
+        {[&] { envs->evaluate(env, 0.0); },
+         "Animation Envelopes evaluate: envelope " + en + " is not live"},
+        {[&] { envs->nextKey(env, nullptr); },
+         "Animation Envelopes nextKey: envelope " + en + " is not live"},
+        {[&] { envs->edit(nullptr, env, 0, nullptr); },
+         "Animation Envelopes edit: envelope " + en + " is not live"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.expected);
+        const size_t before = host.misuseLog().size();
+        k.call();
+        ASSERT_EQ(host.misuseLog().size(), before + 1);
+        EXPECT_EQ(host.misuseLog().back(), k.expected);
+    }
 }
 
 TEST_F(HostWorld, NextGroupAndNextChannelStopAtAForeignPrevious) {
