@@ -139,6 +139,16 @@ protected:
             out.push_back(chans->channelName(c));
         return out;
     }
+    // Channel `name` of a new object "Obj", destroyed: its handle and its
+    // envelope's (*envelope) are stale from then on.
+    HostChannel destroyedChannel(const char *name, HostEnvelope *envelope) {
+        HostItem obj = scene.addObject("Obj");
+        scene.addStandardChannels(obj);
+        HostChannel c = scene.itemChannel(obj, name);
+        *envelope = chans->channelEnvelope(c);
+        scene.destroyChannel(c);
+        return c;
+    }
     // Every group one level below the outermost one, through the service.
     std::vector<HostChanGroup> topGroups() {
         std::vector<HostChanGroup> out;
@@ -238,11 +248,8 @@ TEST_F(HostWorld, NullNamesAreAnsweredAsNull) {
 }
 
 TEST_F(HostWorld, NullAndStaleHandlesGetNoneAndStaleOnesAreMisuse) {
-    HostItem obj = scene.addObject("Obj");
-    scene.addStandardChannels(obj);
-    HostChannel c = scene.itemChannel(obj, "Scale.Z");
-    HostEnvelope env = chans->channelEnvelope(c);
-    scene.destroyChannel(c);
+    HostEnvelope env = nullptr;
+    HostChannel c = destroyedChannel("Scale.Z", &env);
 
     EXPECT_EQ(chans->channelName(nullptr), nullptr);
     EXPECT_EQ(envs->evaluate(nullptr, 1.0), 0.0);
@@ -264,11 +271,8 @@ TEST_F(HostWorld, NullAndStaleHandlesGetNoneAndStaleOnesAreMisuse) {
 // The whole text of each service's stale-handle report: the service, the
 // member, what kind of handle and which.
 TEST_F(HostWorld, StaleHandleMisuseNamesServiceMemberAndHandle) {
-    HostItem obj = scene.addObject("Obj");
-    scene.addStandardChannels(obj);
-    HostChannel c = scene.itemChannel(obj, "Position.X");
-    HostEnvelope env = chans->channelEnvelope(c);
-    scene.destroyChannel(c);
+    HostEnvelope env = nullptr;
+    HostChannel c = destroyedChannel("Position.X", &env);
     HostItem gone = item(42);
     HostChanGroup strangerGroup = reinterpret_cast<HostChanGroup>(uintptr_t(0x1234));
     const std::string ch = hostsim::handleText(c);
