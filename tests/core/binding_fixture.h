@@ -15,10 +15,9 @@
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
-#include "hostsim/host/host.h"
-#include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
+#include "support/handler_host.h"
 
 namespace plinq_test {
 
@@ -26,13 +25,10 @@ namespace plinq_test {
 // which text was measured.
 constexpr int PIXELS_PER_BYTE = 7;
 
-class BindingWorld {
+class BindingWorld : public HandlerHost {
 public:
     BindingWorld() {
-        record_.inst = &inst_;
-        record_.item = &item_;
-        EXPECT_EQ(plinq::activateHandler(4, host.globalFunc(), &record_, nullptr), 0);
-        host.instances().setHandler(record_);
+        EXPECT_EQ(activateLinked(plinq::activateHandler, 4), 0);
         // A text measure whose answer a test can predict.
         if (plinq::hostServices.panels) {
             panels_ = *plinq::hostServices.panels;
@@ -41,7 +37,7 @@ public:
         }
     }
     ~BindingWorld() {
-        host.instances().destroyAll();
+        tearDown();
         plinq::allocationsUntilFailure = -1;
         plinq::failuresInARow = -1;
         plinq::hostServices = plinq::HostServices{};
@@ -87,16 +83,11 @@ public:
     // A time change as the host makes it: event 2 to every instance.
     void timeChange(double seconds) { host.scene().setTime(seconds); }
 
-    hostsim::Host host;
-
 private:
     static int textWidth(HostPanel, const char *text) {
         return text ? PIXELS_PER_BYTE * static_cast<int>(strlen(text)) : 0;
     }
 
-    MasterHandlerRecord record_{};
-    InstanceFuncs inst_{};
-    ItemFuncs item_{};
     PanelServices panels_{};
     PanelDrawFuncs drawFuncs_{&BindingWorld::textWidth};
 };

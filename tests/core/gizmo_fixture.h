@@ -8,24 +8,19 @@
 
 #include "bank/slider_bank.h"
 #include "gizmo/bank_gizmo.h"
-#include "hostsim/host/host.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
+#include "support/handler_host.h"
 
 namespace gizmo_test {
 
-class GizmoWorld : public ::testing::Test {
+class GizmoWorld : public ::testing::Test, public plinq_test::HandlerHost {
 protected:
     GizmoWorld() {
-        record_.inst = &inst_;
-        record_.item = &item_;
-        EXPECT_EQ(
-            plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &record_, nullptr),
-            0);
-        host.instances().setHandler(record_);
+        EXPECT_EQ(activateLinked(plinq::activateHandler, plinq::HANDLER_VERSION), 0);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());
         EXPECT_NE(bank, nullptr);
         plinq::fillGizmoFuncs(&funcs);
@@ -34,7 +29,7 @@ protected:
         scene().addStandardChannels(object);
     }
     ~GizmoWorld() override {
-        host.instances().destroyAll();
+        tearDown();
         plinq::hostServices = plinq::HostServices{};
     }
 
@@ -78,15 +73,9 @@ protected:
         return e;
     }
 
-    hostsim::Host host;
     plinq::SliderBank *bank = nullptr;
     GizmoFuncs funcs{};
     HostItem object = nullptr;
-
-private:
-    InstanceFuncs inst_{};
-    ItemFuncs item_{};
-    MasterHandlerRecord record_{};
 };
 
 }  // namespace gizmo_test

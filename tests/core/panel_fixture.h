@@ -13,7 +13,6 @@
 
 #include "bank/slider_bank.h"
 #include "host/master_interface.h"
-#include "hostsim/host/host.h"
 #include "hostsim/host/messages.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/user/scripted_user.h"
@@ -21,19 +20,17 @@
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "panel/bank_panel.h"
+#include "support/handler_host.h"
 
 namespace panel_test {
 
 // The scene: "Cube" with the standard channels and two morphs (percent
 // channels in its "MorphGroup"), "Sphere" with the standard channels, and a
 // light "Key" with the standard channels and a percent channel "Intensity".
-class PanelWorld {
+class PanelWorld : public plinq_test::HandlerHost {
 public:
     PanelWorld() {
-        handlerRecord_.inst = &inst_;
-        handlerRecord_.item = &item_;
-        EXPECT_EQ(plinq::activateHandler(4, host.globalFunc(), &handlerRecord_, nullptr), 0);
-        host.instances().setHandler(handlerRecord_);
+        EXPECT_EQ(activateLinked(plinq::activateHandler, 4), 0);
         hostsim::Scene &s = host.scene();
         cube = s.addObject("Cube");
         s.addStandardChannels(cube);
@@ -53,7 +50,7 @@ public:
         host.messages().clear();
     }
     ~PanelWorld() {
-        host.instances().destroyAll();
+        tearDown();
         plinq::hostServices = plinq::HostServices{};
     }
     PanelWorld(const PanelWorld &) = delete;
@@ -120,16 +117,12 @@ public:
         return n;
     }
 
-    hostsim::Host host;
     hostsim::ScriptedUser user{host};
     HostItem cube = nullptr, sphere = nullptr, light = nullptr;
     plinq::SliderBank *bank = nullptr;
     const char *(*options)(void *) = nullptr;
 
 private:
-    MasterHandlerRecord handlerRecord_{};
-    InstanceFuncs inst_{};
-    ItemFuncs item_{};
     hostsim::ControlState dummy_;
 };
 

@@ -12,6 +12,7 @@
 #include "hostsim/host/module_loader.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/handler_host.h"
 
 namespace {
 
@@ -21,18 +22,15 @@ using hostsim::RecordValue;
 // collapsed, width, x, y and three colour values come first.
 constexpr size_t SLIDER_START = 11;
 
-class BindingThroughModule : public ::testing::Test {
+class BindingThroughModule : public ::testing::Test, public plinq_test::HandlerHost {
 protected:
     void SetUp() override {
         std::string error;
-        module = hostsim::LoadedModule::open(PLINQ_MODULE_PATH, error);
-        ASSERT_TRUE(module) << error;
-        ASSERT_EQ(module->activate("MasterHandler", 4, &tables.record, &error), 0) << error;
-        host.instances().setHandler(tables.record);
+        ASSERT_TRUE(activateModule(PLINQ_MODULE_PATH, &error)) << error;
         cube = scene().addObject("Cube");
         scene().addStandardChannels(cube);
     }
-    void TearDown() override { host.instances().destroyAll(); }
+    void TearDown() override { tearDown(); }
 
     hostsim::Scene &scene() { return host.scene(); }
     hostsim::Instances &instances() { return host.instances(); }
@@ -70,9 +68,6 @@ protected:
         return record.values;
     }
 
-    hostsim::Host host;  // before the module: it outlives it
-    std::unique_ptr<hostsim::LoadedModule> module;
-    hostsim::HandlerTables tables;
     HostItem cube = nullptr;
 };
 

@@ -20,20 +20,18 @@
 #include "hostsim/user/scripted_user.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/handler_host.h"
 #include "support/run_command.h"
 
 namespace {
 
 using hostsim::RecordValue;
 
-class PanelThroughModule : public ::testing::Test {
+class PanelThroughModule : public ::testing::Test, public plinq_test::HandlerHost {
 protected:
     void SetUp() override {
         std::string error;
-        module = hostsim::LoadedModule::open(PLINQ_MODULE_PATH, error);
-        ASSERT_TRUE(module) << error;
-        ASSERT_EQ(module->activate("MasterHandler", 4, &tables.record, &error), 0) << error;
-        host.instances().setHandler(tables.record);
+        ASSERT_TRUE(activateModule(PLINQ_MODULE_PATH, &error)) << error;
         cube = host.scene().addObject("Cube");
         host.scene().addStandardChannels(cube);
         host.scene().addMorphChannel(cube, "Smile");
@@ -44,7 +42,7 @@ protected:
         ASSERT_NE(face.options, nullptr);
         host.messages().clear();
     }
-    void TearDown() override { host.instances().destroyAll(); }
+    void TearDown() override { tearDown(); }
 
     const char *open(const std::string &script) {
         std::string error;
@@ -63,10 +61,7 @@ protected:
 
     hostsim::PanelState &panel() { return *host.panels().panels().back(); }
 
-    hostsim::Host host;  // before the module: it outlives it
     hostsim::ScriptedUser user{host};
-    std::unique_ptr<hostsim::LoadedModule> module;
-    hostsim::HandlerTables tables;
     InterfaceRecord face{};
     HostItem cube = nullptr;
     void *bank = nullptr;
