@@ -338,6 +338,49 @@ TEST(SceneMemo, OwnersFollowTheSearchOrder) {
     }
 }
 
+// A pass whose tables cannot be allocated, from the first allocation on or
+// part way through, falls back to resolving each path alone: every slider
+// binds as it would have.
+class SceneMemoAllocation : public ::testing::TestWithParam<int> {};
+
+TEST_P(SceneMemoAllocation, FailingTablesLeaveTheBindingsAsTheyWouldBe) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    std::vector<HostItem> objects;
+    s.holdItemEvents();
+    for (int o = 0; o < 200; ++o) {
+        objects.push_back(s.addObject(("Object" + std::to_string(o)).c_str()));
+        if (o % 3 == 0) s.addBone(objects.back(), "Bone");
+    }
+    s.releaseItemEvents();
+    plinq::SliderBank *bank = world.newBank();
+    for (int i = 0; i < plinq::MAX_SLIDERS; ++i) {
+        std::string object = "Object" + std::to_string(i * 3);
+        world.addUnboundSlider(bank, {object.c_str(), i % 2 ? "Never" : "Later"});
+    }
+    for (int i = 0; i < plinq::MAX_SLIDERS; i += 2)
+        s.addChannel(s.itemChanGroup(objects[static_cast<size_t>(i * 3)]), "Later");
+
+    plinq::allocationsUntilFailure = GetParam();
+    world.timeChange(1.0);
+    plinq::allocationsUntilFailure = -1;
+    for (int i = 0; i < plinq::MAX_SLIDERS; ++i) {
+        SCOPED_TRACE(testing::Message() << "slider " << i);
+        HostItem object = objects[static_cast<size_t>(i * 3)];
+        if (i % 2) {
+            EXPECT_EQ(bank->sliders[i].channel, nullptr);
+            continue;
+        }
+        EXPECT_EQ(bank->sliders[i].channel, s.itemChannel(object, "Later"));
+        EXPECT_EQ(bank->sliders[i].channelItem, object);
+    }
+    EXPECT_EQ(world.instances().callbacksInstalled(bank), plinq::MAX_SLIDERS / 2);
+}
+
+// Allocations that succeed before every later one fails: none, the first
+// tables, part of the way through the levels and the items.
+INSTANTIATE_TEST_SUITE_P(FailAfter, SceneMemoAllocation, ::testing::Values(0, 1, 2, 3, 5, 8, 12));
+
 // ------------------------------------------------ random scenes
 
 TEST(SceneMemoModel, AnswersEveryPathAndOwnerAsAskingEachAlone) {
