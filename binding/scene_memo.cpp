@@ -49,36 +49,44 @@ const char *childName(const ChannelInfo *ci, bool channels, const void *child) {
 // ---------------------------------------------------------------- the table
 
 template <typename Entry>
-bool MemoTable<Entry>::add(const Entry &entry) {
+bool MemoTable<Entry>::append(const Entry &entry) {
     if (count >= MAX_ENTRIES) return false;
     if (count == capacity) {
         uint32_t grown = capacity ? capacity * 2 : FIRST_CAPACITY;
-        Entry *moved = static_cast<Entry *>(allocateZeroed(sizeof(Entry) * grown));
+        // Entries are written before they are read: no need to clear them.
+        Entry *moved = static_cast<Entry *>(allocateBlock(sizeof(Entry) * grown));
         if (!moved) return false;
         if (count) memcpy(moved, entries, sizeof(Entry) * count);
         releaseMemory(entries);
         entries = moved;
         capacity = grown;
     }
-    if (2 * (count + 1) > slotCount) {
-        // Rebuilt from the entries: each key is there once, so the order
+    entries[count++] = entry;
+    return true;
+}
+
+template <typename Entry>
+bool MemoTable<Entry>::index(uint32_t at) {
+    if (2 * (indexed + 1) > slotCount) {
+        // Rebuilt from the old index: each key is there once, so the order
         // the slots are filled in does not matter.
         uint32_t grown = slotCount ? slotCount * 2 : 2 * FIRST_CAPACITY;
-        uint32_t *index = static_cast<uint32_t *>(allocateZeroed(sizeof(uint32_t) * grown));
-        if (!index) return false;
-        for (uint32_t e = 0; e < count; ++e) {
-            uint32_t i = entries[e].hash & (grown - 1);
-            while (index[i]) i = (i + 1) & (grown - 1);
-            index[i] = e + 1;
+        uint32_t *fresh = static_cast<uint32_t *>(allocateZeroed(sizeof(uint32_t) * grown));
+        if (!fresh) return false;
+        for (uint32_t old = 0; old < slotCount; ++old) {
+            if (!slots[old]) continue;
+            uint32_t i = entries[slots[old] - 1].hash & (grown - 1);
+            while (fresh[i]) i = (i + 1) & (grown - 1);
+            fresh[i] = slots[old];
         }
         releaseMemory(slots);
-        slots = index;
+        slots = fresh;
         slotCount = grown;
     }
-    entries[count] = entry;
-    uint32_t i = entry.hash & (slotCount - 1);
+    uint32_t i = entries[at].hash & (slotCount - 1);
     while (slots[i]) i = (i + 1) & (slotCount - 1);
-    slots[i] = ++count;
+    slots[i] = at + 1;
+    ++indexed;
     return true;
 }
 
@@ -110,9 +118,29 @@ int32_t SceneMemo::level(bool channels, const void *parent) {
         return l.parent == parent && l.channels == (channels ? 1 : 0);
     });
     if (found >= 0) return found;
-    Level fresh{parent, nullptr, hash, static_cast<uint8_t>(channels ? 1 : 0), 0};
+    Level fresh{};
+    fresh.parent = parent;
+    fresh.hash = hash;
+    fresh.channels = channels ? 1 : 0;
     if (!levels_.add(fresh)) return -1;
     return static_cast<int32_t>(levels_.count - 1);
+}
+
+int32_t SceneMemo::indexedChild(uint32_t level, const char *name, uint32_t hash) const {
+    return children_.find(
+        hash, [&](const Child &c) { return c.level == level && strcmp(c.name, name) == 0; });
+}
+
+bool SceneMemo::indexLevel(uint32_t level) {
+    // In host order, so that of equal names the first is the one indexed.
+    for (uint32_t c = levels_.entries[level].first; c; c = children_.entries[c - 1].next) {
+        Child &child = children_.entries[c - 1];
+        child.hash = hashName(level, child.name);
+        if (indexedChild(level, child.name, child.hash) >= 0) continue;
+        if (!children_.index(c - 1)) return false;
+    }
+    levels_.entries[level].indexed = 1;
+    return true;
 }
 
 const void *SceneMemo::child(bool channels, const void *parent, const char *name, bool &ok) {
@@ -120,18 +148,27 @@ const void *SceneMemo::child(bool channels, const void *parent, const char *name
     int32_t at = level(channels, parent);
     if (at < 0) return nullptr;
     uint32_t index = static_cast<uint32_t>(at);
-    auto named = [&](const char *wanted, uint32_t hash) {
-        return children_.find(
-            hash, [&](const Child &c) { return c.level == index && strcmp(c.name, wanted) == 0; });
-    };
-    uint32_t hash = hashName(index, name);
-    int32_t known = named(name, hash);
-    ok = true;
-    if (known >= 0) return children_.entries[known].child;
+    // Most levels are asked once (a slider's own group and its channels):
+    // they are walked like a single path's walk, and the hashing is spent
+    // only on levels asked again, such as the top level.
+    const Level &before = levels_.entries[index];
+    if (!before.indexed && before.asked && !indexLevel(index)) return nullptr;
+    levels_.entries[index].asked = 1;
+    const bool indexed = levels_.entries[index].indexed;
+    uint32_t hash = 0;
+    if (indexed) {
+        hash = hashName(index, name);
+        int32_t known = indexedChild(index, name, hash);
+        if (known >= 0) {
+            ok = true;
+            return children_.entries[known].child;
+        }
+    }
 
-    // Not among the children walked so far: walk on from there. The first
-    // child of each name is kept, so a later sibling of the same name never
-    // shadows it, and the first match met on the walk is the host's first.
+    // Not among the children walked so far: walk on from there. Only the
+    // first child of each name is indexed, so a later sibling of the same
+    // name never shadows it, and the first match met on the walk is the
+    // host's first.
     const ChannelInfo *ci = hostServices.channelInfo;
     while (!levels_.entries[index].complete) {
         const void *next = nextChild(ci, channels, parent, levels_.entries[index].cursor);
@@ -142,14 +179,32 @@ const void *SceneMemo::child(bool channels, const void *parent, const char *name
         levels_.entries[index].cursor = next;
         const char *text = childName(ci, channels, next);
         if (!text) continue;  // an unnamed child matches no name
-        uint32_t textHash = hashName(index, text);
-        if (named(text, textHash) >= 0) continue;  // an earlier sibling has the name
-        if (!children_.add(Child{next, text, index, textHash})) {
-            ok = false;
-            return nullptr;
+        if (indexed) {
+            uint32_t textHash = hashName(index, text);
+            if (indexedChild(index, text, textHash) >= 0) continue;  // an earlier sibling's name
+            if (!children_.add(Child{next, text, index, textHash, 0})) return nullptr;
+            if (textHash == hash && strcmp(text, name) == 0) {
+                ok = true;
+                return next;
+            }
+        } else {
+            if (!children_.append(Child{next, text, index, 0, 0})) return nullptr;
+            Level &l = levels_.entries[index];
+            uint32_t added = children_.count;  // its index + 1
+            if (l.last)
+                children_.entries[l.last - 1].next = added;
+            else
+                l.first = added;
+            l.last = added;
+            // The level's first question: nothing was walked before, so the
+            // first match is the host's first child of the name.
+            if (strcmp(text, name) == 0) {
+                ok = true;
+                return next;
+            }
         }
-        if (textHash == hash && strcmp(text, name) == 0) return next;
     }
+    ok = true;
     return nullptr;
 }
 

@@ -25,16 +25,18 @@
 namespace plinq {
 
 // An append-only array of entries with an open-addressing hash index over
-// them. Entries carry their own `hash`; equal keys are never added twice.
+// some of them. Entries carry their own `hash`; equal keys are never
+// indexed twice.
 template <typename Entry>
 struct MemoTable {
     Entry *entries = nullptr;
     uint32_t count = 0;
     uint32_t capacity = 0;
     uint32_t *slots = nullptr;  // entry index + 1; 0 is an empty slot
-    uint32_t slotCount = 0;     // a power of two, at least twice `count`
+    uint32_t slotCount = 0;     // a power of two, at least twice `indexed`
+    uint32_t indexed = 0;       // entries in the index
 
-    // The index of the entry with `hash` for which `same` holds, or -1.
+    // The index of the indexed entry with `hash` for which `same` holds, or -1.
     template <typename Same>
     int32_t find(uint32_t hash, Same same) const {
         if (!slots) return -1;
@@ -44,8 +46,12 @@ struct MemoTable {
         }
         return -1;
     }
-    // Appends `entry`; false when the memory for it cannot be had.
-    bool add(const Entry &entry);
+    // Appends `entry` (unindexed); false when the memory cannot be had.
+    bool append(const Entry &entry);
+    // Puts entry `at` into the index under its hash; false likewise.
+    bool index(uint32_t at);
+    // append, then index.
+    bool add(const Entry &entry) { return append(entry) && index(count - 1); }
     void release();
 };
 
@@ -66,21 +72,29 @@ public:
     bool failed() const { return failed_; }
 
     // One level of the channel tree: the child groups of `parent` (null:
-    // the top level), or the channels of the group `parent`.
+    // the top level), or the channels of the group `parent`. A level asked
+    // once is only walked, its named children chained in host order; from
+    // its second question on they are indexed by name.
     struct Level {
         const void *parent;
         const void *cursor;  // the child walked last; null: none yet
         uint32_t hash;
+        uint32_t first;    // first chained child + 1; 0: none
+        uint32_t last;     // last chained child + 1
         uint8_t channels;  // 1: the level lists channels
         uint8_t complete;  // 1: every child has been walked
+        uint8_t asked;     // 1: asked before
+        uint8_t indexed;   // 1: its children are indexed by name
     };
-    // The first child of a level under one name. The name is the host's
-    // text, valid while the child lives, so for the whole call.
+    // A named child of a level. The name is the host's text, valid while
+    // the child lives, so for the whole call. Of children sharing a name
+    // only the first is indexed.
     struct Child {
         const void *child;
         const char *name;
         uint32_t level;  // index into the level table
-        uint32_t hash;
+        uint32_t hash;   // set when indexed
+        uint32_t next;   // next chained child of the level + 1; 0: none
     };
     // The first item, in the owner search's order, whose group this is.
     struct Owner {
@@ -94,6 +108,10 @@ private:
     // ran out (the answer is then unknown).
     const void *child(bool channels, const void *parent, const char *name, bool &ok);
     int32_t level(bool channels, const void *parent);
+    // Indexes the children chained so far, the first of each name; false
+    // when memory ran out.
+    bool indexLevel(uint32_t level);
+    int32_t indexedChild(uint32_t level, const char *name, uint32_t hash) const;
     // findItemByGroup(group) from the owner table.
     HostItem itemByGroup(HostChanGroup group, bool &ok);
     void fail();

@@ -24,6 +24,7 @@
 
 #include "binding_fixture.h"
 #include "tests/support/host_call_counter.h"
+#include "tests/support/path_by_path_pass.h"
 
 namespace {
 
@@ -401,41 +402,6 @@ TEST(SceneMemoModel, AnswersEveryPathAndOwnerAsAskingEachAlone) {
 
 // ------------------------------------------------ the pass, path by path
 
-// The rebind pass of the binding upkeep, each slider's path resolved and
-// each owner searched on its own: what the memoised pass must match.
-bool heldByAnother(const plinq::SliderBank *bank, int self, HostChannel channel) {
-    for (int i = 0; i < bank->sliderCount; ++i)
-        if (i != self && bank->sliders[i].channel == channel) return true;
-    return false;
-}
-
-void rebindPathByPath(plinq::SliderBank *bank, double time) {
-    bank->currentTime = time;
-    for (int i = 0; i < bank->sliderCount; ++i) {
-        plinq::SliderEntry &slider = bank->sliders[i];
-        if (slider.channel || slider.incomplete) continue;
-        HostChannel channel = plinq::resolveChannelPath(slider.path, slider.pathCount);
-        if (channel && !heldByAnother(bank, i, channel)) {
-            slider.channel = channel;
-            plinq::installChannelCallback(bank, channel);
-            slider.channelItem = plinq::findChannelOwner(channel);
-            continue;
-        }
-        if (!slider.channelItem || slider.pathCount < 1 || !slider.path[0]) continue;
-        const char *name = plinq::ownerItemName(slider.channelItem);
-        if (!name || strcmp(name, slider.path[0]) == 0) continue;
-        char *first = plinq::copyName(name);
-        if (!first) continue;
-        plinq::releaseMemory(slider.path[0]);
-        slider.path[0] = first;
-        channel = plinq::resolveChannelPath(slider.path, slider.pathCount);
-        if (!channel || heldByAnother(bank, i, channel)) continue;
-        slider.channel = channel;
-        plinq::installChannelCallback(bank, channel);
-        plinq::refreshSliderLabel(bank, i);
-    }
-}
-
 // The host's event function for every instance: the module's, except for
 // the reference bank, whose time changes and notifications run the pass
 // path by path.
@@ -445,8 +411,8 @@ double (*moduleEvent)(void *, const MasterAccess *) = nullptr;
 double routeEvent(void *inst, const MasterAccess *access) {
     if (inst == referenceBank && access &&
         (access->eventCode == MASTER_EVENT_TIME || access->eventCode == MASTER_EVENT_NOTIFY)) {
-        rebindPathByPath(static_cast<plinq::SliderBank *>(inst),
-                         plinq::hostServices.timeInfo->time);
+        plinq_test::rebindPathByPath(static_cast<plinq::SliderBank *>(inst),
+                                     plinq::hostServices.timeInfo->time);
         return 0.0;
     }
     return moduleEvent(inst, access);
