@@ -25,7 +25,7 @@
 
 #include "bank/allocation.h"
 #include "bank/slider_bank.h"
-#include "bench/gate.h"
+#include "bench/figures.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
@@ -244,55 +244,6 @@ void TimeEvent_SixteenBanks(benchmark::State &state) {
     state.counters["banks"] = BANKS;
 }
 
-// CPU time per iteration and the host calls per event, by benchmark name
-// with its arguments (the median when repeated), for the figures main
-// prints. CPU time, not wall time: the machine is shared and wall time
-// carries other programs' turns.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.error_occurred) continue;
-            const std::string name = run.run_name.str();
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (median || run.run_type == Run::RT_Iteration) {
-                (median ? medianTime : singleTime)[name] =
-                    run.GetAdjustedCPUTime() * nanosecondsPer(run.time_unit);
-                auto calls = run.counters.find("host_calls_per_event");
-                if (calls != run.counters.end()) hostCalls[name] = calls->second.value;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    // Nanoseconds of CPU per iteration, 0 when the benchmark did not run.
-    double cpuTime(const std::string &name) const {
-        auto m = medianTime.find(name);
-        if (m != medianTime.end()) return m->second;
-        auto s = singleTime.find(name);
-        return s != singleTime.end() ? s->second : 0.0;
-    }
-    double calls(const std::string &name) const {
-        auto c = hostCalls.find(name);
-        return c != hostCalls.end() ? c->second : -1.0;
-    }
-
-private:
-    // The adjusted times come in the run's unit; figures use nanoseconds.
-    static double nanosecondsPer(benchmark::TimeUnit unit) {
-        switch (unit) {
-            case benchmark::kSecond:
-                return 1e9;
-            case benchmark::kMillisecond:
-                return 1e6;
-            case benchmark::kMicrosecond:
-                return 1e3;
-            default:
-                return 1.0;
-        }
-    }
-    std::map<std::string, double> medianTime, singleTime, hostCalls;
-};
-
 }  // namespace
 
 BENCHMARK(TimeEvent_Bound64);
@@ -317,14 +268,14 @@ BENCHMARK(TimeEvent_SixteenBanks)->Arg(10000)->Unit(benchmark::kMicrosecond);
 namespace {
 
 // The figures of the goals, from what the runs measured.
-void printFigures(const FigureReporter &r, plinq_bench::Gate &gate) {
+void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
     // A pass over unresolvable paths must read the top level once: n + 1
     // `nextGroup` and n `groupName` calls for n groups, the least any pass
     // can ask, with 10% and one call per slider to spare.
     for (int objects : {1000, 10000}) {
         std::string name = "TimeEvent_Unbound64/first_name_unknown/" + std::to_string(objects);
         std::string figure = "unresolvable paths, " + std::to_string(objects) + " objects";
-        double calls = r.calls(name);
+        double calls = r.counter(name, "host_calls_per_event");
         if (calls < 0)
             gate.missing(figure, true);
         else
@@ -332,15 +283,15 @@ void printFigures(const FigureReporter &r, plinq_bench::Gate &gate) {
                         static_cast<int>(1.1 * (2.0 * objects + 1 + SLIDERS)), true);
     }
     {
-        double a = r.cpuTime("TimeEvent_Unbound64/first_name_unknown/1000");
-        double p = r.cpuTime("TimeEvent_Unbound64PathByPath/first_name_unknown/1000");
+        double a = r.time("TimeEvent_Unbound64/first_name_unknown/1000");
+        double p = r.time("TimeEvent_Unbound64PathByPath/first_name_unknown/1000");
         const char *figure = "unresolvable paths, 1000 objects, time against path by path";
         if (a > 0 && p > 0)
             gate.figure(figure, 100.0 * a / p, "%", 5.0, false, 1);
         else
             gate.missing(figure, false);
-        a = r.cpuTime("TimeEvent_Unbound64/channel_missing_in_found_group/1000");
-        p = r.cpuTime("TimeEvent_Unbound64PathByPath/channel_missing_in_found_group/1000");
+        a = r.time("TimeEvent_Unbound64/channel_missing_in_found_group/1000");
+        p = r.time("TimeEvent_Unbound64PathByPath/channel_missing_in_found_group/1000");
         if (a > 0 && p > 0)
             printf(
                 "(paths whose channel is missing from a found group, time against path by path: "
@@ -357,9 +308,9 @@ void printFigures(const FigureReporter &r, plinq_bench::Gate &gate) {
         gate.figure("bound sliders", static_cast<double>(calls), "host calls per event",
                     2.0 * SLIDERS, true);
     }
-    double event = r.cpuTime("TimeEvent_Bound64");
-    double bare = r.cpuTime("BareEvaluate_64");
-    double lookedUp = r.cpuTime("BareEnvelopeAndEvaluate_64");
+    double event = r.time("TimeEvent_Bound64");
+    double bare = r.time("BareEvaluate_64");
+    double lookedUp = r.time("BareEnvelopeAndEvaluate_64");
     if (event > 0 && lookedUp > 0)
         gate.figure("bound sliders, time against bare channelEnvelope + evaluate", event / lookedUp,
                     "ratio", 1.10, false, 3);
@@ -368,7 +319,7 @@ void printFigures(const FigureReporter &r, plinq_bench::Gate &gate) {
     if (event > 0 && bare > 0)
         printf("(bound sliders, time against bare evaluate alone: %.3f)\n", event / bare);
 
-    double sixteen = r.cpuTime("TimeEvent_SixteenBanks/10000");
+    double sixteen = r.time("TimeEvent_SixteenBanks/10000");
     if (sixteen > 0)
         gate.figure("16 banks x 64 bound sliders, 10000 objects", sixteen / 1000.0,
                     "us per time change", 1000.0, false, 1);
@@ -381,7 +332,7 @@ void printFigures(const FigureReporter &r, plinq_bench::Gate &gate) {
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    FigureReporter reporter;
+    plinq_bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     plinq_bench::Gate gate;
     printFigures(reporter, gate);
