@@ -2,7 +2,7 @@
 PRESETS := x64 x86 asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo build fuzz fuzz-smoke clean
+.PHONY: all deps test demo bench build fuzz fuzz-smoke clean
 
 all: build
 
@@ -29,6 +29,11 @@ test: $(addprefix test-,$(PRESETS))
 
 demo: build-x64 build-x86
 	@scripts/demo
+
+# The benchmarks' figures against their targets (scripts/bench); fails when
+# a counted figure (host calls, instructions) misses its target.
+bench: build-x64
+	@scripts/bench
 
 fuzz: deps
 	@scripts/fuzz

@@ -27,6 +27,11 @@ void *allocateZeroed(size_t size) {
     return calloc(1, size ? size : 1);
 }
 
+void *allocateBlock(size_t size) {
+    if (!allocationAllowed()) return nullptr;
+    return malloc(size ? size : 1);
+}
+
 void releaseMemory(void *block) {
     free(block);
 }

@@ -10,7 +10,10 @@ namespace plinq {
 
 // A zero-filled block of `size` bytes, or null when none can be had.
 void *allocateZeroed(size_t size);
-// Frees a block from allocateZeroed or copyName; null is allowed.
+// A block of `size` bytes whose contents are left as they come, or null:
+// for tables that write every entry before reading it.
+void *allocateBlock(size_t size);
+// Frees a block from allocateZeroed, allocateBlock or copyName; null is allowed.
 void releaseMemory(void *block);
 // A fresh NUL-terminated copy of `text` (null copies as the empty text), or
 // null when it cannot be allocated. Freed with releaseMemory.

@@ -21,6 +21,7 @@
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
+#include "binding/scene_memo.h"
 
 namespace plinq {
 
@@ -180,13 +181,14 @@ bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
 
 // One slider of the record into `slider` (a clear slot). Returns false when
 // the record held nothing of it.
-bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version) {
+// `scene` holds what the scene answered for the sliders read before.
+bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, SceneMemo &scene) {
     SliderEntry &slider = bank->sliders[index];
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
     readPath(reader, slider);
-    HostChannel channel = resolveChannelPath(slider.path, slider.pathCount);
-    HostItem owner = findChannelOwner(channel);
+    HostChannel channel = scene.resolve(slider.path, slider.pathCount);
+    HostItem owner = scene.owner(channel);
     if (version > 1) {
         // Stored as the handle's low 32 bits; widened back as signed.
         int32_t stored = static_cast<int32_t>(reader.u4(0));
@@ -295,8 +297,11 @@ const char *load(SliderBank *bank, const LoadState *state) {
     // record holds nothing has ended it: the count is cut there.
     int count = storedCount < 0 ? 0 : storedCount > MAX_SLIDERS ? MAX_SLIDERS : storedCount;
     bool ended = false;
+    // One walk of each group level and of the items serves every slider:
+    // the scene does not change while the bank loads.
+    SceneMemo scene;
     for (int i = 0; i < count; ++i) {
-        if (!readSlider(bank, i, reader, version)) {
+        if (!readSlider(bank, i, reader, version, scene)) {
             ended = true;
             break;
         }

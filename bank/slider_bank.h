@@ -40,6 +40,7 @@ struct SliderEntry {
     HostChannel channel;         // bound channel; null = unbound
     HostItem channelItem;        // owner item; kept while unbound for path repair
     int32_t pathCount;           // names in path, 0..PATH_SLOTS
+    bool incomplete;             // run-time: the path lost a name; never resolved, never saved
     char *path[PATH_SLOTS];      // owned copies: groups outside-in, then the channel
                                  // name; slot pathCount is null when < PATH_SLOTS
     double rangeMin;             // channel units at the track's left end

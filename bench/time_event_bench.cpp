@@ -1,13 +1,20 @@
 // The time-change event, the master handler's per-frame cost.
 //
-// (a) TimeEvent/Bound64 against BareEvaluate/64: one event on a bank of 64
-//     bound sliders, and a plain loop of the same 64 envelope evaluations.
-//     The ratio of the two is printed at the end; the goal is 1.10 or less.
+// (a) TimeEvent/Bound64 against BareEvaluate/64 and BareEnvelopeAndEvaluate/64:
+//     one event on a bank of 64 bound sliders, and plain loops of the same
+//     64 envelope evaluations (with and without the channelEnvelope lookup
+//     the event must make). The goal is 1.10 or less against the second.
 // (b) TimeEvent/Unbound64/...: one event on a bank of 64 sliders whose paths
-//     never resolve, in a scene of 1,000 objects with 20 channels each; the
-//     host calls the event makes are counted and reported per event.
+//     never resolve, in a scene of 1,000 or 10,000 objects with 20 channels
+//     each; the host calls the event makes are counted and reported per
+//     event. TimeEvent/Unbound64PathByPath runs the same pass resolving each
+//     path on its own, as it was done before the pass kept what the scene
+//     answered: the time of (b) is reported against it.
+// (c) TimeEvent/SixteenBanks: one time change as the host sends it to 16
+//     banks of 64 bound sliders in a scene of 10,000 objects.
 //
-// Both run against hostsim's services, as the module would in the host.
+// All run against hostsim's services, as the module would in the host. At
+// the end main prints the figures `make bench` gates on (bench/gate.h).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
@@ -18,6 +25,7 @@
 
 #include "bank/allocation.h"
 #include "bank/slider_bank.h"
+#include "bench/figures.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
@@ -26,6 +34,7 @@
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "tests/support/host_call_counter.h"
+#include "tests/support/path_by_path_pass.h"
 
 namespace {
 
@@ -140,13 +149,13 @@ void BareEnvelopeAndEvaluate_64(benchmark::State &state) {
     }
 }
 
-// 1,000 objects with 20 channels each; 64 sliders whose paths name a
-// channel that is not there. `firstName` picks the first name of each path.
-void TimeEvent_Unbound64(benchmark::State &state, std::string (*firstName)(int)) {
+// Objects with 20 channels each; 64 sliders whose paths name a channel
+// that is not there. `firstName` picks the first name of each path.
+std::unique_ptr<Bench> unboundBench(int objects, std::string (*firstName)(int)) {
     auto b = std::make_unique<Bench>();
     hostsim::Scene &s = b->host.scene();
     s.holdItemEvents();
-    for (int o = 0; o < 1000; ++o) {
+    for (int o = 0; o < objects; ++o) {
         HostItem item = s.addObject(("Object" + std::to_string(o)).c_str());
         for (int c = 0; c < 20; ++c)
             s.addChannel(s.itemChanGroup(item), ("Channel" + std::to_string(c)).c_str());
@@ -159,73 +168,174 @@ void TimeEvent_Unbound64(benchmark::State &state, std::string (*firstName)(int))
         slider.pathCount = 2;
     }
     b->bank->sliderCount = SLIDERS;
+    return b;
+}
 
-    MasterAccess access{MASTER_EVENT_TIME, nullptr};
-    long calls;
-    {
-        plinq_test::HostCallCounter counter;
-        plinq::onHandlerEvent(b->bank, &access);
-        calls = counter.count();
-    }
-    for (auto _ : state) plinq::onHandlerEvent(b->bank, &access);
+std::string unknownFirstName(int i) {
+    return "Gone" + std::to_string(i);
+}
+std::string foundFirstName(int i) {
+    return "Object" + std::to_string(i * 15);
+}
+
+// The host calls of one run of `pass` on the bank.
+template <typename Pass>
+long countCalls(Pass pass) {
+    plinq_test::HostCallCounter counter;
+    pass();
+    return counter.count();
+}
+
+void reportCalls(benchmark::State &state, long calls) {
     state.counters["host_calls_per_event"] = static_cast<double>(calls);
     state.counters["host_calls_per_s"] = benchmark::Counter(
         static_cast<double>(calls), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void TimeEvent_Unbound64(benchmark::State &state, std::string (*firstName)(int)) {
+    std::unique_ptr<Bench> b = unboundBench(static_cast<int>(state.range(0)), firstName);
+    MasterAccess access{MASTER_EVENT_TIME, nullptr};
+    long calls = countCalls([&] { plinq::onHandlerEvent(b->bank, &access); });
+    for (auto _ : state) plinq::onHandlerEvent(b->bank, &access);
+    reportCalls(state, calls);
     if (b->bank->sliders[0].channel) state.SkipWithError("a path resolved");
 }
 
-// CPU time per iteration by benchmark name (the median when repeated), so
-// that main can print the ratios of (a). CPU time, not wall time: the
-// machine is shared and wall time carries other programs' turns.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &run : runs) {
-            if (run.error_occurred) continue;
-            const std::string &name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                median[name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Iteration)
-                single[name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double cpuTime(const std::string &name) const {
-        auto m = median.find(name);
-        if (m != median.end()) return m->second;
-        auto s = single.find(name);
-        return s != single.end() ? s->second : 0.0;
-    }
+// The same pass with each path resolved on its own (bound sliders would add
+// the same refresh to both; there are none).
+void TimeEvent_Unbound64PathByPath(benchmark::State &state, std::string (*firstName)(int)) {
+    std::unique_ptr<Bench> b = unboundBench(static_cast<int>(state.range(0)), firstName);
+    long calls = countCalls([&] { plinq_test::rebindPathByPath(b->bank, 0.0); });
+    for (auto _ : state) plinq_test::rebindPathByPath(b->bank, 0.0);
+    reportCalls(state, calls);
+    if (b->bank->sliders[0].channel) state.SkipWithError("a path resolved");
+}
 
-private:
-    std::map<std::string, double> median, single;
-};
+// 16 banks of 64 sliders bound to channels spread over 10,000 keyed
+// objects; the host's time change reaches every bank.
+void TimeEvent_SixteenBanks(benchmark::State &state) {
+    constexpr int BANKS = 16;
+    auto b = std::make_unique<Bench>();
+    hostsim::Scene &s = b->host.scene();
+    const int objects = static_cast<int>(state.range(0));
+    addKeyedObjects(s, objects);
+    std::vector<HostItem> items = s.items();
+    for (int k = 0; k < BANKS; ++k) {
+        plinq::SliderBank *bank =
+            k == 0 ? b->bank : static_cast<plinq::SliderBank *>(b->host.instances().create());
+        for (int i = 0; i < SLIDERS; ++i) {
+            size_t o = static_cast<size_t>((k * SLIDERS + i) * 7919L % objects);
+            HostChannel c = s.channels(s.itemChanGroup(items[o]))[static_cast<size_t>(i % 9)];
+            plinq::SliderEntry &slider = bank->sliders[i];
+            slider.pathCount = plinq::buildChannelPath(c, slider.path, plinq::PATH_SLOTS);
+            slider.channel = c;
+            slider.channelItem = items[o];
+            plinq::installChannelCallback(bank, c);
+        }
+        bank->sliderCount = SLIDERS;
+    }
+    int t = 0;
+    long calls = countCalls([&] { s.setTime(b->times[0]); });
+    for (auto _ : state) {
+        s.setTime(b->times[t]);
+        t = (t + 1) % TIMES;
+    }
+    reportCalls(state, calls);
+    state.counters["banks"] = BANKS;
+}
 
 }  // namespace
 
 BENCHMARK(TimeEvent_Bound64);
 BENCHMARK(BareEvaluate_64);
 BENCHMARK(BareEnvelopeAndEvaluate_64);
-BENCHMARK_CAPTURE(TimeEvent_Unbound64, first_name_unknown, [](int i) {
-    return "Gone" + std::to_string(i);
-})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TimeEvent_Unbound64, channel_missing_in_found_group, [](int i) {
-    return "Object" + std::to_string(i * 15);
-})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64, first_name_unknown, unknownFirstName)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64PathByPath, first_name_unknown, unknownFirstName)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64, channel_missing_in_found_group, foundFirstName)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeEvent_Unbound64PathByPath, channel_missing_in_found_group, foundFirstName)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TimeEvent_SixteenBanks)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// The figures of the goals, from what the runs measured.
+void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
+    // A pass over unresolvable paths must read the top level once: n + 1
+    // `nextGroup` and n `groupName` calls for n groups, the least any pass
+    // can ask, with 10% and one call per slider to spare.
+    for (int objects : {1000, 10000}) {
+        std::string name = "TimeEvent_Unbound64/first_name_unknown/" + std::to_string(objects);
+        std::string figure = "unresolvable paths, " + std::to_string(objects) + " objects";
+        double calls = r.counter(name, "host_calls_per_event");
+        if (calls < 0)
+            gate.missing(figure, true);
+        else
+            gate.figure(figure, calls, "host calls per event",
+                        static_cast<int>(1.1 * (2.0 * objects + 1 + SLIDERS)), true);
+    }
+    {
+        double a = r.time("TimeEvent_Unbound64/first_name_unknown/1000");
+        double p = r.time("TimeEvent_Unbound64PathByPath/first_name_unknown/1000");
+        const char *figure = "unresolvable paths, 1000 objects, time against path by path";
+        if (a > 0 && p > 0)
+            gate.figure(figure, 100.0 * a / p, "%", 5.0, false, 1);
+        else
+            gate.missing(figure, false);
+        a = r.time("TimeEvent_Unbound64/channel_missing_in_found_group/1000");
+        p = r.time("TimeEvent_Unbound64PathByPath/channel_missing_in_found_group/1000");
+        if (a > 0 && p > 0)
+            printf(
+                "(paths whose channel is missing from a found group, time against path by path: "
+                "%.1f %%)\n",
+                100.0 * a / p);
+    }
+
+    // Bound sliders: two calls each (the envelope, one evaluation), and the
+    // event's time against the same calls made in a bare loop.
+    {
+        auto b = boundBench();
+        MasterAccess access{MASTER_EVENT_TIME, nullptr};
+        long calls = countCalls([&] { plinq::onHandlerEvent(b->bank, &access); });
+        gate.figure("bound sliders", static_cast<double>(calls), "host calls per event",
+                    2.0 * SLIDERS, true);
+    }
+    double event = r.time("TimeEvent_Bound64");
+    double bare = r.time("BareEvaluate_64");
+    double lookedUp = r.time("BareEnvelopeAndEvaluate_64");
+    if (event > 0 && lookedUp > 0)
+        gate.figure("bound sliders, time against bare channelEnvelope + evaluate", event / lookedUp,
+                    "ratio", 1.10, false, 3);
+    else
+        gate.missing("bound sliders, time against bare channelEnvelope + evaluate", false);
+    if (event > 0 && bare > 0)
+        printf("(bound sliders, time against bare evaluate alone: %.3f)\n", event / bare);
+
+    double sixteen = r.time("TimeEvent_SixteenBanks/10000");
+    if (sixteen > 0)
+        gate.figure("16 banks x 64 bound sliders, 10000 objects", sixteen / 1000.0,
+                    "us per time change", 1000.0, false, 1);
+    else
+        gate.missing("16 banks x 64 bound sliders, 10000 objects", false);
+}
+
+}  // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    plinq_bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double event = reporter.cpuTime("TimeEvent_Bound64");
-    const double bare = reporter.cpuTime("BareEvaluate_64");
-    const double lookedUp = reporter.cpuTime("BareEnvelopeAndEvaluate_64");
-    if (event > 0 && bare > 0)
-        printf("time event on 64 bound sliders / 64 bare evaluate calls: %.3f (goal <= 1.10)\n",
-               event / bare);
-    if (event > 0 && lookedUp > 0)
-        printf("time event / 64 bare channelEnvelope + evaluate calls: %.3f\n", event / lookedUp);
+    plinq_bench::Gate gate;
+    printFigures(reporter, gate);
     benchmark::Shutdown();
-    return 0;
+    return gate.exitStatus();
 }

@@ -5,6 +5,7 @@
 
 #include "bank/allocation.h"
 #include "binding/channel_path.h"
+#include "binding/scene_memo.h"
 
 namespace plinq {
 
@@ -116,16 +117,22 @@ double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
 void rebindSliders(SliderBank *bank, double time) {
     if (!bank) return;
     bank->currentTime = time;
+    // Each group level and the item list are walked once for all sliders
+    // of the pass, not once per slider; the scene cannot change within it.
+    // The memo allocates only when a slider asks, so a bank whose sliders
+    // are all bound pays nothing for it.
+    SceneMemo scene;
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) continue;  // bound sliders cost nothing here
+        if (slider.channel) continue;     // bound sliders cost nothing here
+        if (slider.incomplete) continue;  // a path that lost a name never resolves
 
-        HostChannel channel = resolveChannelPath(slider.path, usedNames(slider));
+        HostChannel channel = scene.resolve(slider.path, usedNames(slider));
         if (channel && !heldByAnother(bank, i, channel)) {
             slider.channel = channel;
             installChannelCallback(bank, channel);
-            slider.channelItem = findChannelOwner(channel);
+            slider.channelItem = scene.owner(channel);
             continue;
         }
 
@@ -139,7 +146,7 @@ void rebindSliders(SliderBank *bank, double time) {
         releaseMemory(slider.path[0]);
         slider.path[0] = first;
 
-        channel = resolveChannelPath(slider.path, usedNames(slider));
+        channel = scene.resolve(slider.path, usedNames(slider));
         if (!channel || heldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
         installChannelCallback(bank, channel);

@@ -4,6 +4,7 @@
 
 #include "bank/allocation.h"
 #include "bank/host_services.h"
+#include "binding/item_walk.h"
 
 namespace plinq {
 
@@ -27,14 +28,6 @@ void storeName(char **slots, int capacity, int &stored, const char *name) {
 // True when `item`'s channel group is `group`.
 bool ownsGroup(const ItemInfo *items, HostItem item, HostChanGroup group) {
     return items->chanGroup && items->chanGroup(item) == group;
-}
-
-HostItem firstItem(const ItemInfo *items, int type, HostItem boneObject) {
-    return items->first ? items->first(type, boneObject) : nullptr;
-}
-
-HostItem nextItem(const ItemInfo *items, HostItem item) {
-    return items->next ? items->next(item) : nullptr;
 }
 
 }  // namespace
@@ -135,17 +128,9 @@ HostItem findItemByGroup(HostChanGroup group) {
 
     // Objects first, each followed by its bones, so an object's own group
     // wins over its bones' and over a light or camera sharing the group.
-    for (HostItem object = firstItem(items, ITEM_OBJECT, nullptr); object;
-         object = nextItem(items, object)) {
-        if (ownsGroup(items, object, group)) return object;
-        for (HostItem bone = firstItem(items, ITEM_BONE, object); bone;
-             bone = nextItem(items, bone))
-            if (ownsGroup(items, bone, group)) return bone;
-    }
-    static const int laterTypes[] = {ITEM_LIGHT, ITEM_CAMERA};
-    for (int type : laterTypes)
-        for (HostItem item = firstItem(items, type, nullptr); item; item = nextItem(items, item))
-            if (ownsGroup(items, item, group)) return item;
+    ItemWalk walk;
+    while (HostItem item = walk.step())
+        if (ownsGroup(items, item, group)) return item;
     return nullptr;
 }
 

@@ -244,12 +244,14 @@ TEST(BindingRebind, RepairWhoseCopyFailsLeavesThePathAndIsTriedAgain) {
     CubeBank cb(world);
     world.scene().renameItemRebuild(cb.cube, "Box");
 
+    // Every allocation of this pass fails: the pass's scene tables as well
+    // as the copy of the new name.
     plinq::allocationsUntilFailure = 0;
-    plinq::failuresInARow = 1;
     world.timeChange(1.0);
     EXPECT_EQ(cb.entry().channel, nullptr);
     EXPECT_EQ(pathNames(cb.entry()), (Names{"Cube", "Position.X"}));
 
+    plinq::allocationsUntilFailure = -1;
     world.timeChange(2.0);
     EXPECT_EQ(cb.entry().channel, cb.posX());
     EXPECT_EQ(pathNames(cb.entry()), (Names{"Box", "Position.X"}));
