@@ -51,17 +51,20 @@ const SliderEntry *boundSlider(const SliderBank *bank, int index) {
     return slider.channel ? &slider : nullptr;
 }
 
-void releaseAllSliders(SliderBank *bank) {
+// "Quit": the host is shutting down, or asking whether to save first. The
+// callbacks go, and with them the handles they kept true; the paths and
+// owners stay, so that a save after the event keeps every binding and a
+// host that carries on (the user cancelled) binds them again at its next
+// time change.
+void letGoOfChannels(SliderBank *bank) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) {
-            withdrawChannelCallback(bank, slider.channel);
-            // Without its callback the slider would not hear of the channel's
-            // end, so it lets go of the handle too.
-            slider.channel = nullptr;
-        }
-        freeChannelPath(slider.path, usedNames(slider));
+        if (!slider.channel) continue;
+        withdrawChannelCallback(bank, slider.channel);
+        // Without its callback the slider would not hear of the channel's
+        // end, so it lets go of the handle too.
+        slider.channel = nullptr;
     }
 }
 
@@ -104,13 +107,21 @@ double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
         }
         case MASTER_EVENT_COMMAND: {
             const char *command = static_cast<const char *>(access->eventData);
-            if (command && strcmp(command, "Quit") == 0) releaseAllSliders(bank);
+            if (command && strcmp(command, "Quit") == 0) letGoOfChannels(bank);
             break;
         }
         default:
             break;
     }
     return 0.0;
+}
+
+HostChannel resolveSliderPath(const SliderEntry &slider) {
+    // A path that lost a name is shorter than the channel's, and the shorter
+    // path may well name another channel (an unnamed subgroup's "X" becomes
+    // its item's own "X"): it binds nothing rather than the wrong channel.
+    if (slider.incomplete) return nullptr;
+    return resolveChannelPath(slider.path, usedNames(slider));
 }
 
 void rebindSliders(SliderBank *bank, double time) {
@@ -121,7 +132,7 @@ void rebindSliders(SliderBank *bank, double time) {
         SliderEntry &slider = bank->sliders[i];
         if (slider.channel) continue;  // bound sliders cost nothing here
 
-        HostChannel channel = resolveChannelPath(slider.path, usedNames(slider));
+        HostChannel channel = resolveSliderPath(slider);
         if (channel && !heldByAnother(bank, i, channel)) {
             slider.channel = channel;
             installChannelCallback(bank, channel);
@@ -131,7 +142,8 @@ void rebindSliders(SliderBank *bank, double time) {
 
         // The owner may have taken another name: its channels are then filed
         // under the new name, which replaces the path's first name.
-        if (!slider.channelItem || usedNames(slider) < 1 || !slider.path[0]) continue;
+        if (!slider.channelItem || slider.incomplete || usedNames(slider) < 1 || !slider.path[0])
+            continue;
         const char *name = ownerItemName(slider.channelItem);
         if (!name || strcmp(name, slider.path[0]) == 0) continue;
         char *first = copyName(name);
@@ -139,7 +151,7 @@ void rebindSliders(SliderBank *bank, double time) {
         releaseMemory(slider.path[0]);
         slider.path[0] = first;
 
-        channel = resolveChannelPath(slider.path, usedNames(slider));
+        channel = resolveSliderPath(slider);
         if (!channel || heldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
         installChannelCallback(bank, channel);
@@ -164,7 +176,8 @@ int onChannelEvent(void *data, HostChannel channel, int code, void *) {
             slider.channel = nullptr;
         } else {
             freeChannelPath(slider.path, usedNames(slider));
-            slider.pathCount = buildChannelPath(channel, slider.path, PATH_SLOTS);
+            slider.pathCount =
+                buildChannelPath(channel, slider.path, PATH_SLOTS, &slider.incomplete);
             refreshSliderLabel(bank, i);
         }
     }
