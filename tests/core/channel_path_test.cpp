@@ -1,5 +1,7 @@
 // Channel paths against the host's channel tree: building, resolving,
 // comparing and releasing paths, and finding a channel's owner item.
+#include <ctype.h>
+
 #include <string>
 #include <vector>
 
@@ -7,6 +9,14 @@
 #include "tests/support/host_call_counter.h"
 
 namespace {
+
+// A case's title as a test name: its letters and digits.
+std::string titleName(const char *title) {
+    std::string name;
+    for (const char *p = title; *p; ++p)
+        if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 using plinq_test::BindingWorld;
 using plinq_test::pathNames;
@@ -86,12 +96,7 @@ TEST_P(ChannelPathBuild, StoresNamesOutsideInAndEndsWithNull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ChannelPathBuild, ::testing::ValuesIn(buildCases),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.title; *p; ++p)
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const auto &info) { return titleName(info.param.title); });
 
 TEST(ChannelPathBuildEdges, NullChannelStoresNothing) {
     BindingWorld world;
@@ -163,12 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"channel without a name", "B", nullptr, plinq::PATH_SLOTS, true},
                       LostCase{"channel named empty", "B", "", plinq::PATH_SLOTS, true},
                       LostCase{"one slot short", "B", "X", 2, true}),
-    [](const auto &info) {
-        std::string name;
-        for (const char *p = info.param.title; *p; ++p)
-            if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-        return name;
-    });
+    [](const auto &info) { return titleName(info.param.title); });
 
 TEST(ChannelPathBuildEdges, NullChannelHasLostEverything) {
     BindingWorld world;

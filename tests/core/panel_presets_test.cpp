@@ -109,6 +109,10 @@ struct ShownCase {
     int shown;
 };
 
+void PrintTo(const ShownCase &c, std::ostream *os) {
+    *os << c.stored << " shown as " << c.shown;
+}
+
 class PanelShownComponent : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(PanelShownComponent, IsHeldTo0To255) {
