@@ -196,7 +196,10 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version) {
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
     readPath(reader, slider);
-    HostChannel channel = resolveSliderPath(slider);
+    // A path that lost a name is shorter than the channel's and may name
+    // another channel (an unnamed subgroup's "X" would be its item's own).
+    HostChannel channel =
+        slider.incomplete ? nullptr : resolveChannelPath(slider.path, slider.pathCount);
     HostItem owner = findChannelOwner(channel);
     if (version > 1) {
         // Stored as the handle's low 32 bits; widened back as signed.

@@ -40,12 +40,9 @@ struct SliderEntry {
     HostChannel channel;         // bound channel; null = unbound
     HostItem channelItem;        // owner item; kept while unbound for path repair
     int32_t pathCount;           // names in path, 0..PATH_SLOTS
+    bool incomplete;             // run-time: the path lost a name; never resolved, never saved
     char *path[PATH_SLOTS];      // owned copies: groups outside-in, then the channel
                                  // name; slot pathCount is null when < PATH_SLOTS
-    bool incomplete;             // run time only: the path lost a name (a level the
-                                 // host left unnamed, a failed copy, a chain deeper
-                                 // than the slots) and, shorter, could name another
-                                 // channel: it never resolves and is never saved
     double rangeMin;             // channel units at the track's left end
     double rangeMax;             // channel units at the track's right end
     double value;                // channel value at currentTime; never saved

@@ -116,23 +116,16 @@ double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
     return 0.0;
 }
 
-HostChannel resolveSliderPath(const SliderEntry &slider) {
-    // A path that lost a name is shorter than the channel's, and the shorter
-    // path may well name another channel (an unnamed subgroup's "X" becomes
-    // its item's own "X"): it binds nothing rather than the wrong channel.
-    if (slider.incomplete) return nullptr;
-    return resolveChannelPath(slider.path, usedNames(slider));
-}
-
 void rebindSliders(SliderBank *bank, double time) {
     if (!bank) return;
     bank->currentTime = time;
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) continue;  // bound sliders cost nothing here
+        if (slider.channel) continue;     // bound sliders cost nothing here
+        if (slider.incomplete) continue;  // a path that lost a name never resolves
 
-        HostChannel channel = resolveSliderPath(slider);
+        HostChannel channel = resolveChannelPath(slider.path, usedNames(slider));
         if (channel && !heldByAnother(bank, i, channel)) {
             slider.channel = channel;
             installChannelCallback(bank, channel);
@@ -142,8 +135,7 @@ void rebindSliders(SliderBank *bank, double time) {
 
         // The owner may have taken another name: its channels are then filed
         // under the new name, which replaces the path's first name.
-        if (!slider.channelItem || slider.incomplete || usedNames(slider) < 1 || !slider.path[0])
-            continue;
+        if (!slider.channelItem || usedNames(slider) < 1 || !slider.path[0]) continue;
         const char *name = ownerItemName(slider.channelItem);
         if (!name || strcmp(name, slider.path[0]) == 0) continue;
         char *first = copyName(name);
@@ -151,7 +143,7 @@ void rebindSliders(SliderBank *bank, double time) {
         releaseMemory(slider.path[0]);
         slider.path[0] = first;
 
-        channel = resolveSliderPath(slider);
+        channel = resolveChannelPath(slider.path, usedNames(slider));
         if (!channel || heldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
         installChannelCallback(bank, channel);

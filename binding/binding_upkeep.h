@@ -11,9 +11,6 @@ namespace plinq {
 
 double onHandlerEvent(SliderBank *bank, const MasterAccess *access);
 void rebindSliders(SliderBank *bank, double time);
-// The channel the slider's stored path names in the running scene, or null;
-// an incomplete path names none.
-HostChannel resolveSliderPath(const SliderEntry &slider);
 // The per-channel callback; `data` is the bank it was installed for.
 int onChannelEvent(void *data, HostChannel channel, int code, void *eventData);
 // Texts live in one shared buffer per operation until its next call.
