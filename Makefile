@@ -2,7 +2,7 @@
 PRESETS := x64 x86 asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo build fuzz fuzz-smoke clean
+.PHONY: all deps test demo dist build fuzz fuzz-smoke clean
 
 all: build
 
@@ -29,6 +29,17 @@ test: $(addprefix test-,$(PRESETS))
 
 demo: build-x64 build-x86
 	@scripts/demo
+
+# The release archive: both modules, the icon tool and the 64-bit hostsim in
+# release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
+# linux.tar.gz, then unpacked and checked (the dist_archive test).
+dist: deps
+	cmake --preset release-x86 >/dev/null
+	cmake --build --preset release-x86 -j $(JOBS)
+	cmake --preset release-x64 >/dev/null
+	cmake --build --preset release-x64 -j $(JOBS)
+	cd build/release-x64 && cpack
+	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
 
 fuzz: deps
 	@scripts/fuzz
