@@ -10,7 +10,7 @@
 
 #include "binding_fixture.h"
 #include "gizmo/bank_gizmo.h"
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
 #include "panel/bank_panel.h"
 
 namespace {

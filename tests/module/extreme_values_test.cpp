@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/png_writer.h"
+#include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
 
 namespace {
