@@ -2,7 +2,7 @@
 PRESETS := x64 x86 asan
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo bench build fuzz fuzz-smoke clean
+.PHONY: all deps test demo bench dist build fuzz fuzz-smoke clean
 
 all: build
 
@@ -34,6 +34,17 @@ demo: build-x64 build-x86
 # a counted figure (host calls, instructions) misses its target.
 bench: build-x64
 	@scripts/bench
+
+# The release archive: both modules, the icon tool and the 64-bit hostsim in
+# release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
+# linux.tar.gz, then unpacked and checked (the dist_archive test).
+dist: deps
+	cmake --preset release-x86 >/dev/null
+	cmake --build --preset release-x86 -j $(JOBS)
+	cmake --preset release-x64 >/dev/null
+	cmake --build --preset release-x64 -j $(JOBS)
+	cd build/release-x64 && cpack
+	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
 
 fuzz: deps
 	@scripts/fuzz

@@ -14,7 +14,6 @@ namespace {
 // next call; one buffer serves every bank.
 char descriptionBuffer[DESCLN_SIZE];
 
-
 }  // namespace
 
 void releaseSliders(SliderBank *bank) {
@@ -62,10 +61,12 @@ const char *copy(SliderBank *to, const SliderBank *from) {
     for (int i = 0; i < MAX_SLIDERS; ++i) {
         SliderEntry &slider = to->sliders[i];
         int names = i < count ? usedNames(slider) : 0;
-        for (int s = 0; s < PATH_SLOTS; ++s)
-            slider.path[s] = s < names && from->sliders[i].path[s]
-                                 ? copyName(from->sliders[i].path[s])
-                                 : nullptr;
+        for (int s = 0; s < PATH_SLOTS; ++s) {
+            const char *name = s < names ? from->sliders[i].path[s] : nullptr;
+            slider.path[s] = name ? copyName(name) : nullptr;
+            // The path without this name could name another channel.
+            if (name && !slider.path[s]) slider.incomplete = true;
+        }
     }
     for (int i = 0; i < count; ++i)
         if (to->sliders[i].channel) installChannelCallback(to, to->sliders[i].channel);

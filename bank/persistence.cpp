@@ -2,11 +2,14 @@
 // host's frame for one bank and how `load` reads it back and binds each
 // slider to its channel in the freshly loaded scene.
 //
-// Record, version 2 (version 1 lacks the per-slider item):
+// Record, version 2 (version 1 lacks the per-slider item); each group
+// between bars is one write call with its count, and read back with one
+// call of the same count, for hosts that keep a call's values together:
 //   I4 version | Str bankName | I4 sliderCount | I4 bankFlags | I4 collapsed
 //   FP width | I2 savedX, savedY | FP panelColor x3
-//   per slider: Str path names (none when unbound) | U4 channelItem (v2)
-//               FP rangeMin, rangeMax | FP color x3 | I4 flags | Str label
+//   per slider: Str path names, each its own call (none when the path lost
+//               one) | U4 channelItem (v2) | FP rangeMin, rangeMax
+//               | FP color x3 | I4 flags | Str label
 //
 // A scene file is outside input, so `load` takes nothing on trust: every
 // read lands in a temporary that holds the field's current value, so a read
@@ -65,29 +68,34 @@ int16_t lowSixteenBits(double value) {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<int32_t>(low)));
 }
 
-// Writes the live channel's path names: its groups from the outside in,
-// without the outermost group when there are two or more, then its own
-// name; all of them, however deep the chain. A name the host does not give
-// (null or empty) is left out: the reader ends a slider's names at the
-// first value that is not a non-empty string, so writing one would put the
-// rest of the record out of step.
-void writeChannelPath(const SaveState *s, HostChannel channel) {
-    const ChannelInfo *ci = hostServices.channelInfo;
-    if (!channel || !ci || !ci->channelParent || !ci->groupParent || !ci->groupName ||
-        !ci->channelName)
-        return;
-    HostChanGroup parent = ci->channelParent(channel);
-    int depth = 0;
-    for (HostChanGroup g = parent; g; g = ci->groupParent(g)) ++depth;
-    if (depth > 1) --depth;
-    for (int level = depth; level >= 1; --level) {
-        HostChanGroup g = parent;
-        for (int step = 1; step < level; ++step) g = ci->groupParent(g);
-        const char *name = ci->groupName(g);
-        if (name && name[0]) writeStr(s, name);
-    }
-    const char *name = ci->channelName(channel);
-    if (name && name[0]) writeStr(s, name);
+// Writes a slider's path names, or none at all when one of them is missing
+// (null or empty): the reader ends a slider's names at the first value that
+// is not a non-empty string, so writing one would put the rest of the record
+// out of step, and leaving it out would save a shorter path that can name
+// another channel.
+void writeNames(const SaveState *s, const char *const *names, int count) {
+    for (int i = 0; i < count; ++i)
+        if (!names[i] || !names[i][0]) return;
+    for (int i = 0; i < count; ++i) writeStr(s, names[i]);
+}
+
+// A bound slider's names come from its live channel, not the stored path:
+// the channel may have been renamed since it was bound. A chain too deep for
+// a slider's path writes none, since a reader could keep only its outermost
+// names.
+void writeLivePath(const SaveState *s, HostChannel channel) {
+    const char *names[PATH_SLOTS];
+    int count = channelPathNames(channel, names, PATH_SLOTS);
+    if (count > PATH_SLOTS) return;
+    writeNames(s, names, count);
+}
+
+// An unbound slider keeps the path it was last bound by (or loaded with),
+// so that a scene saved while its channels are missing still finds them
+// when they come back. A path that lost a name is not written.
+void writeStoredPath(const SaveState *s, const SliderEntry &slider) {
+    if (slider.incomplete) return;
+    writeNames(s, slider.path, usedNames(slider));
 }
 
 // ---------------------------------------------------------------- reading
@@ -161,10 +169,13 @@ void readPath(Reader &reader, SliderEntry &slider) {
     for (;;) {
         name[0] = '\0';
         if (reader.str(name, MAX_PATH_NAME) <= 0) break;
-        if (stored >= PATH_SLOTS) continue;
-        // A name whose copy cannot be had is dropped; the next takes its slot.
-        char *copy = copyName(name);
-        if (copy) slider.path[stored++] = copy;
+        // A name past the slots or whose copy cannot be had is dropped (the
+        // next takes its slot), and the shorter path is marked as such.
+        char *copy = stored < PATH_SLOTS ? copyName(name) : nullptr;
+        if (copy)
+            slider.path[stored++] = copy;
+        else
+            slider.incomplete = true;
     }
     slider.pathCount = stored;
 }
@@ -187,7 +198,10 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
     readPath(reader, slider);
-    HostChannel channel = scene.resolve(slider.path, slider.pathCount);
+    // A path that lost a name is shorter than the channel's and may name
+    // another channel (an unnamed subgroup's "X" would be its item's own).
+    HostChannel channel =
+        slider.incomplete ? nullptr : scene.resolve(slider.path, slider.pathCount);
     HostItem owner = scene.owner(channel);
     if (version > 1) {
         // Stored as the handle's low 32 bits; widened back as signed.
@@ -208,8 +222,10 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     slider.channel = channel;
     installChannelCallback(bank, channel);
 
-    reader.floats(&slider.rangeMin, 1);
-    reader.floats(&slider.rangeMax, 1);
+    double range[2] = {slider.rangeMin, slider.rangeMax};
+    reader.floats(range, 2);
+    slider.rangeMin = range[0];
+    slider.rangeMax = range[1];
     reader.floats(slider.color, 3);
     slider.flags = static_cast<uint32_t>(reader.i4(0));
     reader.str(slider.label, LABEL_SIZE - 1);
@@ -255,12 +271,13 @@ const char *save(SliderBank *bank, const SaveState *state) {
 
     for (int i = 0; i < count; ++i) {
         const SliderEntry &slider = bank->sliders[i];
-        // Taken from the live channel, not the stored path: the channel may
-        // have been renamed since it was bound.
-        writeChannelPath(state, slider.channel);
+        if (slider.channel)
+            writeLivePath(state, slider.channel);
+        else
+            writeStoredPath(state, slider);
         writeU4(state, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(slider.channelItem)));
-        writeFloats(state, &slider.rangeMin, 1);
-        writeFloats(state, &slider.rangeMax, 1);
+        const double range[2] = {slider.rangeMin, slider.rangeMax};
+        writeFloats(state, range, 2);
         writeFloats(state, slider.color, 3);
         writeI4(state, static_cast<int32_t>(slider.flags));
         writeStr(state, slider.label);

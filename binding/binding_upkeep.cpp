@@ -52,17 +52,20 @@ const SliderEntry *boundSlider(const SliderBank *bank, int index) {
     return slider.channel ? &slider : nullptr;
 }
 
-void releaseAllSliders(SliderBank *bank) {
+// "Quit": the host is shutting down, or asking whether to save first. The
+// callbacks go, and with them the handles they kept true; the paths and
+// owners stay, so that a save after the event keeps every binding and a
+// host that carries on (the user cancelled) binds them again at its next
+// time change.
+void letGoOfChannels(SliderBank *bank) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) {
-            withdrawChannelCallback(bank, slider.channel);
-            // Without its callback the slider would not hear of the channel's
-            // end, so it lets go of the handle too.
-            slider.channel = nullptr;
-        }
-        freeChannelPath(slider.path, usedNames(slider));
+        if (!slider.channel) continue;
+        withdrawChannelCallback(bank, slider.channel);
+        // Without its callback the slider would not hear of the channel's
+        // end, so it lets go of the handle too.
+        slider.channel = nullptr;
     }
 }
 
@@ -105,7 +108,7 @@ double onHandlerEvent(SliderBank *bank, const MasterAccess *access) {
         }
         case MASTER_EVENT_COMMAND: {
             const char *command = static_cast<const char *>(access->eventData);
-            if (command && strcmp(command, "Quit") == 0) releaseAllSliders(bank);
+            if (command && strcmp(command, "Quit") == 0) letGoOfChannels(bank);
             break;
         }
         default:
@@ -171,7 +174,8 @@ int onChannelEvent(void *data, HostChannel channel, int code, void *) {
             slider.channel = nullptr;
         } else {
             freeChannelPath(slider.path, usedNames(slider));
-            slider.pathCount = buildChannelPath(channel, slider.path, PATH_SLOTS);
+            slider.pathCount =
+                buildChannelPath(channel, slider.path, PATH_SLOTS, &slider.incomplete);
             refreshSliderLabel(bank, i);
         }
     }

@@ -4,6 +4,7 @@
 
 #include "bank/allocation.h"
 #include "bank/host_services.h"
+#include "bank/slider_bank.h"
 #include "binding/item_walk.h"
 
 namespace plinq {
@@ -17,12 +18,15 @@ bool sameName(const char *a, const char *b) {
 }
 
 // Stores a copy of `name` in the next free slot. A copy that cannot be
-// allocated leaves the name out; the next one takes the same slot.
-void storeName(char **slots, int capacity, int &stored, const char *name) {
-    if (stored >= capacity) return;
+// allocated leaves the name out; the next one takes the same slot. Returns
+// true when the name is lost to the path: left out, or not given by the
+// host (it is stored as the empty text, which no host name matches).
+bool storeName(char **slots, int &stored, const char *name) {
     char *copy = copyName(name);
     slots[stored] = copy;
-    if (copy) ++stored;
+    if (!copy) return true;
+    ++stored;
+    return !name || !name[0];
 }
 
 // True when `item`'s channel group is `group`.
@@ -32,14 +36,11 @@ bool ownsGroup(const ItemInfo *items, HostItem item, HostChanGroup group) {
 
 }  // namespace
 
-int buildChannelPath(HostChannel channel, char **slots, int capacity) {
-    if (!slots || capacity <= 0) return 0;
+int channelPathNames(HostChannel channel, const char **names, int capacity) {
     const ChannelInfo *ci = hostServices.channelInfo;
     if (!channel || !ci || !ci->channelParent || !ci->groupParent || !ci->groupName ||
-        !ci->channelName) {
-        slots[0] = nullptr;
-        return 0;
-    }
+        !ci->channelName)
+        return -1;
 
     HostChanGroup parent = ci->channelParent(channel);
     int depth = 0;
@@ -47,17 +48,36 @@ int buildChannelPath(HostChannel channel, char **slots, int capacity) {
     // The outermost group is named only when it holds the channel directly.
     if (depth > 1) --depth;
 
-    int stored = 0;
     // Outermost level first. Each level is reached by climbing from the
     // channel again: chains are a few groups deep, and keeping no list of
-    // them means no limit on the depth that can be walked.
-    for (int level = depth; level >= 1 && stored < capacity; --level) {
+    // them means no limit on the depth that can be walked. Levels past the
+    // capacity are only counted.
+    int n = 0;
+    for (int level = depth; level >= 1; --level, ++n) {
+        if (n >= capacity) continue;
         HostChanGroup g = parent;
         for (int step = 1; step < level; ++step) g = ci->groupParent(g);
-        storeName(slots, capacity, stored, ci->groupName(g));
+        names[n] = ci->groupName(g);
     }
-    storeName(slots, capacity, stored, ci->channelName(channel));
-    if (stored < capacity) slots[stored] = nullptr;
+    if (n < capacity) names[n] = ci->channelName(channel);
+    return n + 1;
+}
+
+int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete) {
+    bool lost = true;
+    int stored = 0;
+    if (slots && capacity > 0) {
+        const char *names[PATH_SLOTS];
+        const int held = capacity < PATH_SLOTS ? capacity : PATH_SLOTS;
+        const int count = channelPathNames(channel, names, held);
+        // A chain deeper than the slots loses its innermost names, the
+        // channel's own among them.
+        lost = count < 0 || count > held;
+        for (int i = 0; i < count && i < held; ++i)
+            if (storeName(slots, stored, names[i])) lost = true;
+        if (stored < capacity) slots[stored] = nullptr;
+    }
+    if (incomplete) *incomplete = lost;
     return stored;
 }
 

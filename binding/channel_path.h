@@ -8,9 +8,19 @@
 
 namespace plinq {
 
+// The host's own names for the channel's path, outermost first, borrowed
+// (valid while the host keeps them): the first `capacity` go into `names`
+// and a name the host does not give is null. Returns how many names the
+// path has, which may exceed capacity, or -1 when there is no channel or
+// the chain cannot be walked.
+int channelPathNames(HostChannel channel, const char **names, int capacity);
 // Stores fresh copies of the channel's path names in `slots` (which must
-// hold no names) and returns how many were stored, 0..capacity.
-int buildChannelPath(HostChannel channel, char **slots, int capacity);
+// hold no names) and returns how many were stored, 0..capacity (a capacity
+// above PATH_SLOTS stores PATH_SLOTS names at most). When
+// `incomplete` is given it tells whether a name was lost on the way: not
+// given by the host (null or empty), its copy not allocated, or past the
+// capacity.
+int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete = nullptr);
 // The channel the path names in the running scene, or null.
 HostChannel resolveChannelPath(char *const *names, int count);
 // 1 when both channels have the same name chain, else 0.

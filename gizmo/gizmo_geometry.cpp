@@ -1,4 +1,6 @@
 // Layout of a bank in viewport pixels and the positions of its handles.
+#include <math.h>
+
 #include "bank/host_services.h"
 #include "gizmo/bank_gizmo.h"
 #include "gizmo/gizmo_util.h"
@@ -10,8 +12,9 @@ void layoutBank(SliderBank *bank, int view) {
     bool sizeKnown = false;
     const ViewportInfo *viewports = hostServices.viewportInfo;
     if (viewports && viewports->rect) {
-        int w = 0, h = 0;
-        if (viewports->rect(view, nullptr, nullptr, &w, &h)) {
+        // Only the size is used, but the host fills all four outputs.
+        int left = 0, top = 0, w = 0, h = 0;
+        if (viewports->rect(view, &left, &top, &w, &h)) {
             bank->viewW = w;
             bank->viewH = h;
             sizeKnown = true;
@@ -39,10 +42,14 @@ void layoutBank(SliderBank *bank, int view) {
 
 double knobLeft(const SliderBank *bank, const SliderEntry *slider) {
     double v = slider->value;
-    if (v < slider->rangeMin) v = slider->rangeMin;
+    // A value that is no number (the host evaluates an envelope whose keys
+    // overflow to NaN) is held like one below the range: at the track's start.
+    if (!(v >= slider->rangeMin)) v = slider->rangeMin;
     if (v > slider->rangeMax) v = slider->rangeMax;
     double range = slider->rangeMax - slider->rangeMin;
-    return bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
+    double k = bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
+    // Ranges without end make no number either; the knob still has a place.
+    return isfinite(k) ? k : bank->trackX - 4.0;
 }
 
 int gizmoCount(const SliderBank *bank) {

@@ -6,6 +6,8 @@
 // adjust events (a handle), then up. The first drag event of a press
 // captures the start values and sets dragLatch; later events work from those
 // start values and the event's total displacement.
+#include <math.h>
+
 #include "bank/host_services.h"
 #include "binding/host_commands.h"
 #include "gizmo/bank_gizmo.h"
@@ -19,11 +21,6 @@ HostEnvelope sliderEnvelope(const SliderEntry &slider) {
     const ChannelInfo *channels = hostServices.channelInfo;
     if (!slider.channel || !channels || !channels->channelEnvelope) return nullptr;
     return channels->channelEnvelope(slider.channel);
-}
-
-// The envelope members the knob needs; without them a knob drag changes nothing.
-bool knobServicesPresent(const EnvelopeFuncs *env) {
-    return env && env->evaluate && env->findKey && env->keySet && env->createKey;
 }
 
 // Time of `key`, or false when the host cannot say.
@@ -47,13 +44,20 @@ void moveBank(SliderBank *bank, const ToolEvent *event) {
     if (bank->y + BUTTON_SIZE > bank->viewH) bank->y = bank->viewH;
 }
 
+// Each envelope member is asked for only where it is used: a host that
+// lacks one loses that step alone (a knob without createKey still moves
+// existing keys; the arrows need only nextKey and keyGet).
 void dragKnob(SliderBank *bank, SliderEntry &slider, HostEnvelope envelope, int dx) {
     const EnvelopeFuncs *env = hostServices.envelopes;
+    if (!env->findKey) return;  // where a key lies decides between set and create
     // The layout pass keeps trackLength above 0; a bank never laid out may not.
     const double track = bank->trackLength > 0 ? bank->trackLength : 0.1;
     const double unitsPerPixel = (slider.rangeMax - slider.rangeMin) / track;
     if (!bank->dragLatch) {
-        bank->dragValue = slider.value + dx * unitsPerPixel / track;
+        // A value that is no number shows its knob at the track's start; the
+        // drag starts from there rather than keying NaN.
+        const double from = isnan(slider.value) ? slider.rangeMin : slider.value;
+        bank->dragValue = from + dx * unitsPerPixel / track;
         bank->dragLatch = 1;
     }
     double v = bank->dragValue + dx * unitsPerPixel;
@@ -64,9 +68,10 @@ void dragKnob(SliderBank *bank, SliderEntry &slider, HostEnvelope envelope, int 
             v = slider.rangeMax;
     }
     if (HostEnvKey key = env->findKey(envelope, bank->currentTime)) {
+        if (!env->keySet) return;
         slider.value = v;
         env->keySet(envelope, key, KEY_TAG_VALUE, &v);
-    } else if (bank->bankFlags & BANK_AUTO_KEY) {
+    } else if ((bank->bankFlags & BANK_AUTO_KEY) && env->createKey) {
         slider.value = v;
         env->createKey(envelope, bank->currentTime, v);
     }
@@ -79,9 +84,10 @@ void adjustSlider(SliderBank *bank, const ToolEvent *event, int index) {
 
     const EnvelopeFuncs *env = hostServices.envelopes;
     HostEnvelope envelope = sliderEnvelope(slider);
-    if (!envelope || !knobServicesPresent(env)) return;
+    // Without an envelope (or the service that reads one) nothing more happens.
+    if (!envelope || !env) return;
 
-    if (!(slider.flags & SLIDER_VALUE_READY)) {
+    if (!(slider.flags & SLIDER_VALUE_READY) && env->evaluate) {
         slider.value = env->evaluate(envelope, bank->currentTime);
         slider.flags |= SLIDER_VALUE_READY;
     }

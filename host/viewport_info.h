@@ -8,8 +8,9 @@ extern "C" {
 
 typedef struct ViewportInfo {
     int (*numViewports)(void);
-    /* Pixel rectangle of viewport `view`; any out pointer may be null.
-     * Returns 1, or 0 (outputs untouched) for an unknown viewport. */
+    /* Pixel rectangle of viewport `view` into the four outputs, none of
+     * which may be null. Returns 1, or 0 (outputs untouched) for an
+     * unknown viewport. */
     int (*rect)(int view, int *left, int *top, int *width, int *height);
     /* World position -> pixel x, y (origin top-left, y down) and depth.
      * Returns 1, or 0 for an unknown viewport. */

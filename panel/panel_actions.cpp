@@ -66,7 +66,7 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     // flag alone.
     memset(&s, 0, sizeof s);
     s.channel = channel;
-    s.pathCount = buildChannelPath(channel, s.path, PATH_SLOTS);
+    s.pathCount = buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete);
     s.rangeMin = 0.0;
 
     const ChannelInfo *channels = hostServices.channelInfo;

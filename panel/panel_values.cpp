@@ -93,7 +93,13 @@ void redrawControl(PanelControl *control) {
 }
 
 int shownComponent(float c) {
-    return static_cast<int>(255.0 * c + 0.5);
+    // A colour from a scene file may lie far outside 0 to 1 (it is kept as
+    // loaded); it is shown held to 0..255, where a plain conversion of 1e30
+    // would not even be defined.
+    const double shown = 255.0 * c + 0.5;
+    if (!(shown >= 0)) return 0;  // NaN as well
+    if (shown >= 255) return 255;
+    return static_cast<int>(shown);
 }
 
 float storedComponent(int v) {

@@ -59,7 +59,8 @@ public:
     int addSlider(plinq::SliderBank *bank, HostChannel channel) {
         int index = bank->sliderCount++;
         plinq::SliderEntry &slider = bank->sliders[index];
-        slider.pathCount = plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS);
+        slider.pathCount =
+            plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS, &slider.incomplete);
         slider.channel = channel;
         slider.channelItem = plinq::findChannelOwner(channel);
         plinq::hostServices.channelInfo->setChannelEvent(channel, plinq::onChannelEvent, bank);

@@ -183,7 +183,7 @@ TEST(BindingRebind, ResolvedSliderTakesTheChannelsOwner) {
 
 struct RepairCase {
     const char *title;
-    bool bone;        // the slider is on a bone of the renamed object
+    int boneDepth;    // 0: on the renamed object; n: on the n-th bone of its chain
     bool typedLabel;  // the user typed the slider's label
     Names path;       // after the rename and a time change
     const char *label;
@@ -202,10 +202,13 @@ TEST_P(BindingRepair, RenameThatRebuildsChannelsIsRepairedAtTheNextTimeChange) {
     HostItem body = s.addObject("Body");
     HostItem arm = s.addBone(body, "Arm");
     HostItem hand = s.addBone(body, "Hand", arm);
+    HostItem finger = s.addBone(body, "Finger", hand);
     s.addStandardChannels(body);
     s.addStandardChannels(hand);
+    s.addStandardChannels(finger);
     plinq::SliderBank *bank = world.newBank();
-    HostItem owner = c.bone ? hand : body;
+    const HostItem chain[] = {body, arm, hand, finger};
+    HostItem owner = chain[c.boneDepth];
     int i = world.addSlider(bank, s.itemChannel(owner, "Rotation.H"));
     plinq::SliderEntry &slider = bank->sliders[i];
     if (c.typedLabel) {
@@ -230,10 +233,12 @@ TEST_P(BindingRepair, RenameThatRebuildsChannelsIsRepairedAtTheNextTimeChange) {
 }
 
 const RepairCase repairCases[] = {
-    {"object", false, false, {"Torso", "Rotation.H"}, "Torso:Rotation.H"},
-    {"object, typed label", false, true, {"Torso", "Rotation.H"}, "typed"},
-    // A bone's path starts with the object above its bone chain.
-    {"bone of a bone", true, false, {"Torso", "Hand", "Rotation.H"}, "Hand:Rotation.H"},
+    {"object", 0, false, {"Torso", "Rotation.H"}, "Torso:Rotation.H"},
+    {"object, typed label", 0, true, {"Torso", "Rotation.H"}, "typed"},
+    // A bone's path starts with the object above its bone chain, however
+    // many bones the owner climbs to reach it.
+    {"bone of a bone", 2, false, {"Torso", "Hand", "Rotation.H"}, "Hand:Rotation.H"},
+    {"bone three deep", 3, false, {"Torso", "Finger", "Rotation.H"}, "Finger:Rotation.H"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Owners, BindingRepair, ::testing::ValuesIn(repairCases),
@@ -368,7 +373,11 @@ TEST(BindingChannelEvent, DestroyLeavesNoSliderOnTheChannel) {
 
 // ------------------------------------------------------------ quit
 
-TEST(BindingQuit, QuitReleasesEveryPathAndNothingBindsAgain) {
+// "Quit" withdraws every callback and lets go of every handle (a channel
+// may go after it without a dead handle left in the bank), but keeps the
+// paths and owners: a host that goes on after a cancelled quit gets a bank
+// that binds again at its next time change.
+TEST(BindingQuit, QuitLetsGoOfTheChannelsAndKeepsPathsForTheNextTimeChange) {
     BindingWorld world;
     CubeBank cb(world);
     int unbound = world.addUnboundSlider(cb.bank, {"Cube", "Later"}, cb.cube);
@@ -377,16 +386,38 @@ TEST(BindingQuit, QuitReleasesEveryPathAndNothingBindsAgain) {
     for (int i : {cb.slider, unbound}) {
         const plinq::SliderEntry &slider = cb.bank->sliders[i];
         EXPECT_EQ(slider.channel, nullptr);
-        for (char *name : slider.path) EXPECT_EQ(name, nullptr);
+        EXPECT_EQ(slider.channelItem, cb.cube);
     }
+    EXPECT_EQ(pathNames(cb.entry()), (Names{"Cube", "Position.X"}));
+    EXPECT_EQ(pathNames(cb.bank->sliders[unbound]), (Names{"Cube", "Later"}));
     EXPECT_EQ(world.instances().callbacksInstalled(cb.bank), 0);
 
-    world.scene().addChannel(world.scene().itemChanGroup(cb.cube), "Later");
+    HostChannel later = world.scene().addChannel(world.scene().itemChanGroup(cb.cube), "Later");
     world.timeChange(1.0);
+    EXPECT_EQ(cb.entry().channel, cb.posX());
+    EXPECT_EQ(cb.bank->sliders[unbound].channel, later);
+    EXPECT_EQ(world.scene().callbackCountOn(cb.posX()), 1);
+    EXPECT_EQ(world.scene().callbackCountOn(later), 1);
+
+    // Bound again, the callbacks work: the channel's end unbinds its slider.
+    world.scene().destroyChannel(later);
     EXPECT_EQ(cb.bank->sliders[unbound].channel, nullptr);
-    EXPECT_EQ(cb.entry().channel, nullptr);
-    // The channel may go after Quit: the bank no longer holds it.
+    world.destroyBank(cb.bank);
+    EXPECT_TRUE(world.host.misuseLog().empty());
+}
+
+// The channel may go after Quit: the bank no longer holds it, and a bank
+// destroyed after Quit still frees the paths it kept (the sanitizer build
+// checks for leaks).
+TEST(BindingQuit, ChannelsGoneAfterQuitLeaveNoDeadHandleAndDestroyFreesThePaths) {
+    BindingWorld world;
+    CubeBank cb(world);
+    world.scene().executeCommand("Quit");
     world.scene().destroyChannel(cb.posX());
+    EXPECT_EQ(cb.entry().channel, nullptr);
+    EXPECT_EQ(pathNames(cb.entry()), (Names{"Cube", "Position.X"}));
+    world.timeChange(1.0);
+    EXPECT_EQ(cb.entry().channel, nullptr);
     world.destroyBank(cb.bank);
     EXPECT_TRUE(world.host.misuseLog().empty());
 }

@@ -1,5 +1,7 @@
 // Channel paths against the host's channel tree: building, resolving,
 // comparing and releasing paths, and finding a channel's owner item.
+#include <ctype.h>
+
 #include <string>
 #include <vector>
 
@@ -7,6 +9,14 @@
 #include "tests/support/host_call_counter.h"
 
 namespace {
+
+// A case's title as a test name: its letters and digits.
+std::string titleName(const char *title) {
+    std::string name;
+    for (const char *p = title; *p; ++p)
+        if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 using plinq_test::BindingWorld;
 using plinq_test::pathNames;
@@ -86,12 +96,7 @@ TEST_P(ChannelPathBuild, StoresNamesOutsideInAndEndsWithNull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ChannelPathBuild, ::testing::ValuesIn(buildCases),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.title; *p; ++p)
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         [](const auto &info) { return titleName(info.param.title); });
 
 TEST(ChannelPathBuildEdges, NullChannelStoresNothing) {
     BindingWorld world;
@@ -116,10 +121,61 @@ TEST(ChannelPathBuildEdges, NameThatCannotBeCopiedIsLeftOutAndTheNextTakesItsSlo
     char *slots[plinq::PATH_SLOTS] = {};
     plinq::allocationsUntilFailure = 1;  // "A" is copied, "B" is not, "X" is
     plinq::failuresInARow = 1;
-    int count = plinq::buildChannelPath(channel, slots, plinq::PATH_SLOTS);
+    bool incomplete = false;
+    int count = plinq::buildChannelPath(channel, slots, plinq::PATH_SLOTS, &incomplete);
     EXPECT_EQ(pathNames(slots, count), (Names{"A", "X"}));
     EXPECT_EQ(slots[2], nullptr);
+    EXPECT_TRUE(incomplete);
     plinq::freeChannelPath(slots, count);
+}
+
+// Which paths lost a name on the way: the host gave a level no name (null
+// or empty; stored as the empty text), or a copy failed. A whole path, a
+// one-group path and a path of the capacity exactly have lost nothing.
+struct LostCase {
+    const char *title;
+    const char *group;    // name of the group inside A
+    const char *channel;  // the channel's name
+    int capacity;
+    bool incomplete;
+};
+
+void PrintTo(const LostCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class ChannelPathLost : public ::testing::TestWithParam<LostCase> {};
+
+TEST_P(ChannelPathLost, TellsWhetherANameWasLost) {
+    const LostCase &c = GetParam();
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostChannel channel = s.addChannel(s.addGroup(s.addGroup(nullptr, "A"), c.group), c.channel);
+    char *slots[plinq::PATH_SLOTS] = {};
+    bool incomplete = !c.incomplete;
+    int count = plinq::buildChannelPath(channel, slots, c.capacity, &incomplete);
+    EXPECT_EQ(incomplete, c.incomplete);
+    EXPECT_EQ(count, c.capacity < 3 ? c.capacity : 3) << "every level keeps its slot";
+    plinq::freeChannelPath(slots, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ChannelPathLost,
+    ::testing::Values(LostCase{"all named", "B", "X", plinq::PATH_SLOTS, false},
+                      LostCase{"capacity exactly", "B", "X", 3, false},
+                      LostCase{"group without a name", nullptr, "X", plinq::PATH_SLOTS, true},
+                      LostCase{"group named empty", "", "X", plinq::PATH_SLOTS, true},
+                      LostCase{"channel without a name", "B", nullptr, plinq::PATH_SLOTS, true},
+                      LostCase{"channel named empty", "B", "", plinq::PATH_SLOTS, true},
+                      LostCase{"one slot short", "B", "X", 2, true}),
+    [](const auto &info) { return titleName(info.param.title); });
+
+TEST(ChannelPathBuildEdges, NullChannelHasLostEverything) {
+    BindingWorld world;
+    char *slots[2] = {nullptr, nullptr};
+    bool incomplete = false;
+    EXPECT_EQ(plinq::buildChannelPath(nullptr, slots, 2, &incomplete), 0);
+    EXPECT_TRUE(incomplete);
 }
 
 // A chain of `depth` groups below the outermost one, named G1 (outermost)
@@ -149,8 +205,10 @@ TEST_P(ChannelPathDepth, DeepChainsAreCutToTheSlotsAndThenDoNotResolve) {
     char *slots[plinq::PATH_SLOTS + 1] = {};
     char sentinel = 0;
     slots[plinq::PATH_SLOTS] = &sentinel;
-    int count = plinq::buildChannelPath(channel, slots, plinq::PATH_SLOTS);
+    bool incomplete = false;
+    int count = plinq::buildChannelPath(channel, slots, plinq::PATH_SLOTS, &incomplete);
     ASSERT_EQ(count, c.count);
+    EXPECT_EQ(incomplete, !c.hasChannel) << "the channel's own name is what a cut path lacks";
     EXPECT_STREQ(slots[0], "G1");
     EXPECT_EQ(std::string(slots[count - 1]), c.hasChannel ? "X" : "G24");
     EXPECT_EQ(slots[plinq::PATH_SLOTS], &sentinel);  // nothing written past the slots

@@ -1,6 +1,7 @@
 // The gizmo's draw, read back from the recorded drawing calls: order,
 // positions, depths, colours, textures, mapping variants and value texts.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -240,6 +241,30 @@ TEST_F(GizmoDraw, ValueOutsideTheRangePutsTheKnobAtTheNearerEndAndShowsTheValue)
     ASSERT_EQ(texts.size(), 5u);
     EXPECT_EQ(texts[1]->text, "5.000");
     EXPECT_EQ(texts[3]->text, "-5.000");
+}
+
+// An envelope whose keys overflow evaluates to NaN. Its knob sits at the
+// track's start, every position drawn is a number, and the value text is
+// what the number format makes of the value.
+TEST_F(GizmoDraw, ValueThatIsNoNumberDrawsTheKnobAtTheTrackStart) {
+    HostChannel channel = scene().itemChannel(object, "Scale.Y");
+    addSlider(channel, -1, 1, NAN, "nan", plinq::SLIDER_PERCENT);
+    addSlider(channel, -1, 1, 0.5, "half");
+    DrawRecorder r;
+    draw(r);
+    std::vector<const DrawCall *> quads = r.callsOf(DrawKind::Quad);
+    ASSERT_EQ(quads.size(), 6u + 2u * 3u);
+    EXPECT_DOUBLE_EQ(quads[6]->pos[0][0], bank->trackX - 4);
+    EXPECT_DOUBLE_EQ(quads[9]->pos[0][0], bank->trackX + bank->trackLength * 0.75 - 4);
+    for (const DrawCall &c : r.calls())
+        for (const auto &p : c.pos)
+            for (double v : p) EXPECT_TRUE(std::isfinite(v)) << "a drawn position is no number";
+    std::vector<const DrawCall *> texts = r.callsOf(DrawKind::Text);
+    ASSERT_EQ(texts.size(), 5u);
+    char expected[plinq::VALUE_TEXT_SIZE];
+    snprintf(expected, sizeof expected, "%.2f%%", static_cast<double>(NAN) * 100);
+    EXPECT_EQ(texts[1]->text, expected);
+    EXPECT_NE(texts[1]->text.find("nan"), std::string::npos) << texts[1]->text;
 }
 
 struct ValueTextCase {

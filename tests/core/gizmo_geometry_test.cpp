@@ -1,5 +1,6 @@
 // The bank's layout in viewport pixels and its handles.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
@@ -108,6 +109,22 @@ TEST_F(GizmoGeometry, KnobHandleOfAValueOutsideTheRangeSitsAtTheNearerEnd) {
     EXPECT_DOUBLE_EQ(handlePixel(3).x, trackEnd - 4);
 }
 
+// A value that is no number, from an envelope whose keys overflow: the
+// knob's handle has a place, the track's start, on its row.
+TEST_F(GizmoGeometry, KnobHandleOfAValueThatIsNoNumberSitsAtTheTrackStart) {
+    bank->x = 30;
+    bank->y = 40;
+    addSlider(nullptr, -1, 1, NAN);
+    addSlider(nullptr, -1, 1, -NAN);
+    layout();
+    for (int i : {0, 1}) {
+        Pixel knob = handlePixel(3 * i);
+        EXPECT_DOUBLE_EQ(knob.x, bank->trackX);
+        EXPECT_NEAR(knob.y, 40 + 36 + 20 * i, 1e-9);
+        EXPECT_NEAR(knob.depth, plinq::HANDLE_DEPTH, 1e-12);
+    }
+}
+
 TEST_F(GizmoGeometry, KnobHandleOfAnEmptyRangeLiesAtTrackStartOnRowZeroDepthZero) {
     bank->x = 50;
     bank->y = 60;
@@ -181,6 +198,33 @@ TEST_F(GizmoGeometry, LayoutUsesTheViewportBeingDrawn) {
     EXPECT_EQ(bank->viewW, 300);
     EXPECT_EQ(bank->viewH, 200);
     EXPECT_EQ(bank->x, 284);
+}
+
+// The viewport service's rect, wrapped to count calls that give a null
+// output: the contract allows none.
+const ViewportInfo *wrappedViewports = nullptr;
+int rectCalls = 0, rectNullOutputs = 0;
+int countingRect(int view, int *left, int *top, int *width, int *height) {
+    ++rectCalls;
+    if (!left || !top || !width || !height) {
+        ++rectNullOutputs;
+        return 0;
+    }
+    return wrappedViewports->rect(view, left, top, width, height);
+}
+
+TEST_F(GizmoGeometry, LayoutGivesTheViewportRectAllFourOutputs) {
+    wrappedViewports = plinq::hostServices.viewportInfo;
+    ViewportInfo checked = *wrappedViewports;
+    checked.rect = countingRect;
+    plinq::hostServices.viewportInfo = &checked;
+    rectCalls = rectNullOutputs = 0;
+    bank->x = 700;
+    layout();
+    EXPECT_EQ(rectCalls, 1);
+    EXPECT_EQ(rectNullOutputs, 0);
+    EXPECT_EQ(bank->viewW, 640);
+    EXPECT_EQ(bank->x, 624);
 }
 
 TEST_F(GizmoGeometry, HandlePositionsGoThroughTheEventsViewport) {

@@ -2,6 +2,7 @@
 // directly and through the host's pointer driver.
 #include <ctype.h>
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -223,6 +224,23 @@ TEST_F(GizmoInteraction, KnobDragThroughThePointerCreatesAKeyAndMovesTheKnob) {
     EXPECT_GT(quads[quads.size() - 3]->pos[0][0], knobX + 60);
 }
 
+// Keys whose difference overflows make the host's envelope evaluate to NaN
+// at the middle key. The knob shows at the track's start and a drag starts
+// from there: the key gets a number, not NaN.
+TEST_F(GizmoInteraction, KnobOfAValueThatIsNoNumberDragsFromTheTrackStart) {
+    HostChannel channel = keyedChannel("Scale.Z", {{0.0, 0.0}, {1.0, 1e308}, {2.0, -1e308}});
+    addSlider(channel, -1, 1, 0);
+    scene().setTime(1.0);
+    ASSERT_TRUE(std::isnan(bank->sliders[0].value));
+    layout();
+    funcs.start(bank, nullptr);
+    adjust(0, 63);  // half the 126-pixel track
+    std::vector<KeyValue> keys = scene().keys(envelopeOf(channel));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_NEAR(keys[1].value, 0.0 + 63.0 * 2 / 126 / 126, 1e-12);
+    EXPECT_EQ(keys[1].value, bank->sliders[0].value);
+}
+
 TEST_F(GizmoInteraction, DraggingAnotherSliderMovesTheActiveMark) {
     HostChannel a = keyedChannel("Scale.X", {{0.0, 1.0}});
     HostChannel b = keyedChannel("Scale.Y", {{0.0, 1.0}});
@@ -290,6 +308,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{2.0, 1, {"GoToFrame 30"}}, ArrowCase{5.0, 1, {"GoToFrame 60"}},
                       ArrowCase{-1.0, 2, {"GoToFrame 0"}}));
 
+// Each path asks only for the envelope members it uses: the arrows walk
+// keys with nextKey and keyGet; a knob sets an existing key with findKey
+// and keySet and needs createKey only where it would make one.
+TEST_F(GizmoInteraction, WithoutCreateKeyArrowsStepAndKnobsSetExistingKeys) {
+    HostChannel channel = keyedChannel("Rotation.H", {{0.0, 0.1}, {1.0, 0.2}, {2.0, 0.3}});
+    addSlider(channel, 0, 1, 0);
+    scene().setTime(1.0);
+    layout();
+    EnvelopeFuncs partial = *plinq::hostServices.envelopes;
+    partial.createKey = nullptr;
+    plinq::hostServices.envelopes = &partial;
+    scene().clearCommandLog();
+
+    adjust(1, 0);
+    adjust(2, 0);
+    // Back to 0 s, then on from there to the key at 1 s.
+    EXPECT_EQ(commands(), (std::vector<std::string>{"GoToFrame 0", "GoToFrame 30"}));
+    // A key lies at the current time: the knob sets it.
+    ASSERT_EQ(bank->currentTime, 1.0);
+    funcs.start(bank, nullptr);
+    adjust(0, 63);
+    std::vector<KeyValue> keys = scene().keys(envelopeOf(channel));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_NEAR(keys[1].value, bank->sliders[0].value, 1e-12);
+    EXPECT_GT(keys[1].value, 0.6);
+    // At 1.5 s no key lies and none can be made: nothing changes.
+    scene().setTime(1.5);
+    const double before = bank->sliders[0].value;
+    funcs.start(bank, nullptr);
+    adjust(0, 10);
+    EXPECT_EQ(scene().keys(envelopeOf(channel)).size(), 3u);
+    EXPECT_EQ(bank->sliders[0].value, before);
+}
+
+TEST_F(GizmoInteraction, ArrowsWithoutTheKnobsEnvelopeMembersStillStep) {
+    HostChannel channel = keyedChannel("Rotation.B", {{0.0, 0.0}, {1.0, 0.0}});
+    addSlider(channel, 0, 1, 0);
+    scene().setTime(0.5);
+    layout();
+    EnvelopeFuncs walkOnly{};
+    walkOnly.nextKey = plinq::hostServices.envelopes->nextKey;
+    walkOnly.keyGet = plinq::hostServices.envelopes->keyGet;
+    plinq::hostServices.envelopes = &walkOnly;
+    scene().clearCommandLog();
+    adjust(1, 0);
+    adjust(2, 0);
+    EXPECT_EQ(commands(), (std::vector<std::string>{"GoToFrame 0", "GoToFrame 30"}));
+    adjust(0, 40);  // a knob without evaluate, findKey, keySet or createKey
+    EXPECT_EQ(scene().keys(envelopeOf(channel)).size(), 2u);
+}
+
 TEST(GizmoKeyTimes, WithoutKeysOrEnvelopeTheTimeItself) {
     hostsim::Host host;
     EXPECT_EQ(plinq::previousKeyTime(nullptr, 1.25), 1.25);
@@ -348,23 +417,31 @@ TEST_F(GizmoInteraction, MoveHandleMovesFromTheCapturedCorner) {
     EXPECT_EQ(bank->y, 120);
 }
 
-TEST_F(GizmoInteraction, CollapseTogglesOncePerPress) {
+// However many drag steps a press has, odd or even, it toggles once: a
+// toggle on every step would end right only after an odd number of them.
+class GizmoCollapse : public GizmoInteraction, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GizmoCollapse, TogglesOncePerPress) {
+    const int steps = GetParam();
     bank->x = 10;
     bank->y = 10;
     layout();
     const int bx = 10 + 256 - 24, by = 18;
-    hostsim::DragReport report = pointer().drag(bx, by, bx + 5, by, 5);
+    hostsim::DragReport report = pointer().drag(bx, by, bx + steps, by, steps);
     EXPECT_EQ(report.handle, plinq::HANDLE_COLLAPSE);
-    EXPECT_EQ(report.motions, 5);
+    EXPECT_EQ(report.motions, steps);
     EXPECT_EQ(bank->collapsed, 1);
     EXPECT_EQ(bank->height, 16);
-    pointer().drag(bx, by, bx, by + 3, 3);
+    pointer().drag(bx, by, bx, by + steps, steps);
     EXPECT_EQ(bank->collapsed, 0);
     // A stored value other than 0 and 1 counts as expanded.
     bank->collapsed = 5;
-    pointer().drag(bx, by, bx, by, 1);
+    pointer().drag(bx, by, bx, by, steps);
     EXPECT_EQ(bank->collapsed, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, GizmoCollapse, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto &info) { return std::to_string(info.param) + "Steps"; });
 
 TEST_F(GizmoInteraction, GraphEditorOpensSliderZeroAndAddsTheOthers) {
     HostChannel channels[3] = {scene().itemChannel(object, "Position.X"),

@@ -1,6 +1,7 @@
 // The colour presets, checked whole: every name, component, item code and
 // pop-down text, and which preset a new slider takes.
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include <string>
 
@@ -100,5 +101,29 @@ INSTANTIATE_TEST_SUITE_P(Components, PanelComponent,
                          ::testing::Values(ComponentCase{0, 0.0f}, ComponentCase{51, 0.2f},
                                            ComponentCase{128, 0.5019608f},
                                            ComponentCase{255, 1.0f}));
+
+// Colours from a scene file are kept as loaded, whatever they are, and shown
+// held to what the panel can show.
+struct ShownCase {
+    float stored;
+    int shown;
+};
+
+void PrintTo(const ShownCase &c, std::ostream *os) {
+    *os << c.stored << " shown as " << c.shown;
+}
+
+class PanelShownComponent : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(PanelShownComponent, IsHeldTo0To255) {
+    EXPECT_EQ(plinq::shownComponent(GetParam().stored), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, PanelShownComponent,
+                         ::testing::Values(ShownCase{1e30f, 255}, ShownCase{3.4e38f, 255},
+                                           ShownCase{1.5f, 255}, ShownCase{-0.5f, 0},
+                                           ShownCase{-1e30f, 0}, ShownCase{NAN, 0},
+                                           ShownCase{INFINITY, 255}, ShownCase{-INFINITY, 0},
+                                           ShownCase{0.998f, 254}));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -216,21 +217,183 @@ TEST_F(PersistenceRecord, SaveLoadSaveReproducesTheBank) {
     EXPECT_EQ(saved(back), first);
 }
 
-TEST_F(PersistenceRecord, UnboundSliderWritesNoNamesAndStaysUnbound) {
+// A slider unbound while its channel is missing keeps its path in the
+// record, so the channel is found when it comes back after a reload.
+TEST_F(PersistenceRecord, UnboundSliderWritesItsStoredPathAndBindsWhenTheChannelComes) {
     Face f(world.scene());
     SliderBank *bank = world.newBank();
-    world.addUnboundSlider(bank, {"Gone", "X"}, f.face);
+    world.addUnboundSlider(bank, {"Face", "Later", "X"}, f.face);
     InstanceRecord r = saved(bank);
-    ASSERT_GE(r.values.size(), 12u);
-    EXPECT_EQ(r.values[11], V::u4(low32(f.face))) << "no string before the item";
+    ASSERT_GE(r.values.size(), 15u);
+    EXPECT_EQ(r.values[11], V::str("Face"));
+    EXPECT_EQ(r.values[12], V::str("Later"));
+    EXPECT_EQ(r.values[13], V::str("X"));
+    EXPECT_EQ(r.values[14], V::u4(low32(f.face)));
+
     SliderBank *back = loaded(r);
     ASSERT_EQ(back->sliderCount, 1);
-    EXPECT_EQ(back->sliders[0].pathCount, 0);
-    EXPECT_EQ(back->sliders[0].path[0], nullptr);
+    EXPECT_EQ(pathNames(back->sliders[0]), (Names{"Face", "Later", "X"}));
     EXPECT_EQ(back->sliders[0].channel, nullptr);
     EXPECT_EQ(back->sliders[0].channelItem, f.face);
+    EXPECT_EQ(saved(back), r) << "saved again unchanged while still unbound";
+
+    HostChannel x = world.scene().addChannel(
+        world.scene().addGroup(world.scene().itemChanGroup(f.face), "Later"), "X");
     world.timeChange(1);
-    EXPECT_EQ(back->sliders[0].channel, nullptr);
+    EXPECT_EQ(back->sliders[0].channel, x);
+    EXPECT_EQ(world.scene().callbackCount(back), 1);
+    EXPECT_EQ(saved(back), r) << "bound, it writes the same names from its channel";
+}
+
+// "Quit" lets go of the channels but not of the paths: a save after it (a
+// host that asks whether to save, a user who cancels) keeps every slider.
+TEST_F(PersistenceRecord, SaveAfterQuitWritesEveryPath) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, f.smile);
+    world.addSlider(bank, f.jawPitch);
+    world.addUnboundSlider(bank, {"Face", "Gone"}, f.face);
+    InstanceRecord before = saved(bank);
+    world.scene().executeCommand("Quit");
+    EXPECT_EQ(world.scene().callbackCount(bank), 0);
+    EXPECT_EQ(saved(bank), before);
+
+    SliderBank *back = loaded(before);
+    ASSERT_EQ(back->sliderCount, 3);
+    EXPECT_EQ(back->sliders[0].channel, f.smile);
+    EXPECT_EQ(back->sliders[1].channel, f.jawPitch);
+    EXPECT_EQ(pathNames(back->sliders[2]), (Names{"Face", "Gone"}));
+}
+
+// ------------------------------------------------------- call grouping
+
+// One write or read call: its kind and count (1 for a string). The table
+// groups values by call: hosts that keep a call's values together (one line
+// per call in a text scene file) read back only what was written alike.
+struct Call {
+    ValueKind kind;
+    int count;
+    bool operator==(const Call &o) const { return kind == o.kind && count == o.count; }
+};
+
+std::ostream &operator<<(std::ostream &out, const Call &c) {
+    return out << hostsim::valueKindName(c.kind) << " x" << c.count;
+}
+
+// Save and load states that log every call and pass it on to the host's.
+class CallLog {
+public:
+    std::vector<Call> calls;
+
+    const SaveState *over(const SaveState *inner) {
+        save_ = *inner;
+        save_.writeData = this;
+        innerSave_ = inner;
+        save_.writeI4 = [](void *d, const int32_t *v, int n) {
+            auto *l = log(d, ValueKind::I4, n);
+            l->innerSave_->writeI4(l->innerSave_->writeData, v, n);
+        };
+        save_.writeI2 = [](void *d, const int16_t *v, int n) {
+            auto *l = log(d, ValueKind::I2, n);
+            l->innerSave_->writeI2(l->innerSave_->writeData, v, n);
+        };
+        save_.writeU4 = [](void *d, const uint32_t *v, int n) {
+            auto *l = log(d, ValueKind::U4, n);
+            l->innerSave_->writeU4(l->innerSave_->writeData, v, n);
+        };
+        save_.writeFP = [](void *d, const float *v, int n) {
+            auto *l = log(d, ValueKind::FP, n);
+            l->innerSave_->writeFP(l->innerSave_->writeData, v, n);
+        };
+        save_.writeStr = [](void *d, const char *text) {
+            auto *l = log(d, ValueKind::Str, 1);
+            l->innerSave_->writeStr(l->innerSave_->writeData, text);
+        };
+        return &save_;
+    }
+
+    const LoadState *over(const LoadState *inner) {
+        load_ = *inner;
+        load_.readData = this;
+        innerLoad_ = inner;
+        load_.readI4 = [](void *d, int32_t *v, int n) {
+            auto *l = log(d, ValueKind::I4, n);
+            return l->innerLoad_->readI4(l->innerLoad_->readData, v, n);
+        };
+        load_.readI2 = [](void *d, int16_t *v, int n) {
+            auto *l = log(d, ValueKind::I2, n);
+            return l->innerLoad_->readI2(l->innerLoad_->readData, v, n);
+        };
+        load_.readU4 = [](void *d, uint32_t *v, int n) {
+            auto *l = log(d, ValueKind::U4, n);
+            return l->innerLoad_->readU4(l->innerLoad_->readData, v, n);
+        };
+        load_.readFP = [](void *d, float *v, int n) {
+            auto *l = log(d, ValueKind::FP, n);
+            return l->innerLoad_->readFP(l->innerLoad_->readData, v, n);
+        };
+        load_.readStr = [](void *d, char *buf, int maxLen) {
+            auto *l = log(d, ValueKind::Str, 1);
+            return l->innerLoad_->readStr(l->innerLoad_->readData, buf, maxLen);
+        };
+        return &load_;
+    }
+
+private:
+    static CallLog *log(void *data, ValueKind kind, int n) {
+        CallLog *l = static_cast<CallLog *>(data);
+        l->calls.push_back({kind, n});
+        return l;
+    }
+    SaveState save_{};
+    LoadState load_{};
+    const SaveState *innerSave_ = nullptr;
+    const LoadState *innerLoad_ = nullptr;
+};
+
+// The calls of the table's rows 1 to 8, and of 9b to 9f for one slider.
+std::vector<Call> headerCalls() {
+    return {{ValueKind::I4, 1}, {ValueKind::Str, 1}, {ValueKind::I4, 1}, {ValueKind::I4, 1},
+            {ValueKind::I4, 1}, {ValueKind::FP, 1},  {ValueKind::I2, 2}, {ValueKind::FP, 3}};
+}
+
+void appendSliderCalls(std::vector<Call> &calls, int stringsBefore) {
+    for (int i = 0; i < stringsBefore; ++i) calls.push_back({ValueKind::Str, 1});
+    for (Call c : {Call{ValueKind::U4, 1}, Call{ValueKind::FP, 2}, Call{ValueKind::FP, 3},
+                   Call{ValueKind::I4, 1}, Call{ValueKind::Str, 1}})
+        calls.push_back(c);
+}
+
+TEST_F(PersistenceRecord, EachRowOfTheTableIsOneCallWithItsCountBothWays) {
+    Face f(world.scene());
+    SliderBank *bank = world.newBank();
+    int jaw = world.addSlider(bank, f.jawPitch);  // Face, Jaw, Rotation.P
+    bank->sliders[jaw].rangeMin = -1.5;
+    bank->sliders[jaw].rangeMax = 2.25;
+    world.addUnboundSlider(bank, {"Face", "Gone"}, f.face);
+
+    InstanceRecord r;
+    r.server = "plinq_Sliders";
+    RecordWriter writer(r);
+    CallLog writes;
+    world.instances().funcs().save(bank, writes.over(writer.state()));
+    std::vector<Call> expected = headerCalls();
+    appendSliderCalls(expected, 3);
+    appendSliderCalls(expected, 2);
+    EXPECT_EQ(writes.calls, expected);
+
+    SliderBank *back = world.newBank();
+    RecordReader reader(r);
+    CallLog reads;
+    world.instances().funcs().load(back, reads.over(reader.state()));
+    EXPECT_TRUE(reader.atEnd());
+    // Each slider's names end at a string read that finds none.
+    expected = headerCalls();
+    appendSliderCalls(expected, 3 + 1);
+    appendSliderCalls(expected, 2 + 1);
+    EXPECT_EQ(reads.calls, expected);
+    EXPECT_EQ(back->sliders[0].rangeMin, -1.5);
+    EXPECT_EQ(back->sliders[0].rangeMax, 2.25);
 }
 
 // ------------------------------------------------------------- owners
@@ -343,13 +506,18 @@ TEST_F(PersistenceRecord, MoreThanTwentyFourNamesKeepTheRecordInStep) {
     ASSERT_EQ(bank->sliderCount, 2);
     EXPECT_EQ(bank->sliders[0].pathCount, plinq::PATH_SLOTS);
     EXPECT_EQ(pathNames(bank->sliders[0]), Names(names.begin(), names.begin() + 24));
+    EXPECT_TRUE(bank->sliders[0].incomplete) << "the channel's own name was dropped";
+    EXPECT_FALSE(bank->sliders[1].incomplete);
     EXPECT_EQ(bank->sliders[0].rangeMax, 5);
     EXPECT_STREQ(bank->sliders[0].label, "deep");
     EXPECT_EQ(pathNames(bank->sliders[1]), (Names{"A", "X"}));
     EXPECT_STREQ(bank->sliders[1].label, "next");
 }
 
-TEST_F(PersistenceRecord, NameThatCannotBeCopiedIsDroppedAndTheNextTakesItsSlot) {
+// The next name takes the dropped one's slot, and the shorter path would
+// name a channel ("Face", "MorphGroup", "smile"): it is marked and binds
+// nothing, now or at a time change, and is not saved.
+TEST_F(PersistenceRecord, NameThatCannotBeCopiedIsDroppedAndThePathNeverResolves) {
     Face f(world.scene());
     std::vector<RecordValue> v = header(1);
     appendSlider(v, {"Face", "Lost", "MorphGroup", "smile"}, true, 0, "s");
@@ -361,7 +529,14 @@ TEST_F(PersistenceRecord, NameThatCannotBeCopiedIsDroppedAndTheNextTakesItsSlot)
     world.instances().funcs().load(bank, reader.state());
     EXPECT_EQ(pathNames(bank->sliders[0]), (Names{"Face", "MorphGroup", "smile"}));
     EXPECT_EQ(bank->sliders[0].path[3], nullptr);
-    EXPECT_EQ(bank->sliders[0].channel, f.smile);
+    EXPECT_TRUE(bank->sliders[0].incomplete);
+    EXPECT_EQ(bank->sliders[0].channel, nullptr);
+    world.timeChange(1);
+    EXPECT_EQ(bank->sliders[0].channel, nullptr);
+    EXPECT_EQ(world.scene().callbackCount(bank), 0);
+    InstanceRecord again = saved(bank);
+    ASSERT_GE(again.values.size(), 12u);
+    EXPECT_EQ(again.values[11], V::u4(0)) << "no names before the item";
 }
 
 // ------------------------------------------------------- wrong for the bank

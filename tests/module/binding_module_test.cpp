@@ -122,10 +122,13 @@ TEST_F(BindingThroughModule, DeletingAnItemRenumbersTheOwnersAfterIt) {
     EXPECT_EQ(values[SLIDER_START], RecordValue::str("Ball"));
     EXPECT_EQ(values[SLIDER_START + 2], RecordValue::u4(1));
     EXPECT_EQ(instances().callbacksInstalled(onBall), 1);
-    // Cube's channels went with it: that slider writes no names and no owner.
+    // Cube's channels went with it: that slider waits, its path kept in the
+    // record for an item of that name to come, and has no owner.
     values = saved(onCube);
-    ASSERT_GT(values.size(), SLIDER_START);
-    EXPECT_EQ(values[SLIDER_START], RecordValue::u4(0));
+    ASSERT_GT(values.size(), SLIDER_START + 2);
+    EXPECT_EQ(values[SLIDER_START], RecordValue::str("Cube"));
+    EXPECT_EQ(values[SLIDER_START + 1], RecordValue::str("Position.X"));
+    EXPECT_EQ(values[SLIDER_START + 2], RecordValue::u4(0));
     EXPECT_EQ(instances().callbacksInstalled(onCube), 0);
     EXPECT_TRUE(host.misuseLog().empty());
 }

@@ -86,6 +86,16 @@ TEST_F(IconHeaderTool, UnreadableInputIsReportedWithoutLineEnd) {
     EXPECT_FALSE(exists(out));
 }
 
+// A directory opens but cannot be read: it is refused like an input that
+// does not open, with no header written and status 0.
+TEST_F(IconHeaderTool, InputThatOpensButCannotBeReadIsRefusedLikeOne) {
+    std::string out = path("dir.h");
+    auto r = runProgram(TOOL, {dir, "1", "1", out});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Can't open input: " + dir);
+    EXPECT_FALSE(exists(out));
+}
+
 TEST_F(IconHeaderTool, UnwritableOutputIsReportedAndNotCreated) {
     std::string in = input("in.rgb", "abc");
     std::string out = dir + "/no_such_dir/out.h";

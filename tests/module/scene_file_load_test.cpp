@@ -69,7 +69,9 @@ TEST_P(SceneFileRoundTrip, SaveLoadSaveGivesTheSameBytes) {
     SceneEncoding encoding = hostsim::detectSceneEncoding(file);
     EXPECT_EQ(encoding, ext == ".bscene" ? SceneEncoding::Binary : SceneEncoding::Text);
     std::string first = loadAndSave(file, encoding);
-    if (sample.savedByModule) EXPECT_EQ(first, file);
+    if (sample.savedByModule) {
+        EXPECT_EQ(first, file);
+    }
     EXPECT_EQ(loadAndSave(first, encoding), first);
 }
 
@@ -241,7 +243,19 @@ TEST(SceneFileBanks, StoredOwnerThatDoesNotMatchIsBoundByTheNotificationAfterLoa
     EXPECT_EQ(l.callbacks, 1);
 }
 
-TEST(SceneFileBanks, UnboundSliderWritesNoNamesAndStaysUnbound) {
+TEST(SceneFileBanks, UnboundSliderKeepsItsPathInTheSavedRecord) {
+    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
+                            "Str \"Face\"\nStr \"Gone\"\nStr \"X\"\nU4 3\n"
+                            "FP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
+    std::vector<RecordValue> expected = header("B", 1, 1);
+    for (const RecordValue &v : {V::str("Face"), V::str("Gone"), V::str("X"), V::u4(3), V::fp(0),
+                                 V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(0), V::str("lost")})
+        expected.push_back(v);
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, 0);
+}
+
+TEST(SceneFileBanks, SliderWithoutAPathWritesNoNamesAndStaysUnbound) {
     Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
                             "U4 3\nFP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
     std::vector<RecordValue> expected = header("B", 1, 1);
@@ -293,6 +307,70 @@ TEST(SceneFileLater, SliderBindsOnceItsItemIsAddedAndTimeMoves) {
     EXPECT_EQ(tail[0], V::str("Prop"));
     EXPECT_EQ(tail[1], V::str("Position.X"));
     EXPECT_EQ(tail[2], V::u4(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(prop))));
+    EXPECT_TRUE(session.host().misuseLog().empty());
+}
+
+// Saved while its item is missing, the waiting slider keeps its path: the
+// scene loaded from that file binds it once the item comes, and saving the
+// saved file again gives the same bytes.
+TEST(SceneFileLater, SavedBeforeTheItemCameTheSliderStillBindsOnceItComes) {
+    std::string first;
+    {
+        SceneSession session;
+        std::string error;
+        ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+        ASSERT_TRUE(session.loadFile(sceneDir + "channels_appear_later.scene", &error)) << error;
+        SceneDocument saved;
+        ASSERT_TRUE(session.save(&saved, &error)) << error;
+        first = hostsim::writeScene(saved, SceneEncoding::Text);
+    }
+    EXPECT_NE(first.find("  Str \"Prop\"\n  Str \"Position.X\"\n  U4 0\n"), std::string::npos)
+        << first;
+    EXPECT_EQ(loadAndSave(first, SceneEncoding::Text), first);
+
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    SceneDocument doc;
+    ASSERT_TRUE(hostsim::parseScene(first, &doc, &error)) << error;
+    ASSERT_TRUE(session.load(doc, &error)) << error;
+    hostsim::Instances &instances = session.host().instances();
+    ASSERT_EQ(instances.live().size(), 1u);
+    void *bank = instances.live()[0];
+    EXPECT_EQ(instances.callbacksInstalled(bank), 1);
+    hostsim::Scene &scene = session.host().scene();
+    HostItem prop = scene.addObject("Prop");
+    scene.addStandardChannels(prop);
+    scene.setTime(1.0);
+    EXPECT_EQ(instances.callbacksInstalled(bank), 2);
+    EXPECT_EQ(scene.callbackCountOn(scene.itemChannel(prop, "Position.X")), 1);
+    EXPECT_TRUE(session.host().misuseLog().empty());
+}
+
+// "Quit" (a host asking whether to save before it closes): the bank lets go
+// of its channels but a save still writes every binding, and a host that
+// goes on (the quit was cancelled) has them bound again at its next time
+// change.
+TEST(SceneFileQuit, SaveAfterQuitKeepsEveryBindingAndATimeChangeBindsAgain) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(session.loadFile(sceneDir + "face_rig.scene", &error)) << error;
+    hostsim::Instances &instances = session.host().instances();
+    ASSERT_EQ(instances.live().size(), 1u);
+    void *bank = instances.live()[0];
+    const int bound = instances.callbacksInstalled(bank);
+    ASSERT_GT(bound, 0);
+
+    EXPECT_EQ(session.host().scene().executeCommand("Quit"), 1);
+    EXPECT_EQ(instances.callbacksInstalled(bank), 0);
+    SceneDocument saved;
+    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    EXPECT_EQ(hostsim::writeScene(saved, SceneEncoding::Text),
+              readFile(sceneDir + "face_rig.scene"));
+
+    session.host().scene().setTime(0.5);
+    EXPECT_EQ(instances.callbacksInstalled(bank), bound);
     EXPECT_TRUE(session.host().misuseLog().empty());
 }
 

@@ -11,6 +11,14 @@
 
 enum { BLOCK_BYTES = 252 }; /* 84 pixels per read */
 
+/* An input that cannot be read is refused the same way whether it did not
+ * open or opened and failed; `in` (may be null) is closed. */
+static int refuseInput(FILE *in, const char *inPath) {
+    printf("Can't open input: %s", inPath);
+    if (in) fclose(in);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     if (argc < 5) {
         printf("USAGE: %s <input image> <w> <h> <outFile> [<label>] \n", argv[0]);
@@ -21,10 +29,13 @@ int main(int argc, char **argv) {
     const char *label = argc > 5 ? argv[5] : "image";
 
     FILE *in = fopen(inPath, "rb");
-    if (!in) {
-        printf("Can't open input: %s", inPath);
-        return 0;
-    }
+    if (!in) return refuseInput(NULL, inPath);
+    /* A directory opens but cannot be read: the first block is read before
+     * the output exists, so such an input is refused like one that does not
+     * open, and no header is written. */
+    unsigned char block[BLOCK_BYTES];
+    size_t got = fread(block, 1, sizeof block, in);
+    if (ferror(in)) return refuseInput(in, inPath);
     FILE *out = fopen(outPath, "w");
     if (!out) {
         printf("Can't open output: %s", outPath);
@@ -41,10 +52,8 @@ int main(int argc, char **argv) {
 
     /* One column counter for the whole file, so line breaks fall every four
      * pixels whatever the block boundaries. */
-    unsigned char block[BLOCK_BYTES];
     int column = 0;
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, in)) > 0) {
+    for (; got > 0; got = fread(block, 1, sizeof block, in)) {
         for (size_t i = 0; i < got; i += 3) {
             /* An incomplete last pixel gets 0x00 for what the file lacks. */
             unsigned r = block[i];
@@ -57,6 +66,13 @@ int main(int argc, char **argv) {
                 fprintf(out, "0x%02x,0x%02x,0x%02x,0xFF,", r, g, b);
             column += 4;
         }
+    }
+    if (ferror(in)) {
+        /* The input failed part way: a header of part of it would pass for
+         * the whole image, so none is left behind. */
+        fclose(out);
+        remove(outPath);
+        return refuseInput(in, inPath);
     }
     fprintf(out, " 0x00\n};\n");
     fclose(out);
