@@ -16,33 +16,22 @@ Scene::~Scene() = default;
 
 // ---------------------------------------------------------------- building
 
-namespace {
-Item *appendItem(std::vector<std::unique_ptr<Item>> &items, int type, const char *name) {
-    auto item = std::make_unique<Item>();
-    item->id = static_cast<uint32_t>(items.size() + 1);
-    item->type = type;
-    item->name.set(name);
-    items.push_back(std::move(item));
-    return items.back().get();
-}
-}  // namespace
-
 HostItem Scene::addObject(const char *name) {
-    Item *item = appendItem(impl_->items, ITEM_OBJECT, name);
+    Item *item = impl_->appendItem(ITEM_OBJECT, name);
     item->group = impl_->newGroup(impl_->root, name);
     notifyItemsChanged();
     return itemHandle(item);
 }
 
 HostItem Scene::addLight(const char *name) {
-    Item *item = appendItem(impl_->items, ITEM_LIGHT, name);
+    Item *item = impl_->appendItem(ITEM_LIGHT, name);
     item->group = impl_->newGroup(impl_->root, name);
     notifyItemsChanged();
     return itemHandle(item);
 }
 
 HostItem Scene::addCamera(const char *name) {
-    Item *item = appendItem(impl_->items, ITEM_CAMERA, name);
+    Item *item = impl_->appendItem(ITEM_CAMERA, name);
     item->group = impl_->newGroup(impl_->root, name);
     notifyItemsChanged();
     return itemHandle(item);
@@ -53,8 +42,7 @@ HostItem Scene::addBone(HostItem object, const char *name, HostItem parentBone) 
     if (!owner || owner->type != ITEM_OBJECT) return nullptr;
     Item *parent = impl_->item(parentBone);
     if (parent && (parent->type != ITEM_BONE || parent->boneObject != owner)) return nullptr;
-    Item *bone = appendItem(impl_->items, ITEM_BONE, name);
-    bone->boneObject = owner;
+    Item *bone = impl_->appendItem(ITEM_BONE, name, owner);
     bone->parent = parent ? parent : owner;
     bone->group = impl_->newGroup(owner->group ? owner->group : impl_->root, name);
     notifyItemsChanged();
@@ -169,29 +157,23 @@ HostItem Scene::findItem(const char *name, int type) const {
 }
 
 HostItem Scene::firstItem(int type, HostItem boneObject) const {
-    const Item *owner = nullptr;
+    const std::vector<Item *> *list = nullptr;
     if (type == ITEM_BONE) {
-        owner = impl_->item(boneObject);
+        const Item *owner = impl_->item(boneObject);
         if (!owner) return nullptr;
+        list = &owner->bones;  // none for an item that is not an object
+    } else if (type >= 0 && type < 3) {
+        list = &impl_->kinds[type];
     }
-    for (const auto &it : impl_->items)
-        if (it->type == type && (type != ITEM_BONE || it->boneObject == owner))
-            return itemHandle(it.get());
-    return nullptr;
+    return list && !list->empty() ? itemHandle(list->front()) : nullptr;
 }
 
 HostItem Scene::nextItem(HostItem item) const {
     const Item *from = impl_->item(item);
     if (!from) return nullptr;
-    // Linear in the items between the two; items of one type are usually
-    // adjacent, so a walk over all items stays close to linear.
-    for (size_t i = from->id; i < impl_->items.size(); ++i) {
-        const Item *it = impl_->items[i].get();
-        if (it->type == from->type &&
-            (from->type != ITEM_BONE || it->boneObject == from->boneObject))
-            return itemHandle(it);
-    }
-    return nullptr;
+    const std::vector<Item *> *list = impl_->kindList(from);
+    size_t next = from->indexInKind + size_t(1);
+    return list && next < list->size() ? itemHandle((*list)[next]) : nullptr;
 }
 
 int Scene::itemType(HostItem item) const {

@@ -244,6 +244,7 @@ void Scene::deleteItem(HostItem item) {
         kept.push_back(std::move(it));
     }
     impl_->items = std::move(kept);  // frees the doomed items
+    impl_->relistItems();
 
     host_.instances().deliverChangeID(pairs);
     notifyItemsChanged();

@@ -53,6 +53,10 @@ struct Item {
     Item *parent = nullptr;
     Item *boneObject = nullptr;  // bones only
     uint32_t group = 0;          // channel group serial, 0 = none
+    // Its place in the list `next` walks: the scene's objects, lights or
+    // cameras, or for a bone its object's bones.
+    uint32_t indexInKind = 0;
+    std::vector<Item *> bones;  // an object's bones in host order
 };
 
 struct Group {
@@ -123,7 +127,11 @@ inline HostItem itemHandle(const Item *item) {
 using namespace scene_tables;
 
 struct Scene::Impl {
-    std::vector<std::unique_ptr<Item>> items;    // host order; items[i]->id == i + 1
+    std::vector<std::unique_ptr<Item>> items;  // host order; items[i]->id == i + 1
+    // Objects, lights and cameras (by type) in host order, so that the item
+    // walks of "LW Item Info" take one step per item, as a real host's lists
+    // do; bones are listed by their object.
+    std::vector<Item *> kinds[3];
     std::vector<std::unique_ptr<Group>> groups;  // by serial; [0] unused
     std::vector<std::unique_ptr<Channel>> channels;
     std::vector<std::unique_ptr<Envelope>> envelopes;
@@ -136,6 +144,39 @@ struct Scene::Impl {
     Item *item(HostItem h) const {
         uintptr_t id = reinterpret_cast<uintptr_t>(h);
         return id >= 1 && id <= items.size() ? items[id - 1].get() : nullptr;
+    }
+    // The list `next` walks for this item.
+    const std::vector<Item *> *kindList(const Item *it) const {
+        if (it->type == ITEM_BONE) return it->boneObject ? &it->boneObject->bones : nullptr;
+        return it->type >= 0 && it->type < 3 ? &kinds[it->type] : nullptr;
+    }
+    // A new item, last in host order; a bone's object is given.
+    Item *appendItem(int type, const char *name, Item *boneObject = nullptr) {
+        auto item = std::make_unique<Item>();
+        item->id = static_cast<uint32_t>(items.size() + 1);
+        item->type = type;
+        item->name.set(name);
+        item->boneObject = boneObject;
+        items.push_back(std::move(item));
+        listItem(items.back().get());
+        return items.back().get();
+    }
+    // Puts an item at the end of its list; items are listed in host order.
+    void listItem(Item *it) {
+        std::vector<Item *> *list = nullptr;
+        if (it->type == ITEM_BONE && it->boneObject)
+            list = &it->boneObject->bones;
+        else if (it->type >= 0 && it->type < 3)
+            list = &kinds[it->type];
+        if (!list) return;
+        it->indexInKind = static_cast<uint32_t>(list->size());
+        list->push_back(it);
+    }
+    // Lists every item again, after items left the scene.
+    void relistItems() {
+        for (std::vector<Item *> &list : kinds) list.clear();
+        for (const auto &it : items) it->bones.clear();
+        for (const auto &it : items) listItem(it.get());
     }
     Group *group(HostChanGroup h) const { return slot(groups, serialOf(h, GROUP_TAG)); }
     Channel *channel(HostChannel h) const { return slot(channels, serialOf(h, CHANNEL_TAG)); }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "binding_fixture.h"
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
 #include "tests/support/host_call_counter.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,6 +231,62 @@ TEST_F(HostWorld, ItemWalkFollowsHostOrderPerTypeAndBonesPerObject) {
     EXPECT_EQ(items->type(a1), ITEM_BONE);
     EXPECT_STREQ(items->name(b1), "b1");
     EXPECT_EQ(items->type(nullptr), ITEM_NONE);
+}
+
+// Items added and deleted in any order: each walk still gives the items of
+// its kind in host order, bones per object, as the item list has them.
+TEST_F(HostWorld, ItemWalksKeepHostOrderAsItemsComeAndGo) {
+    std::mt19937 rng(20240611);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    for (int step = 0; step < 300; ++step) {
+        std::vector<HostItem> all = scene.items();
+        std::vector<HostItem> objects;
+        for (HostItem i : all)
+            if (scene.itemType(i) == ITEM_OBJECT) objects.push_back(i);
+        switch (all.size() < 8 ? pick(4) : pick(6)) {
+            case 0:
+                scene.addObject("O");
+                break;
+            case 1:
+                scene.addLight("L");
+                break;
+            case 2:
+                scene.addCamera("C");
+                break;
+            case 3:
+                if (!objects.empty()) {
+                    HostItem object =
+                        objects[static_cast<size_t>(pick(static_cast<int>(objects.size())))];
+                    HostItem parent = items->first(ITEM_BONE, object);
+                    scene.addBone(object, "B", pick(2) ? parent : nullptr);
+                }
+                break;
+            default:
+                scene.deleteItem(all[static_cast<size_t>(pick(static_cast<int>(all.size())))]);
+                break;
+        }
+
+        // What each walk must give, read from the item list itself.
+        all = scene.items();
+        std::vector<std::pair<int, HostItem>> walks = {
+            {ITEM_OBJECT, nullptr}, {ITEM_LIGHT, nullptr}, {ITEM_CAMERA, nullptr}};
+        for (HostItem i : all)
+            if (scene.itemType(i) == ITEM_OBJECT || scene.itemType(i) == ITEM_LIGHT)
+                walks.push_back({ITEM_BONE, i});  // a light has no bones
+        for (const auto &w : walks) {
+            std::vector<HostItem> expected, got;
+            for (HostItem i : all)
+                if (scene.itemType(i) == w.first &&
+                    (w.first != ITEM_BONE || scene.boneObject(i) == w.second))
+                    expected.push_back(i);
+            for (HostItem i = items->first(w.first, w.second); i; i = items->next(i)) {
+                got.push_back(i);
+                if (got.size() > all.size()) break;  // a walk that never ends
+            }
+            ASSERT_EQ(got, expected) << "step " << step << ", type " << w.first;
+        }
+    }
+    EXPECT_TRUE(host.misuseLog().empty());
 }
 
 TEST_F(HostWorld, NullNamesAreAnsweredAsNull) {
