@@ -1,6 +1,8 @@
 #include "hostsim/view/view_scene_layer.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "host/gizmo.h"
 #include "host/item_info.h"
@@ -24,6 +26,7 @@ constexpr float MARKER_COLOUR[4][4] = {{0.95f, 0.80f, 0.20f, 1.0f},
                                        {0.25f, 0.40f, 0.90f, 1.0f}};
 
 constexpr int MARKER_RADIUS = 5;   // pixels
+constexpr int NAME_LINE_PX = 15;   // one name under another
 constexpr int GRID_LINES_MAX = 512;  // per direction: a tiny unit does not flood the layer
 
 // Every element of the layer lies far behind the gizmos' depth.
@@ -110,6 +113,8 @@ void drawSceneLayer(Host &host, int view, std::vector<DrawCall> *calls) {
     layer.line(ox, 0, ox, h);
 
     Scene &scene = host.scene();
+    // Items at one place (a rig at rest) get their names one under the other.
+    std::map<std::pair<long, long>, int> namesAt;
     for (HostItem item : scene.items()) {
         const Vec3 p = itemPosition(host, item);
         const double world[3] = {p.x, p.y, p.z};
@@ -128,7 +133,8 @@ void drawSceneLayer(Host &host, int view, std::vector<DrawCall> *calls) {
         layer.line(px, py - r, px, py + r);
         layer.colour(NAME_COLOUR);
         const char *name = scene.itemName(item);
-        layer.text(px + r + 4, py + 4, name ? name : "(unnamed)");
+        const int below = namesAt[{std::lround(px), std::lround(py)}]++;
+        layer.text(px + r + 4, py + 4 + below * NAME_LINE_PX, name ? name : "(unnamed)");
     }
 }
 

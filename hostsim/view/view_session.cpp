@@ -452,6 +452,7 @@ void ViewSession::shortcut(int key, int mods) {
                     if (!openScene(path, &error)) note("open: " + error);
                 }
             });
+        if (key == 'q') requestClose();
         if (key == 'z' && !shift) later([this] { undo(); });
         if ((key == 'z' && shift) || key == 'y') later([this] { redo(); });
         return;
@@ -675,6 +676,7 @@ bool ViewSession::askPath(const std::string &kind, std::string *path) {
 
 void ViewSession::note(const std::string &line) {
     log_.push_back(line);
+    if (logSink_) logSink_(line);
     // The log keeps the last lines only: a long session does not grow it.
     if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
 }

@@ -100,6 +100,9 @@ public:
     int windowHeight() const { return height_; }
     std::string title() const;
     const std::vector<std::string> &log() const { return log_; }
+    // Also hands every log line to `sink` as it is noted (the window prints
+    // them on its standard output).
+    void setLogSink(std::function<void(const std::string &)> sink) { logSink_ = std::move(sink); }
     bool playing() const { return playing_; }
     // The rectangle of a named widget in the last frame ("menu/File",
     // "timeline/scrub", "panel/OK", "panel/Add Channel", "panel/All
@@ -190,6 +193,7 @@ private:
     const ControlState *typing_ = nullptr;  // the text field being typed in
 
     std::vector<std::string> log_;
+    std::function<void(const std::string &)> logSink_;
     size_t seenCommands_ = 0, seenMisuse_ = 0, seenMessages_ = 0, seenEdits_ = 0;
     size_t seenGraphList_ = 0;
 

@@ -51,7 +51,7 @@ void ViewSession::drawMenuBar() {
             });
         track("menu/File/Save As");
         ImGui::Separator();
-        if (ImGui::MenuItem("Quit")) requestClose();
+        if (ImGui::MenuItem("Quit", "Ctrl+Q")) requestClose();
         track("menu/File/Quit");
         ImGui::EndMenu();
     }

@@ -253,6 +253,10 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
     int status = 0;
     {
         ViewSession session(frontend);
+        session.setLogSink([](const std::string &line) {
+            printf("%s\n", line.c_str());
+            fflush(stdout);
+        });
         if (!session.open(options, &error)) {
             fprintf(stderr, "hostsim view: %s\n", error.c_str());
             frontend.closeRenderer();
