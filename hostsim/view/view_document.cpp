@@ -44,8 +44,8 @@ ViewDocument::~ViewDocument() {
     host_.reset();
 }
 
-bool ViewDocument::open(const std::string &module, const std::string &scene, int width,
-                        int height, std::string *error) {
+bool ViewDocument::open(const std::string &module, const std::string &scene, int width, int height,
+                        std::string *error) {
     if (!gizmos_->openModule(module, error)) return false;
     if (const ServerInfo *handler = gizmos_->module()->findServer(MASTER_HANDLER_CLASS))
         server_ = handler->serverName;
@@ -69,8 +69,8 @@ bool ViewDocument::save(const std::string &path, std::string *error) {
         return false;
     }
     SceneEncoding encoding = encoding_;
-    if (target != path_) encoding = endsWith(target, ".bscene") ? SceneEncoding::Binary
-                                                                : SceneEncoding::Text;
+    if (target != path_)
+        encoding = endsWith(target, ".bscene") ? SceneEncoding::Binary : SceneEncoding::Text;
     SceneDocument doc;
     if (!captureScene(*host_, server_, &doc, error)) return false;
     if (!writeSceneFile(target, doc, encoding, error)) return false;

@@ -29,7 +29,7 @@
 namespace hostsim {
 
 struct DocumentSnapshot {
-    std::map<HostEnvelope, std::vector<KeyValue>> keys;  // every envelope's keys
+    std::map<HostEnvelope, std::vector<KeyValue>> keys;    // every envelope's keys
     std::vector<std::pair<void *, InstanceRecord>> banks;  // every live bank's record
     bool operator==(const DocumentSnapshot &o) const;
     bool operator!=(const DocumentSnapshot &o) const { return !(*this == o); }

@@ -106,9 +106,9 @@ enum class ViewCursor { Arrow, Hand, TextBeam, Move };
 class ViewFrontend {
 public:
     enum Wait {
-        GOT,     // *input holds the next input
-        TIMEOUT, // nothing came within the time asked
-        CLOSED   // no input will ever come again: the session ends
+        GOT,      // *input holds the next input
+        TIMEOUT,  // nothing came within the time asked
+        CLOSED    // no input will ever come again: the session ends
     };
     virtual ~ViewFrontend() = default;
     // Waits for the next input, at most `timeout` seconds (forever when

@@ -128,8 +128,10 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
             c.text = utf8ToLatin1(text);
             changed(c);
         }
-        if (ImGui::IsItemActive()) typing_ = &c;
-        else if (typing_ == &c) typing_ = nullptr;
+        if (ImGui::IsItemActive())
+            typing_ = &c;
+        else if (typing_ == &c)
+            typing_ = nullptr;
     } else if (c.typeName == "FloatControl") {
         double v = c.real;
         if (ImGui::InputDouble("##number", &v, 0, 0, "%.6g")) {
@@ -139,15 +141,16 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
     } else if (c.typeName == "MiniRGBControl") {
         float rgb[3];
         for (int k = 0; k < 3; ++k) rgb[k] = std::max(0, std::min(255, c.rgb[k])) / 255.0f;
-        if (ImGui::ColorEdit3("##rgb", rgb, ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB)) {
+        if (ImGui::ColorEdit3("##rgb", rgb,
+                              ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB)) {
             for (int k = 0; k < 3; ++k) c.rgb[k] = static_cast<int>(std::lround(rgb[k] * 255));
             changed(c);
         }
     } else if (c.typeName == "PopDownControl") {
         const std::vector<std::string> items = c.choiceItems();
         const bool valid = c.index >= 0 && c.index < static_cast<int>(items.size());
-        const ChoiceItemView shown = valid ? viewChoiceItem(items[static_cast<size_t>(c.index)])
-                                           : ChoiceItemView{};
+        const ChoiceItemView shown =
+            valid ? viewChoiceItem(items[static_cast<size_t>(c.index)]) : ChoiceItemView{};
         const std::string preview = valid ? "     " + latin1ToUtf8(shown.text) : "(none)";
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (ImGui::BeginCombo("##choice", preview.c_str(), ImGuiComboFlags_HeightLarge)) {
@@ -162,17 +165,16 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
                 }
                 track(name + "/item " + std::to_string(i));
                 if (view.hasChip)
-                    ImGui::GetWindowDrawList()->AddRectFilled(
-                        ImVec2(row.x + 2, row.y + 2), ImVec2(row.x + 14, row.y + 14),
-                        chipColour(view.rgb));
+                    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.x + 2, row.y + 2),
+                                                              ImVec2(row.x + 14, row.y + 14),
+                                                              chipColour(view.rgb));
                 ImGui::PopID();
             }
             ImGui::EndCombo();
         }
         if (valid && shown.hasChip)
-            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + 5, at.y + 4),
-                                                      ImVec2(at.x + 17, at.y + 16),
-                                                      chipColour(shown.rgb));
+            ImGui::GetWindowDrawList()->AddRectFilled(
+                ImVec2(at.x + 5, at.y + 4), ImVec2(at.x + 17, at.y + 16), chipColour(shown.rgb));
     } else if (c.typeName == "ButtonControl") {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (ImGui::Button(label.c_str(), ImVec2(w, h))) changed(c);

@@ -25,8 +25,8 @@ constexpr float MARKER_COLOUR[4][4] = {{0.95f, 0.80f, 0.20f, 1.0f},
                                        {0.40f, 0.75f, 0.95f, 1.0f},
                                        {0.25f, 0.40f, 0.90f, 1.0f}};
 
-constexpr int MARKER_RADIUS = 5;   // pixels
-constexpr int NAME_LINE_PX = 15;   // one name under another
+constexpr int MARKER_RADIUS = 5;     // pixels
+constexpr int NAME_LINE_PX = 15;     // one name under another
 constexpr int GRID_LINES_MAX = 512;  // per direction: a tiny unit does not flood the layer
 
 // Every element of the layer lies far behind the gizmos' depth.

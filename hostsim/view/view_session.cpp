@@ -63,7 +63,10 @@ std::string utf8ToLatin1(const std::string &text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-        unsigned code = extra == 0 ? c : extra == 1 ? (c & 0x1Fu) : extra == 2 ? (c & 0x0Fu) : (c & 0x07u);
+        unsigned code = extra == 0   ? c
+                        : extra == 1 ? (c & 0x1Fu)
+                        : extra == 2 ? (c & 0x0Fu)
+                                     : (c & 0x07u);
         size_t k = 1;
         for (; k <= static_cast<size_t>(extra) && i + k < text.size(); ++k)
             code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
@@ -106,17 +109,28 @@ void ViewSession::setUpUi() {
     io.IniFilename = nullptr;  // the window keeps no settings file
     io.LogFilename = nullptr;
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
-    static const int keys[][2] = {
-        {ImGuiKey_Tab, VIEW_KEY_TAB},         {ImGuiKey_LeftArrow, VIEW_KEY_LEFT},
-        {ImGuiKey_RightArrow, VIEW_KEY_RIGHT}, {ImGuiKey_UpArrow, VIEW_KEY_UP},
-        {ImGuiKey_DownArrow, VIEW_KEY_DOWN},   {ImGuiKey_PageUp, VIEW_KEY_PAGE_UP},
-        {ImGuiKey_PageDown, VIEW_KEY_PAGE_DOWN}, {ImGuiKey_Home, VIEW_KEY_HOME},
-        {ImGuiKey_End, VIEW_KEY_END},         {ImGuiKey_Insert, VIEW_KEY_INSERT},
-        {ImGuiKey_Delete, VIEW_KEY_DELETE},   {ImGuiKey_Backspace, VIEW_KEY_BACKSPACE},
-        {ImGuiKey_Space, ' '},                {ImGuiKey_Enter, VIEW_KEY_ENTER},
-        {ImGuiKey_Escape, VIEW_KEY_ESCAPE},   {ImGuiKey_KeyPadEnter, VIEW_KEY_KEYPAD_ENTER},
-        {ImGuiKey_A, 'a'}, {ImGuiKey_C, 'c'}, {ImGuiKey_V, 'v'}, {ImGuiKey_X, 'x'},
-        {ImGuiKey_Y, 'y'}, {ImGuiKey_Z, 'z'}};
+    static const int keys[][2] = {{ImGuiKey_Tab, VIEW_KEY_TAB},
+                                  {ImGuiKey_LeftArrow, VIEW_KEY_LEFT},
+                                  {ImGuiKey_RightArrow, VIEW_KEY_RIGHT},
+                                  {ImGuiKey_UpArrow, VIEW_KEY_UP},
+                                  {ImGuiKey_DownArrow, VIEW_KEY_DOWN},
+                                  {ImGuiKey_PageUp, VIEW_KEY_PAGE_UP},
+                                  {ImGuiKey_PageDown, VIEW_KEY_PAGE_DOWN},
+                                  {ImGuiKey_Home, VIEW_KEY_HOME},
+                                  {ImGuiKey_End, VIEW_KEY_END},
+                                  {ImGuiKey_Insert, VIEW_KEY_INSERT},
+                                  {ImGuiKey_Delete, VIEW_KEY_DELETE},
+                                  {ImGuiKey_Backspace, VIEW_KEY_BACKSPACE},
+                                  {ImGuiKey_Space, ' '},
+                                  {ImGuiKey_Enter, VIEW_KEY_ENTER},
+                                  {ImGuiKey_Escape, VIEW_KEY_ESCAPE},
+                                  {ImGuiKey_KeyPadEnter, VIEW_KEY_KEYPAD_ENTER},
+                                  {ImGuiKey_A, 'a'},
+                                  {ImGuiKey_C, 'c'},
+                                  {ImGuiKey_V, 'v'},
+                                  {ImGuiKey_X, 'x'},
+                                  {ImGuiKey_Y, 'y'},
+                                  {ImGuiKey_Z, 'z'}};
     for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
     // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
     // the default glyph range, so the degree sign is there.
@@ -166,9 +180,8 @@ bool ViewSession::replaceDocument(const std::string &scene, std::string *error) 
     doc_.reset();
     doc_.reset(new ViewDocument);
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
-    const bool opened =
-        doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
-                   static_cast<int>(viewport_.h), error);
+    const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
+                                   static_cast<int>(viewport_.h), error);
     installUser();
     imageStale_ = true;
     frontend_.setTitle(title());
@@ -395,8 +408,10 @@ void ViewSession::apply(const ViewInput &in) {
     switch (in.kind) {
         case ViewInput::POINTER_MOVE:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (pointer_) pointerMotion(in.x, in.y);
-            else updateCursor(in.x, in.y);
+            if (pointer_)
+                pointerMotion(in.x, in.y);
+            else
+                updateCursor(in.x, in.y);
             break;
         case ViewInput::POINTER_DOWN:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
@@ -408,8 +423,10 @@ void ViewSession::apply(const ViewInput &in) {
             break;
         case ViewInput::POINTER_UP:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (b == 0 && pointer_) pointerRelease(in.x, in.y);
-            else io.MouseDown[b] = false;
+            if (b == 0 && pointer_)
+                pointerRelease(in.x, in.y);
+            else
+                io.MouseDown[b] = false;
             break;
         case ViewInput::WHEEL:
             io.MouseWheel += in.wheel;
@@ -441,11 +458,13 @@ void ViewSession::shortcut(int key, int mods) {
     const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
     const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
     if (ctrl) {
-        if (key == 's') later([this] {
+        if (key == 's')
+            later([this] {
                 std::string error;
                 if (!save(&error) && !error.empty()) note("save: " + error);
             });
-        if (key == 'o') later([this] {
+        if (key == 'o')
+            later([this] {
                 std::string path;
                 if (askPath("open", &path)) {
                     std::string error;

@@ -44,8 +44,8 @@ struct PanelState;
 struct ControlState;
 
 struct ViewOptions {
-    std::string scene;   // a scene file, "demo", or "" for an empty scene
-    std::string module;  // the module file
+    std::string scene;               // a scene file, "demo", or "" for an empty scene
+    std::string module;              // the module file
     int width = 1280, height = 800;  // the window, pixels
 };
 
@@ -92,7 +92,7 @@ public:
 
     // ---- what is shown
     ViewDocument &document() { return *doc_; }
-    const Image &viewportImage();  // painted when stale
+    const Image &viewportImage();                        // painted when stale
     int viewportSerial() const { return imageSerial_; }  // changes with every repaint
     ViewRect viewportRect() const { return viewport_; }
     ImDrawData *drawData() const;

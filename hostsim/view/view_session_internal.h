@@ -20,7 +20,7 @@ struct ViewSession::Modal {
     int result = 0;               // what the dialog answered
     int cancelResult = 0;         // what it answers when the session ends under it
     bool done = false;
-    int serial = 0;               // tells apart the ImGui popups of nested dialogs
+    int serial = 0;  // tells apart the ImGui popups of nested dialogs
 };
 
 // The module's texts are 8-bit Latin-1 (0xB0 is the degree sign); the UI

@@ -45,7 +45,8 @@ void ViewSession::drawMenuBar() {
         track("menu/File/Open");
         if (ImGui::MenuItem("Save", "Ctrl+S")) shortcut('s', VIEW_MOD_CTRL);
         track("menu/File/Save");
-        if (ImGui::MenuItem("Save As...")) later([this] {
+        if (ImGui::MenuItem("Save As..."))
+            later([this] {
                 std::string path, error;
                 if (askPath("save as", &path) && !saveAs(path, &error)) note("save: " + error);
             });
@@ -121,11 +122,13 @@ void ViewSession::drawTimeline() {
     };
     if (ImGui::IsItemActive()) {
         const double t = (ImGui::GetIO().MousePos.x - inner0) / std::max(1.0f, inner1 - inner0);
-        const int frame = first + static_cast<int>(std::lround(std::max(0.0, std::min(1.0, t)) * span));
+        const int frame =
+            first + static_cast<int>(std::lround(std::max(0.0, std::min(1.0, t)) * span));
         // Each frame the bar passes is one time change, sent once.
         if (frame != scrubFrame_ || frame != scene.frame()) {
             scrubFrame_ = frame;
-            if (frame != scene.frame()) later([this, frame] {
+            if (frame != scene.frame())
+                later([this, frame] {
                     setPlaying(false);
                     setTime(frame);
                 });
@@ -180,8 +183,9 @@ void ViewSession::drawModal(size_t depth) {
     if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
     const ImVec2 centre(width_ / 2.0f, height_ / 2.0f);
     ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal(title.c_str(), nullptr,
-                               ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+    if (ImGui::BeginPopupModal(
+            title.c_str(), nullptr,
+            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         switch (m.kind) {
             case Modal::PANEL:
                 drawPanel(m);
@@ -231,8 +235,7 @@ void ViewSession::drawPathPrompt(Modal &m) {
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
     ImGui::SetNextItemWidth(420);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    const bool entered =
-        ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);
     track("prompt/path");
     if (!m.problem.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", m.problem.c_str());
     if (ImGui::Button(m.kind == Modal::OPEN ? "Open" : "Save", ImVec2(80, 0)) || entered) {

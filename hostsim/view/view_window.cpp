@@ -14,22 +14,38 @@ namespace {
 
 int keyOf(SDL_Keycode sym) {
     switch (sym) {
-        case SDLK_TAB: return VIEW_KEY_TAB;
-        case SDLK_LEFT: return VIEW_KEY_LEFT;
-        case SDLK_RIGHT: return VIEW_KEY_RIGHT;
-        case SDLK_UP: return VIEW_KEY_UP;
-        case SDLK_DOWN: return VIEW_KEY_DOWN;
-        case SDLK_PAGEUP: return VIEW_KEY_PAGE_UP;
-        case SDLK_PAGEDOWN: return VIEW_KEY_PAGE_DOWN;
-        case SDLK_HOME: return VIEW_KEY_HOME;
-        case SDLK_END: return VIEW_KEY_END;
-        case SDLK_INSERT: return VIEW_KEY_INSERT;
-        case SDLK_DELETE: return VIEW_KEY_DELETE;
-        case SDLK_BACKSPACE: return VIEW_KEY_BACKSPACE;
-        case SDLK_RETURN: return VIEW_KEY_ENTER;
-        case SDLK_ESCAPE: return VIEW_KEY_ESCAPE;
-        case SDLK_KP_ENTER: return VIEW_KEY_KEYPAD_ENTER;
-        default: return sym > 0 && sym < 128 ? tolower(sym) : 0;
+        case SDLK_TAB:
+            return VIEW_KEY_TAB;
+        case SDLK_LEFT:
+            return VIEW_KEY_LEFT;
+        case SDLK_RIGHT:
+            return VIEW_KEY_RIGHT;
+        case SDLK_UP:
+            return VIEW_KEY_UP;
+        case SDLK_DOWN:
+            return VIEW_KEY_DOWN;
+        case SDLK_PAGEUP:
+            return VIEW_KEY_PAGE_UP;
+        case SDLK_PAGEDOWN:
+            return VIEW_KEY_PAGE_DOWN;
+        case SDLK_HOME:
+            return VIEW_KEY_HOME;
+        case SDLK_END:
+            return VIEW_KEY_END;
+        case SDLK_INSERT:
+            return VIEW_KEY_INSERT;
+        case SDLK_DELETE:
+            return VIEW_KEY_DELETE;
+        case SDLK_BACKSPACE:
+            return VIEW_KEY_BACKSPACE;
+        case SDLK_RETURN:
+            return VIEW_KEY_ENTER;
+        case SDLK_ESCAPE:
+            return VIEW_KEY_ESCAPE;
+        case SDLK_KP_ENTER:
+            return VIEW_KEY_KEYPAD_ENTER;
+        default:
+            return sym > 0 && sym < 128 ? tolower(sym) : 0;
     }
 }
 
@@ -122,8 +138,9 @@ public:
         const Image &image = session.viewportImage();
         if (!texture_ || textureW_ != image.width() || textureH_ != image.height()) {
             if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STREAMING, image.width(), image.height());
+            texture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                  image.width(), image.height());
             textureW_ = image.width();
             textureH_ = image.height();
             textureSerial_ = -1;

@@ -11,9 +11,9 @@
 namespace hostsim {
 
 struct WindowOptions {
-    std::string screenshot;  // write the window to this PNG, then close it
+    std::string screenshot;   // write the window to this PNG, then close it
     int screenshotFrame = 0;  // ... at the first frame shown after this many inputs
-    bool openPanel = false;  // open the bank's editing panel at the start
+    bool openPanel = false;   // open the bank's editing panel at the start
 };
 
 // Opens the window and runs the session until it is closed. Returns the

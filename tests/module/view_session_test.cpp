@@ -1,6 +1,8 @@
 // The interactive window's logic without a display: a script of a person's
 // input (pointer, keys, text) played into a ViewSession over the module
 // file, and what the host, the scene and the saved file then hold.
+#include "hostsim/view/view_session.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include "hostsim/pointer_driver.h"
 #include "hostsim/scene.h"
 #include "hostsim/scene_file.h"
-#include "hostsim/view/view_session.h"
 #include "support/run_command.h"
 #include "support/view_script.h"
 
@@ -91,7 +92,9 @@ TEST_F(ViewSessionTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
     const double fps = session.document().scene().framesPerSecond();
     size_t keysBefore = 0;
     fe.steps = {
-        key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
+        key(hostsim::VIEW_KEY_RIGHT),
+        key(hostsim::VIEW_KEY_RIGHT),
+        key(hostsim::VIEW_KEY_RIGHT),
         check([&](ViewSession &s) {
             EXPECT_EQ(s.document().scene().frame(), 3);
             keysBefore = keysOfSlider(s, 0).size();
@@ -131,7 +134,8 @@ TEST_F(ViewSessionTest, ScrubbingSendsTimeChanges) {
         [&](ViewSession &) {
             // Press at the bar's middle and pull to three quarters.
             const int y = bar.centreY();
-            const int x0 = static_cast<int>(bar.x + bar.w / 2), x1 = static_cast<int>(bar.x + bar.w * 3 / 4);
+            const int x0 = static_cast<int>(bar.x + bar.w / 2),
+                      x1 = static_cast<int>(bar.x + bar.w * 3 / 4);
             return std::vector<ViewInput>{ViewInput::move(x0, y), ViewInput::down(x0, y),
                                           ViewInput::move((x0 + x1) / 2, y), ViewInput::move(x1, y),
                                           ViewInput::up(x1, y)};
@@ -152,9 +156,7 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
     const int slidersBefore = bankOf(session).sliderCount;
     fe.steps = {
         key('p'),
-        check([](ViewSession &s) {
-            ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
-        }),
+        check([](ViewSession &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
         // Picking a channel in the browser adds it; the module asks its
         // "Been Here" question on every addition.
         click("panel/All Channels/Face/Position.X"),
@@ -243,11 +245,15 @@ TEST_F(ViewSessionTest, ClosingWithUnsavedChangesAsks) {
     bool stillRunning = false;
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 25, 0),
-        [](ViewSession &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
+        [](ViewSession &) {
+            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+        },
         check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
         click("close/Cancel"),
         check([&](ViewSession &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
-        [](ViewSession &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
+        [](ViewSession &) {
+            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+        },
         click("close/Discard"),
     };
     play();

@@ -3,9 +3,8 @@
 // saved scene holds the new key, and the window's viewport shows, pixel for
 // pixel, what the window's logic paints for that saved scene.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>

@@ -65,8 +65,8 @@ inline ScriptFrontend::Step click(const std::string &widget) {
             ADD_FAILURE() << "no widget \"" << widget << "\" in the frame; it has:" << names;
             return {};
         }
-        return {ViewInput::move(r.centreX(), r.centreY()), ViewInput::down(r.centreX(), r.centreY()),
-                ViewInput::up(r.centreX(), r.centreY())};
+        return {ViewInput::move(r.centreX(), r.centreY()),
+                ViewInput::down(r.centreX(), r.centreY()), ViewInput::up(r.centreX(), r.centreY())};
     };
 }
 
@@ -106,7 +106,7 @@ inline ScriptFrontend::Step dragHandle(int handle, int dx, int dy, int steps = 4
 // Wheels the list `container` until `widget` lies inside it, as a person
 // scrolls a long list.
 inline ScriptFrontend::Step scrollTo(ScriptFrontend &fe, const std::string &widget,
-                              const std::string &container, int tries = 60) {
+                                     const std::string &container, int tries = 60) {
     return [&fe, widget, container, tries](ViewSession &s) -> std::vector<ViewInput> {
         ViewRect w, c;
         if (!s.widget(widget, &w) || !s.widget(container, &c)) {
