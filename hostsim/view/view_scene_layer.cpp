@@ -1,12 +1,12 @@
 #include "hostsim/view/view_scene_layer.h"
 
 #include <cmath>
-#include <map>
-#include <utility>
+#include <string>
 
 #include "host/gizmo.h"
 #include "host/item_info.h"
 #include "hostsim/host.h"
+#include "hostsim/rasterizer.h"
 #include "hostsim/scene.h"
 
 namespace hostsim {
@@ -26,7 +26,8 @@ constexpr float MARKER_COLOUR[4][4] = {{0.95f, 0.80f, 0.20f, 1.0f},
                                        {0.25f, 0.40f, 0.90f, 1.0f}};
 
 constexpr int MARKER_RADIUS = 5;     // pixels
-constexpr int NAME_LINE_PX = 15;     // one name under another
+constexpr int NAME_HEIGHT_PX = 12;   // a name's box, baseline at its bottom
+constexpr int NAME_GAP_PX = 3;       // between two names one under the other
 constexpr int GRID_LINES_MAX = 512;  // per direction: a tiny unit does not flood the layer
 
 // Every element of the layer lies far behind the gizmos' depth.
@@ -113,8 +114,12 @@ void drawSceneLayer(Host &host, int view, std::vector<DrawCall> *calls) {
     layer.line(ox, 0, ox, h);
 
     Scene &scene = host.scene();
-    // Items at one place (a rig at rest) get their names one under the other.
-    std::map<std::pair<long, long>, int> namesAt;
+    // Items at one place (a rig at rest) get their names one under the
+    // other: a name moves down until it overlaps none placed before it.
+    struct Box {
+        double x0, y0, x1, y1;
+    };
+    std::vector<Box> placed;
     for (HostItem item : scene.items()) {
         const Vec3 p = itemPosition(host, item);
         const double world[3] = {p.x, p.y, p.z};
@@ -133,8 +138,19 @@ void drawSceneLayer(Host &host, int view, std::vector<DrawCall> *calls) {
         layer.line(px, py - r, px, py + r);
         layer.colour(NAME_COLOUR);
         const char *name = scene.itemName(item);
-        const int below = namesAt[{std::lround(px), std::lround(py)}]++;
-        layer.text(px + r + 4, py + 4 + below * NAME_LINE_PX, name ? name : "(unnamed)");
+        const std::string text = name ? name : "(unnamed)";
+        Box box{px + r + 4, py - 8, px + r + 4 + viewportTextWidth(text), py + 4};
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Box &o : placed)
+                if (box.x0 < o.x1 && o.x0 < box.x1 && box.y0 < o.y1 && o.y0 < box.y1) {
+                    box.y0 = o.y1 + NAME_GAP_PX;
+                    box.y1 = box.y0 + NAME_HEIGHT_PX;
+                    moved = true;
+                }
+        }
+        placed.push_back(box);
+        layer.text(box.x0, box.y1, text.c_str());
     }
 }
 

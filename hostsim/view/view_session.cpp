@@ -604,8 +604,14 @@ void ViewSession::editBank() {
         return;
     }
     std::string error;
+    const size_t steps = doc_->undoSteps().size();
     const std::string answer = doc_->editBank(bank, &error);
-    if (!error.empty()) note("panel: " + error);
+    if (!error.empty())
+        note("panel: " + error);
+    else if (doc_->undoSteps().size() > steps)
+        note("panel: the bank changed (one undo step)");
+    else
+        note("panel: the bank did not change");
     if (!answer.empty()) note("options answered \"" + answer + "\"");
 }
 
