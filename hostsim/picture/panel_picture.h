@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "host/host_types.h"
-
 #include "hostsim/picture/rasterizer.h"
 
 namespace hostsim {

@@ -6,9 +6,9 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
-#include "hostsim/instances.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/viewports.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 

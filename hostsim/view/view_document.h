@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "host/host_types.h"
-#include "hostsim/gizmo_session.h"
-#include "hostsim/host.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

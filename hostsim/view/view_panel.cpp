@@ -12,9 +12,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hostsim/host.h"
-#include "hostsim/panel_picture.h"
-#include "hostsim/panels.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/panel_picture.h"
+#include "hostsim/services/panels.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_session_internal.h"
 

@@ -5,9 +5,9 @@
 
 #include "host/gizmo.h"
 #include "host/item_info.h"
-#include "hostsim/host.h"
-#include "hostsim/rasterizer.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/picture/rasterizer.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

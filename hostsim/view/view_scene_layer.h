@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/host_types.h"
-#include "hostsim/draw_recorder.h"
-#include "hostsim/viewports.h"
+#include "hostsim/picture/draw_recorder.h"
+#include "hostsim/services/viewports.h"
 
 namespace hostsim {
 

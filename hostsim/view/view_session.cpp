@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/host.h"
-#include "hostsim/instances.h"
-#include "hostsim/panels.h"
-#include "hostsim/pointer_driver.h"
-#include "hostsim/scene.h"
+#include "hostsim/host/host.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_scene_layer.h"
 #include "hostsim/view/view_session_internal.h"
-#include "hostsim/viewports.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

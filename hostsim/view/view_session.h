@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/draw_recorder.h"
-#include "hostsim/messages.h"
-#include "hostsim/rasterizer.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/picture/draw_recorder.h"
+#include "hostsim/picture/rasterizer.h"
 #include "hostsim/view/view_document.h"
 #include "hostsim/view/view_input.h"
 

@@ -10,11 +10,11 @@
 #include <cstdio>
 
 #include "bank/slider_bank.h"
-#include "hostsim/instances.h"
-#include "hostsim/panels.h"
-#include "hostsim/scene.h"
+#include "hostsim/services/panels.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_session_internal.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 

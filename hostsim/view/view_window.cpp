@@ -6,7 +6,7 @@
 #include <imgui_impl_sdlrenderer.h>
 #include <stdio.h>
 
-#include "hostsim/png_writer.h"
+#include "hostsim/picture/png_writer.h"
 
 namespace hostsim {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bank/slider_bank.h"
-#include "hostsim/instances.h"
-#include "hostsim/pointer_driver.h"
-#include "hostsim/scene.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/user/pointer_driver.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "support/run_command.h"
 #include "support/view_script.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "bank/slider_bank.h"
-#include "hostsim/png_writer.h"
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
 #include "support/view_script.h"
 

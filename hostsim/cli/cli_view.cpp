@@ -6,8 +6,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "hostsim/cli.h"
-#include "hostsim/cli_viewport.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_viewport.h"
 #include "hostsim/view/view_window.h"
 
 namespace hostsim {
