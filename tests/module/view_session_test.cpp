@@ -261,6 +261,36 @@ TEST_F(ViewSessionTest, ClosingWithUnsavedChangesAsks) {
     EXPECT_FALSE(session.running());
 }
 
+TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
+    open("demo");
+    const std::string saved = path("demo_saved.bscene");
+    const std::string other = copyOf("two_banks.scene");
+    fe.steps = {
+        dragHandle(KNOB_OF_SLIDER_0, 20, 0),
+        key('s', hostsim::VIEW_MOD_CTRL),
+        check(
+            [](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(saved),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([&](ViewSession &s) {
+            EXPECT_EQ(s.document().path(), saved);
+            EXPECT_FALSE(s.document().modified());
+            EXPECT_EQ(s.title(), "hostsim view: demo_saved.bscene");
+        }),
+        key('o', hostsim::VIEW_MOD_CTRL),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(other),
+        click("prompt/OK"),
+    };
+    play();
+    // A name ending in .bscene is written in the binary encoding.
+    EXPECT_EQ(testsupport::readFile(saved).substr(0, 4), "PQSB");
+    EXPECT_EQ(session.document().path(), other);
+    EXPECT_EQ(session.document().gizmos().banks().size(), 2u);
+    EXPECT_TRUE(session.document().undoSteps().empty());
+}
+
 TEST_F(ViewSessionTest, AddBankMakesANewInstanceWithItsGizmo) {
     open("");
     fe.steps = {key('b')};
