@@ -12,6 +12,29 @@
 
 namespace hostsim {
 
+namespace {
+
+const char *const HELP =
+    "usage: hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
+    "                    [--screenshot OUT.png [--after N]]\n"
+    "\n"
+    "Opens the host's window on a scene file, the built-in demonstration (demo)\n"
+    "or an empty scene. Drag the bank's knobs and buttons in the viewport.\n"
+    "\n"
+    "  Left/Right      previous/next frame      Space   play/stop\n"
+    "  P               the bank's editing panel B       add a bank\n"
+    "  Ctrl+S          save                     Ctrl+O  open a scene file\n"
+    "  Ctrl+Z          undo                     Ctrl+Shift+Z  redo\n"
+    "  Ctrl+Q          close (asks when there are unsaved changes)\n"
+    "\n"
+    "  --module MODULE     the module file (default: the one beside hostsim)\n"
+    "  --size WxH          the window's size (default 1280x800)\n"
+    "  --panel             open the bank's editing panel at the start\n"
+    "  --screenshot FILE   write the window to a PNG after N inputs (default 0)\n"
+    "                      and close it\n";
+
+}  // namespace
+
 int cliView(const Args &args) {
     ViewOptions options;
     WindowOptions window;
@@ -22,6 +45,10 @@ int cliView(const Args &args) {
         if (needsValue && i + 1 >= args.size()) {
             fprintf(stderr, "hostsim view: %s needs a value\n", a.c_str());
             return 2;
+        }
+        if (a == "--help" || a == "-h") {
+            fputs(HELP, stdout);
+            return 0;
         }
         if (a == "--module") {
             options.module = args[++i];
