@@ -55,6 +55,24 @@ struct Headless {
     }
 };
 
+TEST(ViewWindow, CommandLineRefusesBadOptionsAndTellsItsKeys) {
+    using testsupport::runProgram;
+    testsupport::CommandResult help = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Ctrl+Z"), std::string::npos) << help.out;
+    testsupport::CommandResult size = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--size", "0x10"});
+    EXPECT_EQ(size.status, 2);
+    EXPECT_NE(size.err.find("hostsim view: --size wants WxH"), std::string::npos) << size.err;
+    testsupport::CommandResult unknown = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--fast"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown option \"--fast\""), std::string::npos) << unknown.err;
+    if (!PLINQ_HOSTSIM_WINDOW) {
+        testsupport::CommandResult none = runProgram(PLINQ_HOSTSIM_PATH, {"view", "demo"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_NE(none.err.find("this build has no window"), std::string::npos) << none.err;
+    }
+}
+
 TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     if (!PLINQ_HOSTSIM_WINDOW) GTEST_SKIP() << "this build has no window (64-bit builds only)";
     TempDir dir;
