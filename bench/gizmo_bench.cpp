@@ -7,6 +7,11 @@
 //   bookkeeping of every call).
 // Draw/Rendered64: recorded and rasterised into a 640 x 480 picture: what
 //   one redraw costs the substitute host in all.
+// Raster/Bank64At1920x1080: the rasteriser alone on the recorded draw of
+//   that bank over a 1920 x 1080 viewport: clearing the picture and painting
+//   every call, what each redraw of the interactive window pays.
+// Raster/Bank2e9Wide: the same bank 2e9 pixels wide (a scene file can say
+//   so): elements far outside the picture cost nothing.
 // KnobDragStep: one adjust of a knob handle on a slider with a key at the
 //   current time (find the key, set its value), the per-motion cost of a drag.
 #include <benchmark/benchmark.h>
@@ -126,6 +131,32 @@ void BM_DrawRendered64(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_DrawRendered64)->Name("Draw/Rendered64")->Unit(benchmark::kMicrosecond);
+
+// Times clearing and painting the bank's recorded draw at 1920 x 1080.
+void rasterBench(benchmark::State &state, double bankWidth) {
+    Bench b;
+    b.viewports().reset(1920, 1080);
+    b.bank->width = bankWidth;
+    hostsim::DrawRecorder recorder;
+    b.funcs.draw(b.bank, recorder.access());
+    hostsim::Image image(1920, 1080);
+    for (auto _ : state) {
+        image.fill(hostsim::VIEWPORT_BACKGROUND);
+        hostsim::rasterize(recorder.calls(), image);
+        benchmark::DoNotOptimize(image.bytes().data());
+    }
+    state.counters["calls"] = static_cast<double>(recorder.calls().size());
+}
+
+void BM_RasterBank64(benchmark::State &state) {
+    rasterBench(state, 360);
+}
+BENCHMARK(BM_RasterBank64)->Name("Raster/Bank64At1920x1080")->Unit(benchmark::kMillisecond);
+
+void BM_RasterBank2e9Wide(benchmark::State &state) {
+    rasterBench(state, 2e9);
+}
+BENCHMARK(BM_RasterBank2e9Wide)->Name("Raster/Bank2e9Wide")->Unit(benchmark::kMillisecond);
 
 void BM_KnobDragStep(benchmark::State &state) {
     Bench b;

@@ -21,6 +21,7 @@ int cliConvert(const Args &args);  // cli_convert.cpp
 int cliRender(const Args &args);   // cli_render.cpp
 int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
+int cliView(const Args &args);     // cli_view.cpp
 
 }  // namespace hostsim
 

@@ -25,6 +25,9 @@ const Verb verbs[] = {
     {"drag", hostsim::cliDrag,
      "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH] [--module MODULE]\n"
      "               [-o OUT.png] [--save OUT [--text|--binary]]"},
+    {"view", hostsim::cliView,
+     "view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
+     "               [--screenshot OUT.png [--after N]]"},
 };
 
 void usage(FILE *to) {

@@ -23,7 +23,7 @@ void showLines(const char *kind, const char *line1, const char *line2) {
         m.line2 = text(line2);
         m.line1Null = !line1;
         m.line2Null = !line2;
-        messages->record(m);
+        messages->show(m);
     }
 }
 
@@ -42,9 +42,14 @@ Messages::Messages() {
         m.line2 = text(b);
         m.line1Null = !a;
         m.line2Null = !b;
-        messages->record(m);
-        return messages->nextAnswer();
+        return messages->show(m);
     };
+}
+
+int Messages::show(MessageRecord message) {
+    record(message);
+    if (asker_) return asker_(message);
+    return message.kind == "okCancel" ? nextAnswer() : 1;
 }
 
 int Messages::nextAnswer() {

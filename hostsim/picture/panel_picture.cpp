@@ -104,14 +104,8 @@ std::string numberText(double v) {
     return buf;
 }
 
-struct TreeRow {
-    int depth;
-    std::string text;
-    bool group;
-    HostChannel channel;
-};
-
-void walkGroup(const ChannelInfo &ci, HostChanGroup group, int depth, std::vector<TreeRow> &rows) {
+void walkGroup(const ChannelInfo &ci, HostChanGroup group, int depth,
+               std::vector<PanelTreeRow> &rows) {
     if (rows.size() >= static_cast<size_t>(MAX_TREE_ROWS)) return;
     const char *name = ci.groupName(group);
     rows.push_back({depth, name ? name : "(unnamed)", true, nullptr});
@@ -124,8 +118,10 @@ void walkGroup(const ChannelInfo &ci, HostChanGroup group, int depth, std::vecto
         walkGroup(ci, g, depth + 1, rows);
 }
 
-std::vector<TreeRow> channelTree() {
-    std::vector<TreeRow> rows;
+}  // namespace
+
+std::vector<PanelTreeRow> panelChannelTree() {
+    std::vector<PanelTreeRow> rows;
     Host *host = Host::current();
     auto *ci = host ? static_cast<const ChannelInfo *>(host->services().find(SERVICE_CHANNEL_INFO))
                     : nullptr;
@@ -134,6 +130,8 @@ std::vector<TreeRow> channelTree() {
         walkGroup(*ci, g, 0, rows);
     return rows;
 }
+
+namespace {
 
 // The first row shown of `count` rows in `visible` places, so that
 // `selected` (when there is one) is in view.
@@ -226,14 +224,14 @@ PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
             p.frame(area, EDGE);
             const int visible = std::max(0, (area.h - 4) / PanelService::ROW_HEIGHT);
             if (c.typeName == "ChannelControl") {
-                std::vector<TreeRow> rows = channelTree();
+                std::vector<PanelTreeRow> rows = panelChannelTree();
                 int selected = -1;
                 for (size_t i = 0; i < rows.size() && selected < 0; ++i)
                     if (!rows[i].group && rows[i].channel == c.pointer)
                         selected = static_cast<int>(i);
                 int first = firstShown(static_cast<int>(rows.size()), visible, selected, 0);
                 for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
-                    const TreeRow &row = rows[static_cast<size_t>(first + i)];
+                    const PanelTreeRow &row = rows[static_cast<size_t>(first + i)];
                     PixelRect line = {area.x + 2, area.y + 2 + i * PanelService::ROW_HEIGHT,
                                       area.w - 4, PanelService::ROW_HEIGHT};
                     bool marked = first + i == selected;

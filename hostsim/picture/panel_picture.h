@@ -21,7 +21,9 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
+#include "host/host_types.h"
 #include "hostsim/picture/rasterizer.h"
 
 namespace hostsim {
@@ -41,6 +43,17 @@ constexpr Rgba8 PANEL_TITLE_BAR = {0x3C, 0x4A, 0x5C, 0xFF};
 constexpr Rgba8 PANEL_FIELD = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr Rgba8 PANEL_BUTTON_FACE = {0xE8, 0xE8, 0xE8, 0xFF};
 constexpr Rgba8 PANEL_SELECTION = {0x5A, 0x8C, 0xD2, 0xFF};
+
+// One row of the channel browser as this host shows it: the groups below
+// the outermost one, each followed by its channels and then its subgroups,
+// indented by depth. Walked through the host's "Channel Info 2" service.
+struct PanelTreeRow {
+    int depth;
+    std::string text;     // the name, "(unnamed)" for none
+    bool group;           // a group row; else a channel row
+    HostChannel channel;  // a channel row's channel
+};
+std::vector<PanelTreeRow> panelChannelTree();
 
 class PanelPicture {
 public:

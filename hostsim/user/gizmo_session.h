@@ -44,6 +44,10 @@ public:
     // The face rig and its bank (demo_scene.h) in the host's empty scene.
     bool loadDemo(std::string *error);
 
+    // The module file opened by openModule (null before), for activating
+    // its other servers on a bank.
+    LoadedModule *module() const { return module_.get(); }
+
     // The banks with their gizmo, in creation order.
     const std::vector<void *> &banks() const { return banks_; }
     const GizmoFuncs *gizmo(void *bank) const;

@@ -170,6 +170,9 @@ public:
     // Moves a key in time (the keys stay sorted) or changes its value.
     bool setKeyTime(HostEnvelope envelope, HostEnvKey key, double time);
     bool setKeyValue(HostEnvelope envelope, HostEnvKey key, double value);
+    // Deletes a key (the host's own edits, e.g. an undo); false for a key
+    // that is not the envelope's.
+    bool removeKey(HostEnvelope envelope, HostEnvKey key);
 
     // ------------------------------------------------------- graph editor
     // `edit` opens the graph editor on one envelope: the list becomes that

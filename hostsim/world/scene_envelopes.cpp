@@ -130,6 +130,14 @@ bool Scene::setKeyValue(HostEnvelope envelope, HostEnvKey key, double value) {
     return true;
 }
 
+bool Scene::removeKey(HostEnvelope envelope, HostEnvKey key) {
+    Envelope *e = impl_->envelope(envelope);
+    const Key *k = e ? Impl::keyIn(*e, key) : nullptr;
+    if (!k) return false;
+    e->keys.erase(e->keys.begin() + (k - e->keys.data()));
+    return true;
+}
+
 // ------------------------------------------------------------ graph editor
 
 void Scene::editEnvelope(HostChanGroup group, HostEnvelope envelope, int flags, void *data) {

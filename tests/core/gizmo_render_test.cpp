@@ -2,6 +2,7 @@
 // viewport: pixels at known places.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,121 @@ TEST_F(Rasterizer, DegreeSignIsARingAboveTheBaseline) {
     EXPECT_LE(ring[3], 30 - 4);  // a ring high up, not a box down to the baseline
     EXPECT_GE(ring[2] - ring[0], 2);
     EXPECT_GE(ring[3] - ring[1], 2);
+}
+
+// ---------------------------------------------------- far outside the picture
+//
+// Coordinates a scene file can lead to (a bank 2e9 pixels wide, a position
+// of 1e30) are cut to the picture before any becomes an int: what lies in
+// the picture is painted as for any element, the rest costs nothing. Under
+// the sanitizer preset a conversion out of int's range would be reported.
+
+struct FarQuad {
+    const char *name;
+    double x0, y0, x1, y1;
+    std::vector<int> box;  // inked x0, y0, x1, y1; {w, h, -1, -1} for none
+};
+
+class RasterizerFarQuad : public Rasterizer, public ::testing::WithParamInterface<FarQuad> {};
+
+TEST_P(RasterizerFarQuad, PaintsOnlyWhatLiesInThePicture) {
+    const FarQuad &q = GetParam();
+    color(0, 0.5f, 1, 1);
+    quad(q.x0, q.y0, q.x1, q.y1, 0.5);
+    Image img = paint();
+    EXPECT_EQ(inked(img), q.box);
+    if (q.box[2] >= 0) {
+        for (int y = q.box[1]; y <= q.box[3]; ++y)
+            for (int x = q.box[0]; x <= q.box[2]; ++x)
+                ASSERT_EQ(img.at(x, y), (Rgba8{0, 128, 255, 255})) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RasterizerFarQuad,
+    ::testing::Values(FarQuad{"band_2e9_wide", -1e9, 10, 1e9, 20, {0, 10, 63, 19}},
+                      FarQuad{"beyond_int_both_ways", -1e300, -1e300, 1e300, 1e300, {0, 0, 63, 47}},
+                      FarQuad{"column_1e30_tall", 5, -1e30, 15, 1e30, {5, 0, 14, 47}},
+                      FarQuad{"wholly_right_of_the_picture", 1e12, 0, 2e12, 10, {64, 48, -1, -1}},
+                      FarQuad{"wholly_above_the_picture", 0, -5e9, 10, -4e9, {64, 48, -1, -1}},
+                      FarQuad{"infinite_corner", 0, 0, INFINITY, 10, {64, 48, -1, -1}},
+                      FarQuad{"nan_corner", 0, 0, NAN, 10, {64, 48, -1, -1}}),
+    [](const ::testing::TestParamInfo<FarQuad> &info) { return std::string(info.param.name); });
+
+TEST_F(Rasterizer, LinesReachingFarOutsideArePaintedWhereTheyCrossThePicture) {
+    color(0, 0, 0, 1);
+    auto line = [&](double ax, double ay, double bx, double by) {
+        const double a[3] = {ax, ay, 0.1}, b[3] = {bx, by, 0.1};
+        rec.access()->line(rec.access()->dispData, a, b, 3);
+    };
+    line(-3e9, 7.5, 3e9, 7.5);       // across, far beyond int both ways
+    line(-1e12, -1e12, 1e12, 1e12);  // the diagonal
+    line(1e30, 1e30, 2e30, 2e30);    // nowhere near
+    line(NAN, 3, 10, 3);             // no position at all
+    line(-INFINITY, 40.5, INFINITY, 40.5);
+    Image img = paint();
+    int painted = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const bool ink = img.at(x, y).r == 0;
+            painted += ink;
+            if (y == 7 || x == y) {
+                EXPECT_TRUE(ink) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(painted, 64 + 48 - 1);  // row 7 and the diagonal, which share (7, 7)
+}
+
+TEST_F(Rasterizer, DashesCountFromTheLinesFirstEndWhereverItStarts) {
+    color(0, 0, 0, 1);
+    rec.access()->setPattern(rec.access()->dispData, 3);
+    // Step k of these lines lands on column first + k: a column is inked
+    // when (column - first) mod 5 is 0, 1 or 2.
+    const double firsts[] = {-1000, -1e9, -2e9 - 5};
+    double y = 5.5;
+    for (double first : firsts) {
+        const double a[3] = {first, y, 0.1}, b[3] = {-first + 100, y, 0.1};
+        rec.access()->line(rec.access()->dispData, a, b, 3);
+        y += 10;
+    }
+    Image img = paint();
+    y = 5;
+    for (double first : firsts) {
+        for (int x = 0; x < img.width(); ++x) {
+            const long phase = static_cast<long>(std::fmod(x - first, 5.0));
+            EXPECT_EQ(img.at(x, static_cast<int>(y)).r == 0, phase < 3)
+                << "line from " << first << ", column " << x;
+        }
+        y += 10;
+    }
+}
+
+TEST_F(Rasterizer, TextAnchoredFarOutsideOrNowhereIsNotPainted) {
+    color(0, 0, 0, 1);
+    text(-3e9, 30, "Smile", 0);
+    text(3e9, 30, "Smile", 2);
+    text(10, 1e30, "Smile", 0);
+    text(NAN, 30, "Smile", 1);
+    text(1e300, 30, "Smile", 1);
+    EXPECT_EQ(inked(paint()), (std::vector<int>{64, 48, -1, -1}));
+    // Text that starts left of the picture shows its part inside it.
+    rec.clear();
+    text(-hostsim::viewportTextWidth("Smile") / 2.0, 30, "Smile", 0);
+    std::vector<int> box = inked(paint());
+    EXPECT_EQ(box[0], 0);
+    EXPECT_LT(box[2], hostsim::viewportTextWidth("Smile") / 2 + 2);
+}
+
+TEST_F(Rasterizer, ADepthThatIsNotANumberLeavesTheOthersInOrder) {
+    color(0, 0, 1, 1);
+    quad(0, 0, 10, 10, 0.02);
+    color(0, 1, 0, 1);
+    quad(2, 2, 8, 8, NAN);
+    color(1, 0, 0, 1);
+    quad(5, 5, 15, 15, 0.9);
+    Image img = paint();
+    EXPECT_EQ(img.at(1, 1), (Rgba8{0, 0, 255, 255}));
+    EXPECT_EQ(img.at(12, 12), (Rgba8{255, 0, 0, 255}));
 }
 
 // ------------------------------------------------------------ the bank

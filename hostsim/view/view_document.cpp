@@ -1,0 +1,190 @@
+#include "hostsim/view/view_document.h"
+
+#include <stdint.h>
+
+#include <cmath>
+
+#include "host/master_interface.h"
+#include "host/module_descriptor.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/world/instances.h"
+
+namespace hostsim {
+
+namespace {
+
+bool sameKeys(const std::vector<KeyValue> &a, const std::vector<KeyValue> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].time != b[i].time || a[i].value != b[i].value) return false;
+    return true;
+}
+
+bool endsWith(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+bool DocumentSnapshot::operator==(const DocumentSnapshot &o) const {
+    if (keys.size() != o.keys.size() || banks != o.banks) return false;
+    for (const auto &entry : keys) {
+        auto other = o.keys.find(entry.first);
+        if (other == o.keys.end() || !sameKeys(entry.second, other->second)) return false;
+    }
+    return true;
+}
+
+ViewDocument::ViewDocument() : host_(new Host), gizmos_(new GizmoSession(*host_)) {}
+
+ViewDocument::~ViewDocument() {
+    if (gizmos_->module()) host_->shutdown();
+    gizmos_.reset();
+    host_.reset();
+}
+
+bool ViewDocument::open(const std::string &module, const std::string &scene, int width, int height,
+                        std::string *error) {
+    if (!gizmos_->openModule(module, error)) return false;
+    if (const ServerInfo *handler = gizmos_->module()->findServer(MASTER_HANDLER_CLASS))
+        server_ = handler->serverName;
+    host_->viewports().reset(width, height);
+    if (scene == "demo") return gizmos_->loadDemo(error);
+    if (scene.empty()) return true;
+    SceneDocument doc;
+    if (!readSceneFile(scene, &doc, error, &encoding_)) return false;
+    if (!loadScene(doc, *host_, server_, error)) {
+        *error = scene + ": " + *error;
+        return false;
+    }
+    path_ = scene;
+    return gizmos_->activateGizmos(error);
+}
+
+bool ViewDocument::save(const std::string &path, std::string *error) {
+    const std::string target = path.empty() ? path_ : path;
+    if (target.empty()) {
+        *error = "no file to save to";
+        return false;
+    }
+    SceneEncoding encoding = encoding_;
+    if (target != path_)
+        encoding = endsWith(target, ".bscene") ? SceneEncoding::Binary : SceneEncoding::Text;
+    SceneDocument doc;
+    if (!captureScene(*host_, server_, &doc, error)) return false;
+    if (!writeSceneFile(target, doc, encoding, error)) return false;
+    path_ = target;
+    encoding_ = encoding;
+    savedDepth_ = undo_.size();
+    untracked_ = false;
+    return true;
+}
+
+void *ViewDocument::addBank(std::string *error) {
+    void *bank = host_->instances().create(error);
+    if (!bank) return nullptr;
+    if (!gizmos_->activateGizmos(error)) return nullptr;
+    // As after any change of the scene's instances: the new bank hears it.
+    host_->scene().notifyItemsChanged();
+    untracked_ = true;
+    return bank;
+}
+
+std::string ViewDocument::editBank(void *bank, std::string *error) {
+    if (!bank || !gizmos_->module()) {
+        *error = "no bank to edit";
+        return "";
+    }
+    InterfaceRecord face{};
+    face.inst = bank;
+    std::string why;
+    const int result =
+        gizmos_->module()->activate(MASTER_INTERFACE_CLASS, MASTER_INTERFACE_VERSION, &face, &why);
+    if (result != AFUNC_OK || !face.options) {
+        *error = MASTER_INTERFACE_CLASS " activation: " +
+                 (why.empty() ? activationResultName(result) : why);
+        return "";
+    }
+    const DocumentSnapshot before = snapshot();
+    const char *answer = face.options(bank);
+    commit("panel", before);
+    return answer ? answer : "";
+}
+
+DocumentSnapshot ViewDocument::snapshot() {
+    DocumentSnapshot s;
+    Scene &scene = host_->scene();
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
+        if (HostEnvelope env = scene.channelEnvelope(c)) s.keys[env] = scene.keys(env);
+    const InstanceFuncs &funcs = host_->instances().funcs();
+    for (void *bank : host_->instances().live()) {
+        InstanceRecord record;
+        record.server = server_;
+        if (funcs.save) {
+            RecordWriter writer(record);
+            funcs.save(bank, writer.state());
+        }
+        s.banks.emplace_back(bank, std::move(record));
+    }
+    return s;
+}
+
+void ViewDocument::restore(const DocumentSnapshot &s) {
+    Scene &scene = host_->scene();
+    for (const auto &entry : s.keys) {
+        HostEnvelope env = entry.first;
+        if (!scene.isLive(env)) continue;
+        // Keys the snapshot does not hold go; the others take its values.
+        std::vector<HostEnvKey> extra;
+        for (HostEnvKey k = scene.nextKey(env, nullptr); k; k = scene.nextKey(env, k)) {
+            KeyValue kv{};
+            scene.keyOf(env, k, &kv);
+            bool kept = false;
+            for (const KeyValue &want : entry.second)
+                kept = kept || std::fabs(want.time - kv.time) <= Scene::KEY_TIME_TOLERANCE;
+            if (!kept) extra.push_back(k);
+        }
+        for (HostEnvKey k : extra) scene.removeKey(env, k);
+        for (const KeyValue &want : entry.second) scene.setKey(env, want.time, want.value);
+    }
+    const InstanceFuncs &funcs = host_->instances().funcs();
+    for (const auto &bank : s.banks) {
+        if (!host_->instances().isLive(bank.first) || !funcs.load) continue;
+        RecordReader reader(bank.second);
+        funcs.load(bank.first, reader.state());
+    }
+    // The banks read their values again at the time they are at.
+    scene.setTime(scene.time());
+}
+
+bool ViewDocument::commit(const std::string &what, DocumentSnapshot before) {
+    DocumentSnapshot after = snapshot();
+    if (after == before) return false;
+    // A new step ends the redo line; a save that lay on it can no longer
+    // be reached by undoing.
+    if (savedDepth_ > undo_.size()) savedDepth_ = SIZE_MAX;
+    redo_.clear();
+    undo_.push_back({what, std::move(before), std::move(after)});
+    return true;
+}
+
+bool ViewDocument::undo() {
+    if (undo_.empty()) return false;
+    UndoStep step = std::move(undo_.back());
+    undo_.pop_back();
+    restore(step.before);
+    redo_.push_back(std::move(step));
+    return true;
+}
+
+bool ViewDocument::redo() {
+    if (redo_.empty()) return false;
+    UndoStep step = std::move(redo_.back());
+    redo_.pop_back();
+    restore(step.after);
+    undo_.push_back(std::move(step));
+    return true;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,106 @@
+// The scene a window works on: a host of its own with the module loaded,
+// the scene's banks with their gizmos, the file it came from, and the undo
+// history of what the person did to it.
+//
+// Undo works on snapshots: every envelope's keys and every bank's record as
+// the module's `save` writes it. An undo puts the keys back and loads the
+// bank's earlier record into the same instance with the module's `load`,
+// as hosts undo plug-in state; then a time change at the same time makes
+// every bank read its values again. One knob drag and one panel session
+// are one step each.
+#ifndef HOSTSIM_VIEW_VIEW_DOCUMENT_H
+#define HOSTSIM_VIEW_VIEW_DOCUMENT_H
+
+#include <stddef.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/host_types.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/host/host.h"
+#include "hostsim/user/gizmo_session.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+struct DocumentSnapshot {
+    std::map<HostEnvelope, std::vector<KeyValue>> keys;    // every envelope's keys
+    std::vector<std::pair<void *, InstanceRecord>> banks;  // every live bank's record
+    bool operator==(const DocumentSnapshot &o) const;
+    bool operator!=(const DocumentSnapshot &o) const { return !(*this == o); }
+};
+
+struct UndoStep {
+    std::string what;  // "knob drag", "panel", ...
+    DocumentSnapshot before, after;
+};
+
+class ViewDocument {
+public:
+    ViewDocument();
+    // Quits the host ("Quit", then every instance destroyed) before the
+    // module file closes.
+    ~ViewDocument();
+    ViewDocument(const ViewDocument &) = delete;
+    ViewDocument &operator=(const ViewDocument &) = delete;
+
+    // Opens the module and loads `scene`: a scene file, "demo" for the
+    // built-in face rig with its bank, or "" for an empty scene. The
+    // viewport is `width` x `height`. False with `error`.
+    bool open(const std::string &module, const std::string &scene, int width, int height,
+              std::string *error);
+
+    Host &host() { return *host_; }
+    Scene &scene() { return host_->scene(); }
+    GizmoSession &gizmos() { return *gizmos_; }
+    const std::string &path() const { return path_; }  // "" for demo and empty scenes
+    SceneEncoding encoding() const { return encoding_; }
+    const std::string &server() const { return server_; }
+
+    // Writes the scene (through every bank's `save`) to `path`, or to the
+    // file it came from when `path` is empty, in the file's encoding (text
+    // for a new file unless the name ends in ".bscene").
+    bool save(const std::string &path, std::string *error);
+
+    // A new bank (the host's "add" of a master handler instance), with
+    // its gizmo.
+    void *addBank(std::string *error);
+    // Calls the master interface's options callback on `bank`: the module's
+    // editing panel opens through the host's panel service. Returns what
+    // options answered ("" for none).
+    std::string editBank(void *bank, std::string *error);
+
+    // ---- undo
+    DocumentSnapshot snapshot();
+    void restore(const DocumentSnapshot &snapshot);
+    // Records a step when `before` and the scene now differ; true when it did.
+    bool commit(const std::string &what, DocumentSnapshot before);
+    bool undo();
+    bool redo();
+    const std::vector<UndoStep> &undoSteps() const { return undo_; }
+    const std::vector<UndoStep> &redoSteps() const { return redo_; }
+
+    // Unsaved changes: steps since the last save (or undone past it), or
+    // a change undo does not track (an added bank).
+    bool modified() const { return untracked_ || undo_.size() != savedDepth_; }
+    void markUntracked() { untracked_ = true; }
+
+private:
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<GizmoSession> gizmos_;
+    std::string path_;
+    SceneEncoding encoding_ = SceneEncoding::Text;
+    std::string server_ = "plinq_Sliders";
+    std::vector<UndoStep> undo_, redo_;
+    size_t savedDepth_ = 0;  // undo_.size() when last saved; SIZE_MAX: unreachable
+    bool untracked_ = false;
+};
+
+}  // namespace hostsim
+
+#endif

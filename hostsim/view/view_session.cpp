@@ -1,0 +1,737 @@
+#include "hostsim/view/view_session.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hostsim/host/host.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_scene_layer.h"
+#include "hostsim/view/view_session_internal.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+// How near a handle the pointer must be for the hand cursor, in pixels.
+constexpr double HANDLE_HOVER_PX = 8;
+// Frames shown after an input: the first takes it, the ones after show
+// what it changed (a popup appears a frame after it is opened, and a new
+// window is sized in its first frame before it is shown).
+constexpr int SETTLE_FRAMES = 3;
+
+std::string baseName(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "Face/MorphGroup/Smile" for an envelope's channel; "" when no channel has it.
+std::string envelopeText(Scene &scene, HostEnvelope env) {
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
+        if (scene.channelEnvelope(c) != env) continue;
+        std::string text = scene.channelName(c) ? scene.channelName(c) : "(unnamed)";
+        for (HostChanGroup g = scene.channelParent(c); g && g != scene.rootGroup();
+             g = scene.groupParent(g))
+            text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
+        return text;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string latin1ToUtf8(const std::string &text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string utf8ToLatin1(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+        unsigned code = extra == 0   ? c
+                        : extra == 1 ? (c & 0x1Fu)
+                        : extra == 2 ? (c & 0x0Fu)
+                                     : (c & 0x07u);
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra) && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        i += k;
+        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+    return out;
+}
+
+ViewSession::ViewSession(ViewFrontend &frontend)
+    : frontend_(frontend), image_(1, 1, VIEWPORT_BACKGROUND) {}
+
+ViewSession::~ViewSession() {
+    pointer_.reset();
+    // The host goes first: its shutdown may still show the module's dialogs,
+    // which are answered without the UI from here on.
+    if (doc_) {
+        doc_->host().panels().setUser(nullptr);
+        doc_->host().messages().setAsker(nullptr);
+    }
+    doc_.reset();
+    if (ui_) ImGui::DestroyContext(ui_);
+}
+
+bool ViewSession::open(const ViewOptions &options, std::string *error) {
+    options_ = options;
+    width_ = std::max(options.width, 200);
+    height_ = std::max(options.height, 200);
+    setUpUi();
+    layout();
+    if (!replaceDocument(options.scene, error)) return false;
+    settle();
+    return true;
+}
+
+void ViewSession::setUpUi() {
+    ui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(ui_);
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the window keeps no settings file
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    static const int keys[][2] = {{ImGuiKey_Tab, VIEW_KEY_TAB},
+                                  {ImGuiKey_LeftArrow, VIEW_KEY_LEFT},
+                                  {ImGuiKey_RightArrow, VIEW_KEY_RIGHT},
+                                  {ImGuiKey_UpArrow, VIEW_KEY_UP},
+                                  {ImGuiKey_DownArrow, VIEW_KEY_DOWN},
+                                  {ImGuiKey_PageUp, VIEW_KEY_PAGE_UP},
+                                  {ImGuiKey_PageDown, VIEW_KEY_PAGE_DOWN},
+                                  {ImGuiKey_Home, VIEW_KEY_HOME},
+                                  {ImGuiKey_End, VIEW_KEY_END},
+                                  {ImGuiKey_Insert, VIEW_KEY_INSERT},
+                                  {ImGuiKey_Delete, VIEW_KEY_DELETE},
+                                  {ImGuiKey_Backspace, VIEW_KEY_BACKSPACE},
+                                  {ImGuiKey_Space, ' '},
+                                  {ImGuiKey_Enter, VIEW_KEY_ENTER},
+                                  {ImGuiKey_Escape, VIEW_KEY_ESCAPE},
+                                  {ImGuiKey_KeyPadEnter, VIEW_KEY_KEYPAD_ENTER},
+                                  {ImGuiKey_A, 'a'},
+                                  {ImGuiKey_C, 'c'},
+                                  {ImGuiKey_V, 'v'},
+                                  {ImGuiKey_X, 'x'},
+                                  {ImGuiKey_Y, 'y'},
+                                  {ImGuiKey_Z, 'z'}};
+    for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
+    // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
+    // the default glyph range, so the degree sign is there.
+    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, FONT_PX);
+    if (!font) io.Fonts->AddFontDefault();
+    unsigned char *pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    // Without a renderer the atlas needs an id all the same; a renderer
+    // replaces it with its texture.
+    if (!io.Fonts->TexID) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
+    ImGui::StyleColorsDark();
+    ImGuiStyle &style = ImGui::GetStyle();
+    style.WindowRounding = 0;
+    style.FrameRounding = 2;
+    lastFrameTime_ = frontend_.now();
+}
+
+void ViewSession::layout() {
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float frame = FONT_PX + 2 * style.FramePadding.y;
+    const float line = FONT_PX + style.ItemSpacing.y;
+    menuHeight_ = frame;
+    // The timeline row, then five log lines, inside the window's padding.
+    bottomHeight_ = frame + style.ItemSpacing.y + 5 * line + 2 * style.WindowPadding.y + 4;
+    const float h = std::max(1.0f, height_ - menuHeight_ - bottomHeight_);
+    ViewRect vp{0, menuHeight_, static_cast<float>(width_), h};
+    if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
+    viewport_ = vp;
+    if (doc_) {
+        Viewport *v = doc_->host().viewports().find(0);
+        if (v && (v->width != static_cast<int>(vp.w) || v->height != static_cast<int>(vp.h)))
+            doc_->host().viewports().reset(static_cast<int>(vp.w), static_cast<int>(vp.h));
+    }
+}
+
+bool ViewSession::replaceDocument(const std::string &scene, std::string *error) {
+    pointer_.reset();
+    dragBefore_.reset();
+    bank_ = nullptr;
+    playing_ = false;
+    // One host is current at a time: the old one goes before the new one is made.
+    if (doc_) {
+        doc_->host().panels().setUser(nullptr);
+        doc_->host().messages().setAsker(nullptr);
+    }
+    doc_.reset();
+    doc_.reset(new ViewDocument);
+    seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
+    const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
+                                   static_cast<int>(viewport_.h), error);
+    installUser();
+    imageStale_ = true;
+    frontend_.setTitle(title());
+    if (opened) note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    collectLog();
+    return opened;
+}
+
+void ViewSession::installUser() {
+    doc_->host().panels().setUser([this](PanelState &panel) { return runPanel(panel); });
+    doc_->host().messages().setAsker([this](const MessageRecord &m) { return ask(m); });
+}
+
+ImDrawData *ViewSession::drawData() const {
+    ImGui::SetCurrentContext(ui_);
+    return ImGui::GetDrawData();
+}
+
+std::string ViewSession::title() const {
+    std::string name = doc_ && !doc_->path().empty() ? baseName(doc_->path())
+                       : options_.scene == "demo"    ? "demo"
+                                                     : "untitled";
+    return "hostsim view: " + name + (doc_ && doc_->modified() ? " *" : "");
+}
+
+bool ViewSession::widget(const std::string &name, ViewRect *rect) const {
+    auto it = widgets_.find(name);
+    if (it == widgets_.end()) return false;
+    if (rect) *rect = it->second;
+    return true;
+}
+
+std::vector<std::string> ViewSession::widgetNames() const {
+    std::vector<std::string> names;
+    for (const auto &w : widgets_) names.push_back(w.first);
+    return names;
+}
+
+std::vector<std::string> ViewSession::modalKinds() const {
+    static const char *const names[] = {"panel", "message", "open", "save as", "close"};
+    std::vector<std::string> kinds;
+    for (const Modal *m : modals_) kinds.push_back(names[m->kind]);
+    return kinds;
+}
+
+void *ViewSession::currentBank() const {
+    const std::vector<void *> &banks = doc_->gizmos().banks();
+    if (bank_ && std::find(banks.begin(), banks.end(), bank_) != banks.end()) return bank_;
+    return banks.empty() ? nullptr : banks.front();
+}
+
+bool ViewSession::handleAt(void *bank, int index, int *x, int *y) const {
+    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    if (!funcs || !funcs->handle) return false;
+    ToolEvent event{};
+    double world[3] = {0, 0, 0};
+    if (funcs->handle(bank, &event, index, world) != index + 1) return false;
+    double px = 0, py = 0, depth = 0;
+    if (!doc_->host().viewports().project(0, world, &px, &py, &depth)) return false;
+    *x = static_cast<int>(std::floor(px + viewport_.x));
+    *y = static_cast<int>(std::floor(py + viewport_.y));
+    return true;
+}
+
+const Image &ViewSession::viewportImage() {
+    if (!imageStale_) return image_;
+    const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
+    if (image_.width() != w || image_.height() != h)
+        image_ = Image(w, h, VIEWPORT_BACKGROUND);
+    else
+        image_.fill(VIEWPORT_BACKGROUND);
+    std::vector<DrawCall> layer;
+    drawSceneLayer(doc_->host(), 0, &layer);
+    rasterize(layer, image_);
+    doc_->gizmos().drawAll(recorder_);
+    rasterize(recorder_.calls(), image_);
+    imageStale_ = false;
+    ++imageSerial_;
+    return image_;
+}
+
+// ------------------------------------------------------------------ loop
+
+int ViewSession::run() {
+    while (running_) {
+        ViewInput input;
+        const double timeout = playing_ ? 1.0 / std::max(1.0, doc_->scene().framesPerSecond()) : -1;
+        const ViewFrontend::Wait w = frontend_.waitInput(&input, timeout);
+        if (w == ViewFrontend::CLOSED) break;
+        if (w == ViewFrontend::TIMEOUT) input = ViewInput::of(ViewInput::TICK);
+        handle(input);
+    }
+    running_ = false;
+    return 0;
+}
+
+bool ViewSession::handle(const ViewInput &input) {
+    if (!running_) return false;
+    apply(input);
+    tickPlayback();
+    frame();
+    runPending();
+    settle();
+    return running_;
+}
+
+void ViewSession::settle() {
+    for (int i = 1; i < SETTLE_FRAMES && running_; ++i) {
+        frame();
+        runPending();
+    }
+    present();
+    collectLog();
+    frontend_.setTitle(title());
+}
+
+void ViewSession::frame() {
+    ImGui::SetCurrentContext(ui_);
+    ImGuiIO &io = ImGui::GetIO();
+    frontend_.beginFrame(*this);
+    const double now = frontend_.now();
+    io.DeltaTime = static_cast<float>(std::max(now - lastFrameTime_, 1e-4));
+    lastFrameTime_ = now;
+    io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
+    ImGui::NewFrame();
+    widgets_.clear();
+    drawMenuBar();
+    drawTimeline();
+    drawModal(0);
+    ImGui::Render();
+    uiWantsMouse_ = io.WantCaptureMouse;
+    flushControlEvents();
+}
+
+void ViewSession::present() {
+    viewportImage();
+    frontend_.present(*this);
+}
+
+void ViewSession::runPending() {
+    // An action may open a modal loop that builds frames and gathers
+    // actions of its own: take the list first.
+    while (!pending_.empty()) {
+        std::vector<std::function<void()>> actions;
+        actions.swap(pending_);
+        for (auto &action : actions) {
+            action();
+            imageStale_ = true;
+            if (!running_) return;
+        }
+    }
+}
+
+int ViewSession::runModal(Modal &modal) {
+    static int serials = 0;
+    modal.serial = ++serials;
+    // A modal dialog holds the pointer: a drag under way ends here.
+    if (pointer_) pointerRelease(0, 0);
+    setPlaying(false);
+    modals_.push_back(&modal);
+    settle();
+    while (!modal.done) {
+        ViewInput input;
+        const ViewFrontend::Wait w = frontend_.waitInput(&input, -1);
+        if (w == ViewFrontend::CLOSED) {
+            // The window is gone: the dialog is answered as cancelled and
+            // the session ends once the module has its answer.
+            modal.result = modal.cancelResult;
+            running_ = false;
+            break;
+        }
+        if (w == ViewFrontend::TIMEOUT) continue;
+        if (input.kind == ViewInput::CLOSE_REQUEST) {
+            // Closing the window while a dialog is up cancels the dialog.
+            modal.result = modal.cancelResult;
+            modal.done = true;
+            break;
+        }
+        apply(input);
+        frame();
+        runPending();
+        if (!modal.done) settle();
+    }
+    modals_.pop_back();
+    imageStale_ = true;
+    if (running_) settle();
+    return modal.result;
+}
+
+int ViewSession::runPanel(PanelState &panel) {
+    Modal modal;
+    modal.kind = Modal::PANEL;
+    modal.panel = &panel;
+    changedControls_.clear();
+    editText_.clear();
+    typing_ = nullptr;
+    const int answer = runModal(modal);
+    changedControls_.clear();
+    editText_.clear();
+    typing_ = nullptr;
+    return answer;
+}
+
+int ViewSession::ask(const MessageRecord &message) {
+    // After the window is gone the dialog cannot be shown: OK, as a host
+    // with no one at it answers.
+    if (!running_) return 1;
+    Modal modal;
+    modal.kind = Modal::MESSAGE;
+    modal.message = message;
+    modal.cancelResult = message.kind == "okCancel" ? 0 : 1;
+    return runModal(modal);
+}
+
+// ----------------------------------------------------------------- input
+
+void ViewSession::apply(const ViewInput &in) {
+    ImGui::SetCurrentContext(ui_);
+    ImGuiIO &io = ImGui::GetIO();
+    io.KeyCtrl = (in.mods & VIEW_MOD_CTRL) != 0;
+    io.KeyShift = (in.mods & VIEW_MOD_SHIFT) != 0;
+    io.KeyAlt = (in.mods & VIEW_MOD_ALT) != 0;
+    const int b = in.button >= 0 && in.button < 5 ? in.button : 0;
+    switch (in.kind) {
+        case ViewInput::POINTER_MOVE:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (pointer_)
+                pointerMotion(in.x, in.y);
+            else
+                updateCursor(in.x, in.y);
+            break;
+        case ViewInput::POINTER_DOWN:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (b == 0 && modals_.empty() && !uiWantsMouse_ && !pointer_ &&
+                viewport_.contains(static_cast<float>(in.x), static_cast<float>(in.y)))
+                pointerPress(in.x, in.y);
+            else
+                io.MouseDown[b] = true;
+            break;
+        case ViewInput::POINTER_UP:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (b == 0 && pointer_)
+                pointerRelease(in.x, in.y);
+            else
+                io.MouseDown[b] = false;
+            break;
+        case ViewInput::WHEEL:
+            io.MouseWheel += in.wheel;
+            break;
+        case ViewInput::KEY_DOWN:
+            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
+            if (modals_.empty() && !io.WantTextInput) shortcut(in.key, in.mods);
+            break;
+        case ViewInput::KEY_UP:
+            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = false;
+            break;
+        case ViewInput::TEXT:
+            io.AddInputCharactersUTF8(in.text.c_str());
+            break;
+        case ViewInput::RESIZE:
+            width_ = std::max(in.x, 200);
+            height_ = std::max(in.y, 200);
+            layout();
+            break;
+        case ViewInput::CLOSE_REQUEST:
+            if (modals_.empty()) requestClose();
+            break;
+        case ViewInput::TICK:
+            break;
+    }
+}
+
+void ViewSession::shortcut(int key, int mods) {
+    const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
+    const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
+    if (ctrl) {
+        if (key == 's')
+            later([this] {
+                std::string error;
+                if (!save(&error) && !error.empty()) note("save: " + error);
+            });
+        if (key == 'o')
+            later([this] {
+                std::string path;
+                if (askPath("open", &path)) {
+                    std::string error;
+                    if (!openScene(path, &error)) note("open: " + error);
+                }
+            });
+        if (key == 'q') requestClose();
+        if (key == 'z' && !shift) later([this] { undo(); });
+        if ((key == 'z' && shift) || key == 'y') later([this] { redo(); });
+        return;
+    }
+    switch (key) {
+        case VIEW_KEY_LEFT:
+            later([this] { stepFrame(-1); });
+            break;
+        case VIEW_KEY_RIGHT:
+            later([this] { stepFrame(1); });
+            break;
+        case ' ':
+            later([this] { setPlaying(!playing_); });
+            break;
+        case 'p':
+            later([this] { editBank(); });
+            break;
+        case 'b':
+            later([this] { addBank(); });
+            break;
+        default:
+            break;
+    }
+}
+
+void ViewSession::pointerPress(int x, int y) {
+    const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
+    viewportImage();  // the press goes to what the person sees
+    void *bank = doc_->gizmos().bankAt(px, py);
+    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    if (!funcs) return;
+    bank_ = bank;
+    setPlaying(false);
+    dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
+    pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
+    pointer_->press(px, py);
+    frontend_.setCursor(ViewCursor::Hand);
+}
+
+void ViewSession::pointerMotion(int x, int y) {
+    pointer_->motion(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    imageStale_ = true;
+}
+
+void ViewSession::pointerRelease(int x, int y) {
+    std::unique_ptr<PointerDriver> pointer = std::move(pointer_);
+    pointer->release(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    imageStale_ = true;
+    if (dragBefore_) {
+        std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
+        const DragReport &r = pointer->report();
+        const int sliders = (r.handleCount - 4) / 3;
+        const std::string what =
+            r.downResult == 1 ? "bank moved" : handleKindName(r.handle, sliders) + " drag";
+        if (doc_->commit(what, std::move(*before))) note(what);
+    }
+    updateCursor(x, y);
+}
+
+void ViewSession::updateCursor(int x, int y) {
+    ViewCursor cursor = ViewCursor::Arrow;
+    if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
+        const double px = x - viewport_.x, py = y - viewport_.y;
+        void *bank = doc_->gizmos().bankAt(px, py);
+        if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
+            PointerDriver probe(*funcs, bank, 0);
+            double distance = 0;
+            if (probe.nearestHandle(px, py, &distance) >= 0 && distance <= HANDLE_HOVER_PX)
+                cursor = ViewCursor::Hand;
+        }
+    }
+    frontend_.setCursor(cursor);
+}
+
+// ------------------------------------------------------------- actions
+
+bool ViewSession::save(std::string *error) {
+    if (doc_->path().empty()) {
+        std::string path;
+        if (!askPath("save as", &path)) return false;
+        return saveAs(path, error);
+    }
+    return saveAs("", error);
+}
+
+bool ViewSession::saveAs(const std::string &path, std::string *error) {
+    if (!doc_->save(path, error)) return false;
+    note("saved " + doc_->path());
+    frontend_.setTitle(title());
+    return true;
+}
+
+bool ViewSession::openScene(const std::string &path, std::string *error) {
+    // Read before anything is thrown away: a file that cannot be read
+    // leaves the scene that is open as it is.
+    SceneDocument check;
+    if (!readSceneFile(path, &check, error)) return false;
+    options_.scene = path;
+    if (replaceDocument(path, error)) return true;
+    note("open: " + *error);
+    // The module refused the file: an empty scene, so the window stays usable.
+    std::string again;
+    options_.scene = "";
+    replaceDocument("", &again);
+    return false;
+}
+
+void ViewSession::undo() {
+    if (doc_->undo()) note("undo: " + doc_->redoSteps().back().what);
+}
+
+void ViewSession::redo() {
+    if (doc_->redo()) note("redo: " + doc_->undoSteps().back().what);
+}
+
+void ViewSession::addBank() {
+    std::string error;
+    if (void *bank = doc_->addBank(&error)) {
+        bank_ = bank;
+        note("added a bank: " + doc_->host().instances().describe(bank));
+    } else {
+        note("add bank: " + error);
+    }
+}
+
+void ViewSession::editBank() {
+    void *bank = currentBank();
+    if (!bank) {
+        note("no bank to edit: add one first (B)");
+        return;
+    }
+    std::string error;
+    const size_t steps = doc_->undoSteps().size();
+    const std::string answer = doc_->editBank(bank, &error);
+    if (!error.empty())
+        note("panel: " + error);
+    else if (doc_->undoSteps().size() > steps)
+        note("panel: the bank changed (one undo step)");
+    else
+        note("panel: the bank did not change");
+    if (!answer.empty()) note("options answered \"" + answer + "\"");
+}
+
+void ViewSession::setTime(int frame) {
+    doc_->scene().goToFrame(frame);
+    imageStale_ = true;
+}
+
+void ViewSession::stepFrame(int delta) {
+    setPlaying(false);
+    setTime(doc_->scene().frame() + delta);
+}
+
+void ViewSession::setPlaying(bool playing) {
+    if (playing == playing_) return;
+    playing_ = playing;
+    playStart_ = frontend_.now();
+    playStartFrame_ = doc_->scene().frame();
+}
+
+void ViewSession::keyRange(int *firstFrame, int *lastFrame) {
+    Scene &scene = doc_->scene();
+    const double fps = scene.framesPerSecond();
+    double first = 0, last = 0;
+    bool any = false;
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
+        HostEnvelope env = scene.channelEnvelope(c);
+        if (!env) continue;
+        for (const KeyValue &k : scene.keys(env)) {
+            first = any ? std::min(first, k.time) : k.time;
+            last = any ? std::max(last, k.time) : k.time;
+            any = true;
+        }
+    }
+    auto frameOf = [fps](double t) {
+        const double f = std::round(t * fps);
+        return static_cast<int>(std::max(-1e9, std::min(1e9, f)));
+    };
+    *firstFrame = std::min(0, frameOf(first));
+    // A scene without keys still gets a second to scrub over.
+    *lastFrame = std::max(frameOf(last), *firstFrame + static_cast<int>(std::max(1.0, fps)));
+}
+
+void ViewSession::tickPlayback() {
+    if (!playing_) return;
+    int first = 0, last = 0;
+    keyRange(&first, &last);
+    const double fps = std::max(1.0, doc_->scene().framesPerSecond());
+    const long elapsed = static_cast<long>(std::floor((frontend_.now() - playStart_) * fps));
+    const long span = last - first + 1;
+    long frame = playStartFrame_ + elapsed;
+    if (frame > last) frame = first + (frame - first) % span;
+    if (frame != doc_->scene().frame()) setTime(static_cast<int>(frame));
+}
+
+void ViewSession::requestClose() {
+    if (!doc_->modified()) {
+        running_ = false;
+        return;
+    }
+    later([this] {
+        Modal modal;
+        modal.kind = Modal::CLOSE;
+        modal.cancelResult = CLOSE_DISCARD;
+        const int answer = runModal(modal);
+        if (answer == CLOSE_SAVE) {
+            std::string error;
+            if (!save(&error)) {
+                if (!error.empty()) note("save: " + error);
+                return;  // not saved: the window stays
+            }
+        }
+        if (answer != CLOSE_CANCEL) running_ = false;
+    });
+}
+
+bool ViewSession::askPath(const std::string &kind, std::string *path) {
+    Modal modal;
+    modal.kind = kind == "open" ? Modal::OPEN : Modal::SAVE_AS;
+    modal.path = doc_->path().empty() ? (kind == "open" ? "" : "untitled.scene") : doc_->path();
+    if (runModal(modal) != 1) return false;
+    *path = utf8ToLatin1(modal.path);
+    return !path->empty();
+}
+
+// ------------------------------------------------------------------- log
+
+void ViewSession::note(const std::string &line) {
+    log_.push_back(line);
+    if (logSink_) logSink_(line);
+    // The log keeps the last lines only: a long session does not grow it.
+    if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
+}
+
+void ViewSession::collectLog() {
+    if (!doc_) return;
+    Host &host = doc_->host();
+    Scene &scene = host.scene();
+    const auto &commands = scene.commandLog();
+    for (; seenCommands_ < commands.size(); ++seenCommands_)
+        note("command \"" + commands[seenCommands_].line + "\" (" + commands[seenCommands_].status +
+             ")");
+    const auto &edits = scene.editCalls();
+    for (; seenEdits_ < edits.size(); ++seenEdits_)
+        note("graph editor opened on " + envelopeText(scene, edits[seenEdits_].envelope));
+    const auto &list = scene.graphEditorList();
+    if (list.size() != seenGraphList_) {
+        std::string text = "graph editor's list:";
+        for (HostEnvelope env : list) text += " " + envelopeText(scene, env);
+        if (list.empty()) text += " (empty)";
+        note(text);
+        seenGraphList_ = list.size();
+    }
+    const auto &misuse = host.misuseLog();
+    for (; seenMisuse_ < misuse.size(); ++seenMisuse_) note("misuse: " + misuse[seenMisuse_]);
+    const auto &messages = host.messages().log();
+    for (; seenMessages_ < messages.size(); ++seenMessages_) {
+        const MessageRecord &m = messages[seenMessages_];
+        note("message " + m.kind + ": " + m.line1 + (m.line2.empty() ? "" : " / " + m.line2));
+    }
+}
+
+}  // namespace hostsim

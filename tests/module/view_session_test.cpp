@@ -1,0 +1,303 @@
+// The interactive window's logic without a display: a script of a person's
+// input (pointer, keys, text) played into a ViewSession over the module
+// file, and what the host, the scene and the saved file then hold.
+#include "hostsim/view/view_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bank/slider_bank.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/user/pointer_driver.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
+#include "support/run_command.h"
+#include "support/view_script.h"
+
+namespace {
+
+using hostsim::KeyValue;
+using hostsim::ViewInput;
+using hostsim::ViewRect;
+using hostsim::ViewSession;
+using namespace viewscript;
+
+const plinq::SliderBank &bankOf(ViewSession &s) {
+    return *static_cast<const plinq::SliderBank *>(s.currentBank());
+}
+
+std::vector<KeyValue> keysOfSlider(ViewSession &s, int slider) {
+    hostsim::Scene &scene = s.document().scene();
+    return scene.keys(scene.channelEnvelope(bankOf(s).sliders[slider].channel));
+}
+
+bool hasKeyAt(const std::vector<KeyValue> &keys, double t) {
+    for (const KeyValue &k : keys)
+        if (std::fabs(k.time - t) < 1e-6) return true;
+    return false;
+}
+
+class ViewSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/view_session_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fe.session = &session;
+    }
+    void TearDown() override {
+        for (const std::string &f : made) unlink(f.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string path(const std::string &name) {
+        made.push_back(dir + "/" + name);
+        return made.back();
+    }
+    // A copy of a sample scene to work on.
+    std::string copyOf(const std::string &sample) {
+        const std::string to = path(sample);
+        std::ofstream(to, std::ios::binary)
+            << testsupport::readFile(std::string(PLINQ_SOURCE_DIR) + "/scenes/" + sample);
+        return to;
+    }
+    void open(const std::string &scene, int w = 1000, int h = 700) {
+        hostsim::ViewOptions options;
+        options.scene = scene;
+        options.module = PLINQ_MODULE_PATH;
+        options.width = w;
+        options.height = h;
+        std::string error;
+        ASSERT_TRUE(session.open(options, &error)) << error;
+    }
+    void play() { session.run(); }
+
+    ScriptFrontend fe;
+    ViewSession session{fe};
+    std::string dir;
+    std::vector<std::string> made;
+};
+
+constexpr int KNOB_OF_SLIDER_0 = 0;  // handle 3i is slider i's knob
+
+TEST_F(ViewSessionTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
+    open("demo");
+    const double fps = session.document().scene().framesPerSecond();
+    size_t keysBefore = 0;
+    fe.steps = {
+        key(hostsim::VIEW_KEY_RIGHT),
+        key(hostsim::VIEW_KEY_RIGHT),
+        key(hostsim::VIEW_KEY_RIGHT),
+        check([&](ViewSession &s) {
+            EXPECT_EQ(s.document().scene().frame(), 3);
+            keysBefore = keysOfSlider(s, 0).size();
+            EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
+        }),
+        dragHandle(KNOB_OF_SLIDER_0, 40, 0, 5),
+        check([&](ViewSession &s) {
+            const std::vector<KeyValue> keys = keysOfSlider(s, 0);
+            EXPECT_EQ(keys.size(), keysBefore + 1);
+            EXPECT_TRUE(hasKeyAt(keys, 3 / fps));
+            // Five motions, one step to undo.
+            ASSERT_EQ(s.document().undoSteps().size(), 1u);
+            EXPECT_EQ(s.document().undoSteps()[0].what, "knob of slider 0 drag");
+            EXPECT_TRUE(s.document().modified());
+            EXPECT_NE(s.title().find(" *"), std::string::npos);
+        }),
+        key('z', hostsim::VIEW_MOD_CTRL),
+        check([&](ViewSession &s) {
+            EXPECT_EQ(keysOfSlider(s, 0).size(), keysBefore);
+            EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
+            EXPECT_FALSE(s.document().modified());
+        }),
+        key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
+        check([&](ViewSession &s) { EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 3 / fps)); }),
+    };
+    play();
+    EXPECT_TRUE(session.document().host().misuseLog().empty());
+}
+
+TEST_F(ViewSessionTest, ScrubbingSendsTimeChanges) {
+    open("demo");
+    hostsim::Instances &instances = session.document().host().instances();
+    instances.clearEventLog();
+    ViewRect bar;
+    fe.steps = {
+        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &bar)); }),
+        [&](ViewSession &) {
+            // Press at the bar's middle and pull to three quarters.
+            const int y = bar.centreY();
+            const int x0 = static_cast<int>(bar.x + bar.w / 2),
+                      x1 = static_cast<int>(bar.x + bar.w * 3 / 4);
+            return std::vector<ViewInput>{ViewInput::move(x0, y), ViewInput::down(x0, y),
+                                          ViewInput::move((x0 + x1) / 2, y), ViewInput::move(x1, y),
+                                          ViewInput::up(x1, y)};
+        },
+    };
+    play();
+    int timeChanges = 0;
+    for (const hostsim::DeliveredEvent &e : instances.eventLog()) timeChanges += e.code == 2;
+    EXPECT_GE(timeChanges, 2);  // the press and each frame passed
+    // The demo's keys run from 0 to 2 s: three quarters of the bar is about 1.5 s.
+    EXPECT_NEAR(session.document().scene().time(), 1.5, 0.1);
+    EXPECT_DOUBLE_EQ(bankOf(session).currentTime, session.document().scene().time());
+    EXPECT_TRUE(session.document().undoSteps().empty());  // time is not an edit
+}
+
+TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
+    open("demo");
+    const int slidersBefore = bankOf(session).sliderCount;
+    fe.steps = {
+        key('p'),
+        check([](ViewSession &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        // Picking a channel in the browser adds it; the module asks its
+        // "Been Here" question on every addition.
+        click("panel/All Channels/Face/Position.X"),
+        check([](ViewSession &s) {
+            EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
+        }),
+        click("message/OK"),
+        click("panel/Label"),
+        key('a', hostsim::VIEW_MOD_CTRL),  // select what the field holds, then type over it
+        typeText("Face X"),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([&](ViewSession &s) {
+            const plinq::SliderBank &bank = bankOf(s);
+            EXPECT_STREQ(bank.sliders[slidersBefore].label, "Face X");
+        }),
+        click("panel/OK"),
+        check([&](ViewSession &s) {
+            const plinq::SliderBank &bank = bankOf(s);
+            ASSERT_EQ(bank.sliderCount, slidersBefore + 1);
+            EXPECT_STREQ(bank.sliders[slidersBefore].label, "Face X");
+            EXPECT_TRUE(bank.sliders[slidersBefore].channel != nullptr);
+            ASSERT_EQ(s.document().undoSteps().size(), 1u);
+            EXPECT_EQ(s.document().undoSteps()[0].what, "panel");
+            EXPECT_TRUE(s.modalKinds().empty());
+        }),
+        // The whole panel session is one undo step: the bank's record from
+        // before the panel opened is loaded back.
+        key('z', hostsim::VIEW_MOD_CTRL),
+    };
+    play();
+    EXPECT_EQ(bankOf(session).sliderCount, slidersBefore);
+}
+
+TEST_F(ViewSessionTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
+    open("demo");
+    const int slidersBefore = bankOf(session).sliderCount;
+    fe.steps = {
+        click("timeline/panel"),
+        // Smile is in the bank already: the module warns.
+        scrollTo(fe, "panel/All Channels/Face/MorphGroup/Smile", "panel/All Channels"),
+        click("panel/All Channels/Face/MorphGroup/Smile"),
+        click("message/OK"),  // "Been Here"
+        check([](ViewSession &s) {
+            EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
+        }),
+        click("message/OK"),  // the warning
+        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        click("panel/Cancel"),
+    };
+    play();
+    const auto &messages = session.document().host().messages().log();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].kind, "okCancel");
+    EXPECT_EQ(messages[1].kind, "warning");
+    EXPECT_EQ(messages[1].line1, "Duplicate channel ID or channel name");
+    EXPECT_EQ(bankOf(session).sliderCount, slidersBefore);
+    EXPECT_TRUE(session.document().undoSteps().empty());
+}
+
+TEST_F(ViewSessionTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
+    const std::string scene = copyOf("face_rig.scene");
+    open(scene);
+    const double fps = session.document().scene().framesPerSecond();
+    fe.steps = {key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
+                dragHandle(KNOB_OF_SLIDER_0, 30, 0), key('s', hostsim::VIEW_MOD_CTRL)};
+    play();
+    EXPECT_FALSE(session.document().modified());
+    const double value = bankOf(session).sliders[0].value;
+
+    hostsim::SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::readSceneFile(scene, &doc, &error)) << error;
+    std::ostringstream t;
+    t << 2 / fps;
+    testsupport::CommandResult r = testsupport::runProgram(
+        PLINQ_HOSTSIM_PATH, {"scene", scene, "--time", t.str(), "--module", PLINQ_MODULE_PATH});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The report gives the first slider's value at that time as the drag left it.
+    std::ostringstream shown;
+    shown << value;
+    EXPECT_NE(r.out.find(shown.str()), std::string::npos) << r.out << "\nwanted " << shown.str();
+}
+
+TEST_F(ViewSessionTest, ClosingWithUnsavedChangesAsks) {
+    open("demo");
+    bool stillRunning = false;
+    fe.steps = {
+        dragHandle(KNOB_OF_SLIDER_0, 25, 0),
+        [](ViewSession &) {
+            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+        },
+        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        click("close/Cancel"),
+        check([&](ViewSession &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
+        [](ViewSession &) {
+            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+        },
+        click("close/Discard"),
+    };
+    play();
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(session.running());
+}
+
+TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
+    open("demo");
+    const std::string saved = path("demo_saved.bscene");
+    const std::string other = copyOf("two_banks.scene");
+    fe.steps = {
+        dragHandle(KNOB_OF_SLIDER_0, 20, 0),
+        key('s', hostsim::VIEW_MOD_CTRL),
+        check(
+            [](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(saved),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([&](ViewSession &s) {
+            EXPECT_EQ(s.document().path(), saved);
+            EXPECT_FALSE(s.document().modified());
+            EXPECT_EQ(s.title(), "hostsim view: demo_saved.bscene");
+        }),
+        key('o', hostsim::VIEW_MOD_CTRL),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(other),
+        click("prompt/OK"),
+    };
+    play();
+    // A name ending in .bscene is written in the binary encoding.
+    EXPECT_EQ(testsupport::readFile(saved).substr(0, 4), "PQSB");
+    EXPECT_EQ(session.document().path(), other);
+    EXPECT_EQ(session.document().gizmos().banks().size(), 2u);
+    EXPECT_TRUE(session.document().undoSteps().empty());
+}
+
+TEST_F(ViewSessionTest, AddBankMakesANewInstanceWithItsGizmo) {
+    open("");
+    fe.steps = {key('b')};
+    play();
+    ASSERT_EQ(session.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(session.document().host().instances().live().size(), 1u);
+    EXPECT_TRUE(session.document().modified());
+}
+
+}  // namespace

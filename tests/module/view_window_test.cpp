@@ -1,0 +1,133 @@
+// `hostsim view` end to end: the real window under Xvfb, driven by xdotool
+// (scripts/view-e2e). A knob drag at a frame without a key, then Ctrl+S: the
+// saved scene holds the new key, and the window's viewport shows, pixel for
+// pixel, what the window's logic paints for that saved scene.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "bank/slider_bank.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/picture/png_writer.h"
+#include "support/run_command.h"
+#include "support/view_script.h"
+
+namespace {
+
+using namespace viewscript;
+
+constexpr int WIDTH = 900, HEIGHT = 600;
+constexpr int DRAG_PX = 36;
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/view_window_test_XXXXXX";
+        path = mkdtemp(tmpl) ? tmpl : "";
+    }
+    ~TempDir() {
+        for (const char *f : {"face.scene", "shot.png", "view.out", "xvfb.out"})
+            unlink((path + "/" + f).c_str());
+        rmdir(path.c_str());
+    }
+};
+
+// A session without a display on `scene` at the window's size, `frames`
+// frames on: where the first knob is, and what the viewport shows.
+struct Headless {
+    ScriptFrontend fe;
+    ViewSession session{fe};
+    Headless(const std::string &scene, int frames) {
+        fe.session = &session;
+        hostsim::ViewOptions options;
+        options.scene = scene;
+        options.module = PLINQ_MODULE_PATH;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        std::string error;
+        EXPECT_TRUE(session.open(options, &error)) << error;
+        for (int i = 0; i < frames; ++i) fe.steps.push_back(key(hostsim::VIEW_KEY_RIGHT));
+        session.run();
+    }
+};
+
+TEST(ViewWindow, CommandLineRefusesBadOptionsAndTellsItsKeys) {
+    using testsupport::runProgram;
+    testsupport::CommandResult help = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Ctrl+Z"), std::string::npos) << help.out;
+    testsupport::CommandResult size = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--size", "0x10"});
+    EXPECT_EQ(size.status, 2);
+    EXPECT_NE(size.err.find("hostsim view: --size wants WxH"), std::string::npos) << size.err;
+    testsupport::CommandResult unknown = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--fast"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown option \"--fast\""), std::string::npos) << unknown.err;
+    if (!PLINQ_HOSTSIM_WINDOW) {
+        testsupport::CommandResult none = runProgram(PLINQ_HOSTSIM_PATH, {"view", "demo"});
+        EXPECT_EQ(none.status, 1);
+        EXPECT_NE(none.err.find("this build has no window"), std::string::npos) << none.err;
+    }
+}
+
+TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
+    if (!PLINQ_HOSTSIM_WINDOW) GTEST_SKIP() << "this build has no window (64-bit builds only)";
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string scene = dir.path + "/face.scene";
+    std::ofstream(scene, std::ios::binary)
+        << testsupport::readFile(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene");
+
+    int kx = 0, ky = 0;
+    double fps = 30;
+    {
+        Headless before(scene, 3);
+        ASSERT_TRUE(before.session.handleAt(before.session.currentBank(), 0, &kx, &ky));
+        fps = before.session.document().scene().framesPerSecond();
+    }
+    testsupport::CommandResult r = testsupport::runProgram(
+        std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e",
+        {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene, std::to_string(WIDTH),
+         std::to_string(HEIGHT), std::to_string(kx), std::to_string(ky), std::to_string(DRAG_PX)});
+    if (r.status == 77) GTEST_SKIP() << "end-to-end window test " << r.out;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("saved"), std::string::npos) << r.out;
+
+    // The saved scene holds a new key at frame 3 on the first slider's
+    // channel, and the time the window was at.
+    Headless after(scene, 0);
+    EXPECT_EQ(after.session.document().scene().frame(), 3);
+    const plinq::SliderBank &bank =
+        *static_cast<const plinq::SliderBank *>(after.session.currentBank());
+    hostsim::Scene &s = after.session.document().scene();
+    bool keyed = false;
+    for (const hostsim::KeyValue &k : s.keys(s.channelEnvelope(bank.sliders[0].channel)))
+        keyed = keyed || std::fabs(k.time - 3 / fps) < 1e-6;
+    EXPECT_TRUE(keyed) << "no key at frame 3 in the saved scene";
+
+    // The window's viewport is what the session paints for the saved scene.
+    hostsim::Image shot(1, 1);
+    std::string error;
+    ASSERT_TRUE(hostsim::readPng(dir.path + "/shot.png", &shot, &error)) << error;
+    ASSERT_EQ(shot.width(), WIDTH);
+    ASSERT_EQ(shot.height(), HEIGHT);
+    const hostsim::Image &painted = after.session.viewportImage();
+    const ViewRect vp = after.session.viewportRect();
+    int differing = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x) {
+            hostsim::Rgba8 a = shot.at(x + static_cast<int>(vp.x), y + static_cast<int>(vp.y));
+            hostsim::Rgba8 b = painted.at(x, y);
+            differing += a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+    EXPECT_EQ(differing, 0) << "viewport pixels that differ from the painted scene";
+    if (differing && getenv("VIEW_TEST_KEEP")) {
+        hostsim::writePng(std::string(getenv("VIEW_TEST_KEEP")) + "/painted.png", painted);
+        hostsim::writePng(std::string(getenv("VIEW_TEST_KEEP")) + "/shot.png", shot);
+    }
+}
+
+}  // namespace
