@@ -21,6 +21,7 @@ int cliConvert(const Args &args);  // cli_convert.cpp
 int cliRender(const Args &args);   // cli_render.cpp
 int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
+int cliValidate(const Args &args); // validate/cli_validate.cpp
 
 }  // namespace hostsim
 

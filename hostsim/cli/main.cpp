@@ -25,6 +25,9 @@ const Verb verbs[] = {
     {"drag", hostsim::cliDrag,
      "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH] [--module MODULE]\n"
      "               [-o OUT.png] [--save OUT [--text|--binary]]"},
+    {"validate", hostsim::cliValidate,
+     "validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]\n"
+     "               [--scenes DIR] [--timeout SECONDS] | validate --list"},
 };
 
 void usage(FILE *to) {
