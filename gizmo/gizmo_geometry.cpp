@@ -1,4 +1,6 @@
 // Layout of a bank in viewport pixels and the positions of its handles.
+#include <math.h>
+
 #include "bank/host_services.h"
 #include "gizmo/bank_gizmo.h"
 #include "gizmo/gizmo_util.h"
@@ -42,7 +44,12 @@ double knobLeft(const SliderBank *bank, const SliderEntry *slider) {
     if (v < slider->rangeMin) v = slider->rangeMin;
     if (v > slider->rangeMax) v = slider->rangeMax;
     double range = slider->rangeMax - slider->rangeMin;
-    return bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
+    double k = bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
+    // A range so narrow (a denormal) that trackLength / range overflows gives
+    // infinity times a small or zero offset; the same point computed the
+    // other way round stays on the track.
+    if (!isfinite(k)) k = bank->trackX + bank->trackLength * ((v - slider->rangeMin) / range) - 4.0;
+    return k;
 }
 
 int gizmoCount(const SliderBank *bank) {
