@@ -35,6 +35,11 @@ struct ModelSlider {
     float color[3] = {0, 0, 0};
 };
 
+// A well-formed record read back into the bank it states (a version 1
+// record, which stores no items, reads as if every item were 0). False for
+// a record that does not follow the layout.
+bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc);
+
 // Decides whether allocation number k (from 1) fails.
 using Failing = std::function<bool(long k)>;
 

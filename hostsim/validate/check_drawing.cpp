@@ -62,8 +62,7 @@ public:
                     if (!drawAndJudge(ctx_, mh_, bank, 0, where)) return;
                 }
             }
-            mh_.destroy(bank);
-            if (!mh_.noLeak("after drawn banks were destroyed")) return;
+            if (!mh_.destroy(bank) || !mh_.noLeak("after drawn banks were destroyed")) return;
         }
         ctx_.phase("shutting the host down");
         mh_.finish();

@@ -10,6 +10,8 @@
 // every step the bank must save what the model says and hold exactly one
 // callback per slider the model has bound: every slider bound exactly
 // where its path says.
+#include <set>
+
 #include "host/channel_info.h"
 #include "host/master_handler.h"
 #include "hostsim/validate/binding_model.h"
@@ -24,6 +26,11 @@ namespace {
 const char *const itemNames[] = {"Face", "Arm", "Body", "Lamp", "Cam", "Head"};
 const char *const channelNames[] = {"Smile", "Blink", "Frown", "Position.X", "Rotation.H", "Later"};
 const char *const groupNames[] = {"MorphGroup", "Face", "Arm", "Extra"};
+
+// The scene's size is held between these, so that every step costs about
+// the same however long the storm.
+constexpr size_t MIN_ITEMS = 4;
+constexpr size_t MAX_ITEMS = 14;
 
 struct DestroyedChannel {
     HostChanGroup group;
@@ -108,9 +115,11 @@ private:
         return 0;
     }
 
+    // Installs the model's callback on every channel made since the last call.
     void listen() {
         Scene &s = mh_.scene();
-        for (HostChannel c : s.channelsBelow(s.rootGroup())) s.setChannelEvent(c, onChannel, this);
+        for (HostChannel c : s.channelsBelow(s.rootGroup()))
+            if (listening_.insert(c).second) s.setChannelEvent(c, onChannel, this);
     }
 
     // What the host delivered to the bank since the last step, in its order:
@@ -197,11 +206,12 @@ private:
                 s.renameItemRebuild(any(items), itemNames[ctx_.pick(6)]);
                 return "an item renamed, its channels rebuilt";
             case 9:
-                if (items.size() < 4) break;
+                if (items.size() < MIN_ITEMS) break;
                 s.deleteItem(any(items));
                 return "an item deleted";
             case 10:
             case 11: {
+                if (items.size() >= MAX_ITEMS) break;
                 // One event 278 once the object has its channels.
                 s.holdItemEvents();
                 HostItem object = s.addObject(itemNames[ctx_.pick(6)]);
@@ -225,6 +235,7 @@ private:
     void *bank_ = nullptr;
     size_t logged_ = 0, changes_ = 0;
     std::vector<DestroyedChannel> destroyed_;
+    std::set<HostChannel> listening_;  // channel handles are never used twice
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ public:
                 ctx_.fail("a panel is still open " + when);
                 return;
             }
+            ctx_.phase("saving and drawing the bank " + when);
             if (!savesAndDraws(bank, when)) return;
             if (ctx_.chance(20)) mh_.scene().setTime(ctx_.pick(40) / 4.0);
         }

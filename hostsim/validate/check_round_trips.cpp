@@ -3,7 +3,8 @@
 // saved again: the values must come back as given, value for value. Then
 // the scene with its banks is written in both encodings, loaded by a fresh
 // host and written again: the bytes must be the same. Scene files made by
-// the other build (--scenes) must load and save back to the same bytes.
+// the other build (--scenes) must load to the same scene, each bank bound
+// as the path rules say its record binds.
 #include <dirent.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "hostsim/scene_file.h"
+#include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
 
@@ -149,13 +151,48 @@ private:
         for (const std::string &f : files) {
             const std::string path = dir + "/" + f;
             ctx_.phase("the other build's scene file " + path);
-            std::string bytes;
-            if (!readBytes(path, &bytes)) {
-                ctx_.fail("cannot read " + path);
-                return;
-            }
-            if (!sameBytesAfterReload(bytes, "the other build's " + path)) return;
+            if (!loadsTheSame(path)) return;
         }
+    }
+
+    // A scene file the other build wrote loads here to the same scene, and
+    // each of its banks to what the path rules make of its record: what
+    // the bank then saves is what the model of its bindings says.
+    bool loadsTheSame(const std::string &path) {
+        std::string bytes, error;
+        SceneDocument file;
+        if (!readBytes(path, &bytes)) return ctx_.fail("cannot read " + path);
+        if (!parseScene(bytes, &file, &error)) return ctx_.fail(path + " cannot be read: " + error);
+        ModuleHost mh(ctx_);
+        if (!mh.open()) return false;
+        if (!loadScene(file, mh.host(), mh.server(), &error))
+            return ctx_.fail(path + " does not load: " + error);
+        SceneDocument loaded;
+        if (!captureScene(mh.host(), mh.server(), &loaded, &error))
+            return ctx_.fail(path + ", loaded, cannot be captured: " + error);
+        if (loaded.instances.size() != file.instances.size())
+            return ctx_.fail(path + " holds " + std::to_string(file.instances.size()) +
+                             " banks; loaded, the host has " +
+                             std::to_string(loaded.instances.size()));
+        for (size_t i = 0; i < file.instances.size(); ++i) {
+            BankRecordDesc desc;
+            if (!readBankRecord(file.instances[i], &desc))
+                return ctx_.fail(path + ": bank " + std::to_string(i) +
+                                 " is no well-formed record");
+            // Loading ends with event 278, which runs the rebind pass.
+            BindingModel model(mh.scene());
+            model.load(desc);
+            model.rebind();
+            const std::string d = firstDifference(model.saved(), loaded.instances[i].values);
+            if (!d.empty())
+                return ctx_.fail(path + ": bank " + std::to_string(i) +
+                                 " does not load as its record says: " + d);
+        }
+        SceneDocument scene = loaded;
+        scene.instances = file.instances;
+        if (scene != file) return ctx_.fail(path + " loads to another scene");
+        ctx_.add(COUNT_ROUND_TRIPS);
+        return mh.finish();
     }
 
     CheckContext &ctx_;

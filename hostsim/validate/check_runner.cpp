@@ -174,7 +174,11 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
     } else if (child.timedOut) {
         outcome.reason = "hung: no end within " + limitText(timeLimit) + where;
     } else if (WIFSIGNALED(child.status)) {
-        outcome.reason = "crashed with " + signalText(WTERMSIG(child.status)) + where;
+        // A finding made before the crash comes first: it is likely its cause.
+        outcome.reason = report->finding[0]
+                             ? std::string(report->finding) + "; then crashed with " +
+                                   signalText(WTERMSIG(child.status))
+                             : "crashed with " + signalText(WTERMSIG(child.status)) + where;
         if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     } else if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 && !report->finding[0] &&
                sanitizer.empty()) {

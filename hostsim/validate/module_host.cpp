@@ -120,7 +120,7 @@ InstanceRecord ModuleHost::save(void *bank, bool *ok) {
     return record;
 }
 
-void ModuleHost::destroy(void *bank) {
+bool ModuleHost::destroy(void *bank) {
     auto g = gizmos_.find(bank);
     if (g != gizmos_.end()) {
         if (g->second->done) g->second->done(bank);
@@ -128,6 +128,7 @@ void ModuleHost::destroy(void *bank) {
     }
     interfaces_.erase(bank);
     instances().destroy(bank);
+    return noMisuse("when a bank was destroyed");
 }
 
 const GizmoFuncs *ModuleHost::gizmo(void *bank) {
@@ -169,7 +170,8 @@ const InterfaceRecord *ModuleHost::interface(void *bank) {
 
 bool ModuleHost::noMisuse(const std::string &when) {
     const std::vector<std::string> &log = host_.misuseLog();
-    if (log.size() <= misuseSeen_) return true;
+    // A finding made before (say while destroying a bank) ends the step too.
+    if (log.size() <= misuseSeen_) return !ctx_.failed();
     const std::string first = log[misuseSeen_];
     const size_t more = log.size() - misuseSeen_ - 1;
     misuseSeen_ = log.size();
@@ -185,7 +187,7 @@ bool ModuleHost::noLeak(const std::string &when) {
     if (intercept::overflowed())
         return ctx_.fail("the module held more heap blocks at once than the validator can track");
     const long held = blocksHeld();
-    if (held <= 0) return true;
+    if (held <= 0) return !ctx_.failed();
     return ctx_.fail("the module still holds " + blocksText(held) + " (" +
                      std::to_string(intercept::liveBytes()) + " bytes) " + when);
 }

@@ -63,7 +63,9 @@ public:
     // The handler's `save`: what the bank writes. A save that returns an
     // error text is a finding (`ok` false).
     InstanceRecord save(void *bank, bool *ok = nullptr);
-    void destroy(void *bank);
+    // The handler's `destroy` (the gizmo told first that it is done). A
+    // finding when the host records misuse (e.g. callbacks left installed).
+    bool destroy(void *bank);
 
     // The gizmo's functions for `bank` ("MasterGizmo" activated on it the
     // first time); null with a finding when the activation fails.
@@ -71,7 +73,8 @@ public:
     // The options callback of "MasterInterface" activated on `bank`.
     const InterfaceRecord *interface(void *bank);
 
-    // A finding for each misuse the host recorded since the last call.
+    // A finding for the misuse the host recorded since the last call. Like
+    // noLeak, false also when the check has a finding already.
     bool noMisuse(const std::string &when);
     // Blocks the module holds beyond those it held after its activation.
     long blocksHeld() const;
