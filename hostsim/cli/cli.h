@@ -21,7 +21,9 @@ int cliConvert(const Args &args);  // cli_convert.cpp
 int cliRender(const Args &args);   // cli_render.cpp
 int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
-int cliValidate(const Args &args); // validate/cli_validate.cpp
+
+// Each check of a module file in its own process (cli_validate.cpp).
+int cliValidate(const Args &args);
 
 }  // namespace hostsim
 

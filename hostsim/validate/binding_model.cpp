@@ -1,7 +1,7 @@
 #include "hostsim/validate/binding_model.h"
 
-#include "hostsim/scene.h"
 #include "hostsim/validate/expectations.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/host_types.h"
-#include "hostsim/demo_scene.h"
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/user/demo_scene.h"
 #include "hostsim/validate/path_rules.h"
 
 namespace hostsim {

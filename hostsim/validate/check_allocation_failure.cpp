@@ -8,7 +8,7 @@
 // misuse, no leak, the documented result ("Tiny Allocation Failed" from
 // create; a path name dropped, which shows as a slider that cannot bind
 // by its path), and the same operation then succeeds.
-#include "hostsim/scripted_user.h"
+#include "hostsim/user/scripted_user.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/expectations.h"

@@ -12,13 +12,13 @@
 #include "host/master_handler.h"
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
-#include "hostsim/host.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/instances.h"
-#include "hostsim/messages.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/host/module_loader.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/expectations.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 namespace validate {

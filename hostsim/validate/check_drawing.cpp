@@ -8,10 +8,10 @@
 #include <float.h>
 #include <limits.h>
 
+#include "hostsim/services/viewports.h"
 #include "hostsim/validate/draw_check.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
-#include "hostsim/viewports.h"
 
 namespace hostsim {
 namespace validate {

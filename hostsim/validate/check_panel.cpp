@@ -11,8 +11,8 @@
 #include <limits.h>
 #include <math.h>
 
-#include "hostsim/messages.h"
-#include "hostsim/panels.h"
+#include "hostsim/host/messages.h"
+#include "hostsim/services/panels.h"
 #include "hostsim/validate/draw_check.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostsim/scene_file.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"

@@ -3,7 +3,7 @@
 #include <math.h>
 #include <stdio.h>
 
-#include "hostsim/draw_recorder.h"
+#include "hostsim/picture/draw_recorder.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/module_host.h"

@@ -13,12 +13,12 @@
 
 #include "host/gizmo.h"
 #include "host/master_interface.h"
-#include "hostsim/host.h"
-#include "hostsim/instance_record.h"
-#include "hostsim/instances.h"
-#include "hostsim/module_loader.h"
-#include "hostsim/scene.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
 #include "hostsim/validate/check.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {

@@ -1,7 +1,7 @@
 #include "hostsim/validate/path_rules.h"
 
 #include "host/item_info.h"
-#include "hostsim/scene.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "host/channel_info.h"
-#include "hostsim/scene.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/demo_scene.h"
-#include "hostsim/instance_record.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/user/demo_scene.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/path_rules.h"
 

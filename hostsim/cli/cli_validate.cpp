@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/cli.h"
-#include "hostsim/host.h"
-#include "hostsim/module_loader.h"
+#include "hostsim/cli/cli.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/check_runner.h"
