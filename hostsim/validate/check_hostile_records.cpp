@@ -60,6 +60,7 @@ public:
         full.sliders = 64;
         full.fullTexts = true;
         base_ = recordOf(randomBank(ctx_, mh_.scene(), channels_, full));
+        megabyte_ = randomText(ctx_, MEGABYTE);
         base_.server = mh_.server();
         mh_.scene().setTime(0.5);
 
@@ -119,7 +120,7 @@ private:
                     size_t s = at;
                     while (s < v.size() && v[s].kind != ValueKind::Str) ++s;
                     if (s == v.size()) s = 1;
-                    v[s] = RecordValue::str(randomText(ctx_, MEGABYTE));
+                    v[s] = RecordValue::str(megabyte_);
                     *how += "a string of a megabyte at " + std::to_string(s) + "; ";
                     break;
                 }
@@ -220,6 +221,7 @@ private:
     ModuleHost mh_;
     std::vector<HostChannel> channels_;
     InstanceRecord base_;
+    std::string megabyte_;  // one string of a megabyte, put wherever a mutation wants one
 };
 
 }  // namespace

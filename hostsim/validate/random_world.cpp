@@ -24,8 +24,15 @@ constexpr int PATH_NAMES = 24;
 }  // namespace
 
 std::string randomText(CheckContext &ctx, size_t length) {
+    // Eight bytes from each draw: texts of a megabyte are made often.
     std::string text(length, ' ');
-    for (char &c : text) c = static_cast<char>(1 + ctx.pick(255));
+    for (size_t i = 0; i < length; i += 8) {
+        uint64_t bits = ctx.rng()();
+        for (size_t k = 0; k < 8 && i + k < length; ++k, bits >>= 8) {
+            const char c = static_cast<char>(bits & 0xFF);
+            text[i + k] = c ? c : '\x01';
+        }
+    }
     return text;
 }
 
