@@ -48,6 +48,10 @@ double knobLeft(const SliderBank *bank, const SliderEntry *slider) {
     if (v > slider->rangeMax) v = slider->rangeMax;
     double range = slider->rangeMax - slider->rangeMin;
     double k = bank->trackX + bank->trackLength / range * (v - slider->rangeMin) - 4.0;
+    // A range so narrow (a denormal) that trackLength / range overflows gives
+    // infinity times a small or zero offset; the same point computed the
+    // other way round stays on the track.
+    if (!isfinite(k)) k = bank->trackX + bank->trackLength * ((v - slider->rangeMin) / range) - 4.0;
     // Ranges without end make no number either; the knob still has a place.
     return isfinite(k) ? k : bank->trackX - 4.0;
 }

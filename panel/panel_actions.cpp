@@ -1,3 +1,5 @@
+#include <float.h>
+#include <math.h>
 #include <string.h>
 
 #include "binding/binding_upkeep.h"
@@ -175,16 +177,24 @@ void onRemoveChannel(PanelControl *, void *data) {
     redrawControl(bank->ctlSelectedList);
 }
 
+// The scene record keeps a range bound as a float, and a load takes only
+// finite values: an entry that is no finite number changes nothing, and one
+// beyond the float range is held at the range's end, so that the bank the
+// user leaves is the bank the scene file gives back.
+void enterBound(double *bound, const SliderEntry &s, PanelControl *control) {
+    const double stored = storedBound(s, getControlFloat(control));
+    if (!isfinite(stored)) return;
+    *bound = stored > FLT_MAX ? FLT_MAX : stored < -FLT_MAX ? -FLT_MAX : stored;
+}
+
 void onRangeMinEdit(PanelControl *control, void *data) {
     SliderEntry *s = currentEntry(asBank(data));
-    if (!s) return;
-    s->rangeMin = storedBound(*s, getControlFloat(control));
+    if (s) enterBound(&s->rangeMin, *s, control);
 }
 
 void onRangeMaxEdit(PanelControl *control, void *data) {
     SliderEntry *s = currentEntry(asBank(data));
-    if (!s) return;
-    s->rangeMax = storedBound(*s, getControlFloat(control));
+    if (s) enterBound(&s->rangeMax, *s, control);
 }
 
 void onLabelEdit(PanelControl *control, void *data) {

@@ -23,6 +23,9 @@ int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
 int cliView(const Args &args);     // cli_view.cpp
 
+// Each check of a module file in its own process (cli_validate.cpp).
+int cliValidate(const Args &args);
+
 }  // namespace hostsim
 
 #endif

@@ -28,6 +28,9 @@ const Verb verbs[] = {
     {"view", hostsim::cliView,
      "view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
      "               [--screenshot OUT.png [--after N]]"},
+    {"validate", hostsim::cliValidate,
+     "validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]\n"
+     "               [--scenes DIR] [--timeout SECONDS] | validate --list"},
 };
 
 void usage(FILE *to) {

@@ -2,19 +2,23 @@
 // callback of "MasterInterface", the panel the module builds in the host's
 // panel service, what the scripted user's actions leave in the bank's
 // scene record, and the `hostsim panel` verb.
+#include <float.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/gizmo.h"
 #include "host/master_interface.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/host/host.h"
 #include "hostsim/host/messages.h"
 #include "hostsim/host/module_loader.h"
+#include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/user/scripted_user.h"
@@ -146,6 +150,96 @@ TEST_F(PanelThroughModule, DuplicateWarningNamesTheChannel) {
     EXPECT_EQ(m.line1, "Duplicate channel ID or channel name");
     EXPECT_EQ(m.line2, "Position.X");
     EXPECT_EQ(saved()[2].asI4(), 1);
+}
+
+// What the scene gives back of a bank is what the panel left: saved, loaded
+// into a fresh bank and saved again, every value and binding is there.
+void expectSameAfterReload(hostsim::Host &host, void *bank) {
+    const InstanceFuncs &f = host.instances().funcs();
+    hostsim::InstanceRecord first{"plinq_Sliders", {}};
+    hostsim::RecordWriter w1(first);
+    f.save(bank, w1.state());
+    void *fresh = host.instances().create();
+    ASSERT_NE(fresh, nullptr);
+    hostsim::RecordReader reader(first);
+    f.load(fresh, reader.state());
+    hostsim::InstanceRecord second{"plinq_Sliders", {}};
+    hostsim::RecordWriter w2(second);
+    f.save(fresh, w2.state());
+    EXPECT_EQ(second.values, first.values);
+    EXPECT_EQ(host.scene().callbackCount(fresh), host.scene().callbackCount(bank));
+    host.instances().destroy(fresh);
+}
+
+// A range entry that is no finite number changes nothing; one beyond what the
+// scene record's floats hold is held at the float range's end. Either way the
+// bank keeps what the scene file gives back.
+struct RangeEntry {
+    const char *name;
+    const char *control;  // "Range Min" or "Range Max"
+    const char *entered;
+    float savedMin, savedMax;  // for Cube/Position.X, added with range 0 to 1
+};
+
+void PrintTo(const RangeEntry &e, std::ostream *out) {
+    *out << e.control << " " << e.entered;
+}
+
+class RangeEntries : public PanelThroughModule, public ::testing::WithParamInterface<RangeEntry> {};
+
+TEST_P(RangeEntries, KeepWhatTheSceneRecordHolds) {
+    const RangeEntry &e = GetParam();
+    open(
+        "pick \"All Channels\" Cube/Position.X\npress \"Add Channel\"\n"
+        "select \"Selected Channels\" 0\n"
+        "enter \"" +
+        std::string(e.control) + "\" " + e.entered + "\nok");
+    std::vector<RecordValue> v = saved();
+    ASSERT_GE(v.size(), 15u);
+    ASSERT_EQ(v[11].text, "Cube");
+    EXPECT_EQ(v[14].asFP(), e.savedMin);
+    EXPECT_EQ(v[15].asFP(), e.savedMax);
+    EXPECT_EQ(host.scene().callbackCount(bank), 1);
+    expectSameAfterReload(host, bank);
+    EXPECT_TRUE(host.misuseLog().empty());
+}
+
+const RangeEntry rangeEntries[] = {
+    {"Finite", "Range Max", "5", 0.0f, 5.0f},
+    {"InfinityIgnored", "Range Max", "inf", 0.0f, 1.0f},
+    {"MinusInfinityIgnored", "Range Min", "-inf", 0.0f, 1.0f},
+    {"NotANumberIgnored", "Range Min", "nan", 0.0f, 1.0f},
+    {"HugeHeldAtFloatMax", "Range Max", "1e300", 0.0f, FLT_MAX},
+    {"HugeNegativeHeldAtFloatMin", "Range Min", "-1e300", -FLT_MAX, 1.0f},
+};
+INSTANTIATE_TEST_SUITE_P(PanelThroughModule, RangeEntries, ::testing::ValuesIn(rangeEntries),
+                         [](const ::testing::TestParamInfo<RangeEntry> &i) {
+                             return std::string(i.param.name);
+                         });
+
+// A percent range entered as 0 to 3e-308 is stored as 0 to 3e-310, a range so
+// narrow that the track length divided by it overflows: the knob is still
+// drawn on the track, with finite coordinates.
+TEST_F(PanelThroughModule, KnobOfAHairThinRangeStaysOnTheTrack) {
+    open(
+        "pick \"All Channels\" Cube/MorphGroup/Smile\npress \"Add Channel\"\n"
+        "select \"Selected Channels\" 0\n"
+        "enter \"Range Min\" 0\nenter \"Range Max\" 3e-308\nok");
+    GizmoFuncs gizmo{};
+    GizmoRecord record{bank, &gizmo};
+    std::string error;
+    ASSERT_EQ(module->activate("MasterGizmo", 1, &record, &error), 0) << error;
+    hostsim::DrawRecorder recorder;
+    gizmo.draw(bank, recorder.access());
+    std::vector<const hostsim::DrawCall *> quads = recorder.callsOf(hostsim::DrawKind::Quad);
+    // Four buttons, the title bar, the body, then the knob and two arrows.
+    ASSERT_EQ(quads.size(), 9u);
+    const hostsim::DrawCall &knob = *quads[6];
+    const hostsim::DrawCall &track = *recorder.callsOf(hostsim::DrawKind::Line)[0];
+    for (const auto &p : knob.pos) EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]));
+    EXPECT_EQ(knob.pos[0][0], track.pos[0][0] - 4.0) << "value 0 is the range's start";
+    expectSameAfterReload(host, bank);
+    EXPECT_TRUE(host.misuseLog().empty());
 }
 
 // ------------------------------------------------------- hostsim panel

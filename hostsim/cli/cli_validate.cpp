@@ -1,0 +1,202 @@
+// hostsim validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]
+//                        [--scenes DIR] [--timeout SECONDS] [--list]
+//
+// Puts a module file through everything a host may do to it, each check in
+// its own forked process with a time limit, and prints one line per check
+// and a summary. Exit status: 0 all passed, 1 any failed, 2 bad arguments
+// or a file that is not a module.
+#include <errno.h>
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "hostsim/cli/cli.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/validate/alloc_intercept.h"
+#include "hostsim/validate/check.h"
+#include "hostsim/validate/check_runner.h"
+#include "hostsim/validate/junit.h"
+
+namespace hostsim {
+
+namespace {
+
+using validate::CheckInfo;
+using validate::CheckOutcome;
+using validate::RunOptions;
+
+int usageError(const std::string &message) {
+    fprintf(stderr, "hostsim validate: %s\n", message.c_str());
+    return 2;
+}
+
+bool parseNumber(const std::string &text, unsigned long long *out) {
+    if (text.empty() || text[0] == '-') return false;
+    char *end = nullptr;
+    errno = 0;
+    *out = strtoull(text.c_str(), &end, 0);
+    return errno == 0 && end && *end == '\0';
+}
+
+// A child that opens the module file as a host would: status 0 when it is
+// a module, else the reason on its output.
+int probeModule(const RunOptions &options) {
+    Host host;
+    std::string error;
+    std::unique_ptr<LoadedModule> module = LoadedModule::open(options.modulePath, error);
+    if (!module) {
+        fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The time a check may take: generous for the emulator, and more at higher
+// levels, which do up to 100 times the work.
+double defaultTimeLimit(int level) {
+    return 300.0 * (level <= 3 ? 1 : level <= 6 ? 4 : 20);
+}
+
+std::string countsText(const CheckOutcome &outcome) {
+    std::string text;
+    for (int i = 0; i < validate::COUNT_KINDS; ++i) {
+        if (!outcome.counts[i]) continue;
+        text += (text.empty() ? "" : ", ") + std::to_string(outcome.counts[i]) + " " +
+                validate::countName(static_cast<validate::Count>(i));
+    }
+    return text;
+}
+
+void listChecks() {
+    for (const CheckInfo &c : validate::allChecks()) printf("%-20s %s\n", c.name, c.summary);
+}
+
+}  // namespace
+
+int cliValidate(const Args &args) {
+    RunOptions options;
+    options.seed =
+        static_cast<uint64_t>(time(nullptr)) * 1000003u ^ static_cast<uint64_t>(getpid());
+    std::vector<std::string> only;
+    std::string junitPath;
+    double timeLimit = 0;
+    bool list = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        if (a == "--list") {
+            list = true;
+        } else if (a == "--level" || a == "--seed" || a == "--only" || a == "--junit" ||
+                   a == "--scenes" || a == "--timeout") {
+            if (i + 1 >= args.size()) return usageError(a + " needs a value");
+            const std::string &v = args[++i];
+            unsigned long long n = 0;
+            if (a == "--level") {
+                if (!parseNumber(v, &n) || n < 1 || n > 10)
+                    return usageError("--level takes 1 to 10, not \"" + v + "\"");
+                options.level = static_cast<int>(n);
+            } else if (a == "--seed") {
+                if (!parseNumber(v, &n))
+                    return usageError("--seed takes a number, not \"" + v + "\"");
+                options.seed = n;
+            } else if (a == "--timeout") {
+                if (!parseNumber(v, &n) || n < 1)
+                    return usageError("--timeout takes whole seconds, not \"" + v + "\"");
+                timeLimit = static_cast<double>(n);
+            } else if (a == "--only") {
+                only.push_back(v);
+            } else if (a == "--junit") {
+                junitPath = v;
+            } else {
+                options.scenesDir = v;
+            }
+        } else if (options.modulePath.empty() && !a.empty() && a[0] != '-') {
+            options.modulePath = a;
+        } else {
+            return usageError("unexpected argument \"" + a + "\"");
+        }
+    }
+    if (list) {
+        listChecks();
+        return 0;
+    }
+    if (options.modulePath.empty())
+        return usageError("which module file? (hostsim validate MODULE)");
+
+    std::vector<const CheckInfo *> chosen;
+    for (const CheckInfo &c : validate::allChecks()) {
+        bool wanted = only.empty();
+        for (const std::string &name : only) wanted |= name == c.name;
+        if (wanted) chosen.push_back(&c);
+    }
+    for (const std::string &name : only) {
+        bool known = false;
+        for (const CheckInfo &c : validate::allChecks()) known |= name == c.name;
+        if (!known) return usageError("no check named \"" + name + "\" (see --list)");
+    }
+    if (!options.scenesDir.empty()) {
+        struct stat st;
+        if (stat(options.scenesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return usageError("--scenes: \"" + options.scenesDir + "\" is not a directory");
+    }
+    FILE *junit = nullptr;
+    if (!junitPath.empty() && !(junit = fopen(junitPath.c_str(), "w")))
+        return usageError("--junit: cannot write \"" + junitPath + "\"");
+    if (timeLimit <= 0) timeLimit = defaultTimeLimit(options.level);
+
+    std::string why;
+    if (!validate::runProbe(probeModule, options, timeLimit, &why)) {
+        if (junit) fclose(junit);
+        return usageError(options.modulePath + " is not a module this host can load: " + why);
+    }
+    if (!intercept::available())
+        fprintf(stderr,
+                "hostsim validate: the allocation functions are not this program's own; "
+                "allocation counts and failures will not be seen\n");
+
+    printf("hostsim validate %s: level %d, seed %" PRIu64 "\n", options.modulePath.c_str(),
+           options.level, options.seed);
+    int passed = 0, failed = 0, skipped = 0;
+    std::vector<validate::JUnitCase> cases;
+    for (const CheckInfo *c : chosen) {
+        CheckOutcome outcome = validate::runCheck(*c, options, timeLimit);
+        char time[32];
+        snprintf(time, sizeof time, "%.2f s", outcome.seconds);
+        switch (outcome.status) {
+            case CheckOutcome::PASS: {
+                ++passed;
+                std::string counts = countsText(outcome);
+                printf("ok    %-19s %9s%s%s\n", c->name, time, counts.empty() ? "" : "  ",
+                       counts.c_str());
+                break;
+            }
+            case CheckOutcome::SKIP:
+                ++skipped;
+                printf("skip  %-19s %9s  %s\n", c->name, time, outcome.reason.c_str());
+                break;
+            case CheckOutcome::FAIL:
+                ++failed;
+                printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
+                       c->name, time, outcome.reason.c_str(), c->name, options.seed, options.level);
+                break;
+        }
+        fflush(stdout);
+        cases.push_back({c->name, outcome});
+    }
+    printf("%d passed, %d failed", passed, failed);
+    if (skipped) printf(", %d skipped", skipped);
+    printf("\n");
+    if (junit) {
+        validate::writeJUnit(junit, options.modulePath, options, cases);
+        fclose(junit);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace hostsim

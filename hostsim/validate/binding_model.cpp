@@ -1,0 +1,222 @@
+#include "hostsim/validate/binding_model.h"
+
+#include "hostsim/validate/expectations.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+namespace validate {
+
+const std::string MISSING_NAME(1, '\0');
+
+namespace {
+
+// A stored item as load widens it: the low 32 bits taken as signed.
+HostItem widened(uint32_t stored) {
+    return reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(stored)));
+}
+
+std::string cut(const std::string &text, size_t max) {
+    return text.size() > max ? text.substr(0, max) : text;
+}
+
+bool failsAt(const Failing &failing, long k) {
+    return failing && failing(k);
+}
+
+}  // namespace
+
+bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc) {
+    const std::vector<RecordValue> &v = record.values;
+    size_t at = 0;
+    auto next = [&](ValueKind kind) -> const RecordValue * {
+        return at < v.size() && v[at].kind == kind ? &v[at++] : nullptr;
+    };
+    auto floats = [&](float *out, int n) {
+        for (int i = 0; i < n; ++i) {
+            const RecordValue *f = next(ValueKind::FP);
+            if (!f) return false;
+            out[i] = f->asFP();
+        }
+        return true;
+    };
+    const RecordValue *version = next(ValueKind::I4), *name = next(ValueKind::Str),
+                      *count = next(ValueKind::I4), *flags = next(ValueKind::I4),
+                      *collapsed = next(ValueKind::I4);
+    if (!version || !name || !count || !flags || !collapsed || !floats(&desc->width, 1))
+        return false;
+    const RecordValue *x = next(ValueKind::I2), *y = next(ValueKind::I2);
+    if (!x || !y || !floats(desc->color, 3) || count->asI4() < 0) return false;
+    desc->name = name->text;
+    desc->bankFlags = flags->asI4();
+    desc->collapsed = collapsed->asI4();
+    desc->x = x->asI2();
+    desc->y = y->asI2();
+    desc->sliders.clear();
+    for (int32_t i = 0; i < count->asI4(); ++i) {
+        BankRecordSlider s;
+        // Names up to the first value that is no string; an empty string is
+        // taken and ends them too, as a load reads them.
+        while (at < v.size() && v[at].kind == ValueKind::Str) {
+            if (v[at].text.empty()) {
+                ++at;
+                break;
+            }
+            s.path.push_back(v[at++].text);
+        }
+        if (version->asI4() > 1) {
+            const RecordValue *item = next(ValueKind::U4);
+            if (!item) return false;
+            s.item = item->asU4();
+        }
+        const RecordValue *sliderFlags = nullptr, *label = nullptr;
+        if (!floats(&s.rangeMin, 1) || !floats(&s.rangeMax, 1) || !floats(s.color, 3) ||
+            !(sliderFlags = next(ValueKind::I4)) || !(label = next(ValueKind::Str)))
+            return false;
+        s.flags = sliderFlags->asI4();
+        s.label = label->text;
+        desc->sliders.push_back(s);
+    }
+    return at == v.size();
+}
+
+int BindingModel::boundCount() const {
+    int n = 0;
+    for (const ModelSlider &s : sliders_) n += s.channel != nullptr;
+    return n;
+}
+
+bool BindingModel::heldByOther(size_t self, HostChannel channel, bool earlierOnly) const {
+    if (!expect::ONE_SLIDER_PER_CHANNEL) return false;
+    const size_t end = earlierOnly ? self : sliders_.size();
+    for (size_t i = 0; i < end; ++i)
+        if (i != self && sliders_[i].channel == channel) return true;
+    return false;
+}
+
+void BindingModel::refreshLabel(ModelSlider &slider) const {
+    if (!slider.channel || (slider.flags & expect::SLIDER_CUSTOM_LABEL)) return;
+    slider.label = cut(channelTitle(scene_, slider.channel), expect::MAX_LABEL);
+}
+
+long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
+    head_ = desc;
+    head_.name = cut(desc.name, expect::MAX_BANK_NAME);
+    sliders_.clear();
+    long k = 0;
+    const size_t count = desc.sliders.size() < static_cast<size_t>(expect::MAX_SLIDERS)
+                             ? desc.sliders.size()
+                             : static_cast<size_t>(expect::MAX_SLIDERS);
+    for (size_t i = 0; i < count; ++i) {
+        const BankRecordSlider &r = desc.sliders[i];
+        ModelSlider s;
+        // Names past the slots are read and dropped without a copy; a name
+        // whose copy fails leaves its slot to the next name.
+        for (const std::string &name : r.path) {
+            if (s.path.size() >= static_cast<size_t>(expect::PATH_SLOTS)) continue;
+            if (failsAt(failing, ++k)) continue;
+            s.path.push_back(cut(name, expect::MAX_PATH_NAME));
+        }
+        HostChannel channel = resolvePath(scene_, s.path);
+        const HostItem owner = channelOwner(scene_, channel);
+        s.item = widened(r.item);
+        if (!s.item)
+            s.item = owner;
+        else if (owner != s.item)
+            channel = nullptr;
+        sliders_.push_back(s);
+        if (channel && heldByOther(i, channel, true)) channel = nullptr;
+        ModelSlider &m = sliders_.back();
+        m.channel = channel;
+        m.label = cut(r.label, expect::MAX_LABEL);
+        m.flags = static_cast<uint32_t>(r.flags);
+        m.range[0] = r.rangeMin;
+        m.range[1] = r.rangeMax;
+        for (int c = 0; c < 3; ++c) m.color[c] = r.color[c];
+    }
+    head_.sliders.clear();
+    return k;
+}
+
+long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) {
+    head_ = source.head_;
+    sliders_ = source.sliders_;
+    long k = 0;
+    for (ModelSlider &s : sliders_)
+        for (std::string &name : s.path)
+            if (name != MISSING_NAME && failsAt(failing, ++k)) name = MISSING_NAME;
+    return k;
+}
+
+long BindingModel::rebind(const Failing &failing) {
+    long k = 0;
+    for (size_t i = 0; i < sliders_.size(); ++i) {
+        ModelSlider &s = sliders_[i];
+        if (s.channel) continue;
+        HostChannel channel = resolvePath(scene_, s.path);
+        if (channel && !heldByOther(i, channel, false)) {
+            s.channel = channel;
+            s.item = channelOwner(scene_, channel);
+            continue;
+        }
+        if (!s.item || s.path.empty() || s.path[0] == MISSING_NAME) continue;
+        const char *name = ownerName(scene_, s.item);
+        if (!name || s.path[0] == name) continue;
+        if (failsAt(failing, ++k)) continue;
+        s.path[0] = name;
+        channel = resolvePath(scene_, s.path);
+        if (!channel || heldByOther(i, channel, false)) continue;
+        s.channel = channel;
+        refreshLabel(s);
+    }
+    return k;
+}
+
+void BindingModel::channelDestroyed(HostChannel channel) {
+    for (ModelSlider &s : sliders_)
+        if (s.channel == channel) s.channel = nullptr;
+}
+
+void BindingModel::channelRenamed(HostChannel channel) {
+    for (ModelSlider &s : sliders_) {
+        if (s.channel != channel) continue;
+        s.path = channelPath(scene_, channel);
+        if (s.path.size() > static_cast<size_t>(expect::PATH_SLOTS))
+            s.path.resize(static_cast<size_t>(expect::PATH_SLOTS));
+        refreshLabel(s);
+    }
+}
+
+void BindingModel::changeID(const std::vector<HostItem> &pairs) {
+    for (size_t p = 0; p + 1 < pairs.size() && pairs[p]; p += 2)
+        for (ModelSlider &s : sliders_) {
+            if (s.item != pairs[p]) continue;
+            s.item = pairs[p + 1];
+            refreshLabel(s);
+        }
+}
+
+std::vector<RecordValue> BindingModel::saved() const {
+    BankRecordDesc desc = head_;
+    desc.sliders.clear();
+    for (const ModelSlider &s : sliders_) {
+        BankRecordSlider r;
+        if (s.channel) {
+            // The live channel's names; a name the host does not give is left out.
+            for (const std::string &name : channelPath(scene_, s.channel))
+                if (!name.empty()) r.path.push_back(name);
+        } else {
+            r.path = expect::savedNamesOfUnbound(s.path);
+        }
+        r.item = storedItem(s.item);
+        r.rangeMin = s.range[0];
+        r.rangeMax = s.range[1];
+        for (int c = 0; c < 3; ++c) r.color[c] = s.color[c];
+        r.flags = static_cast<int32_t>(s.flags);
+        r.label = s.label;
+        desc.sliders.push_back(r);
+    }
+    return bankRecord(desc).values;
+}
+
+}  // namespace validate
+}  // namespace hostsim

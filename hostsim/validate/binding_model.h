@@ -1,0 +1,83 @@
+// A model of one bank's bindings, kept beside the module's bank and driven
+// by the same happenings: what `load` binds, what the rebind pass of a time
+// change binds or repairs, what a destroyed or renamed channel and a
+// changeID do. It follows the path rules (path_rules.h) on the host's own
+// scene, and gives the record the module's `save` must write, so that a
+// check holds the module to it through the module file only.
+#ifndef HOSTSIM_VALIDATE_BINDING_MODEL_H
+#define HOSTSIM_VALIDATE_BINDING_MODEL_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/host_types.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/user/demo_scene.h"
+#include "hostsim/validate/path_rules.h"
+
+namespace hostsim {
+
+class Scene;
+
+namespace validate {
+
+// A name slot whose copy could not be made (the slot holds no name).
+extern const std::string MISSING_NAME;
+
+struct ModelSlider {
+    Names path;                     // stored names; MISSING_NAME for an empty slot
+    HostItem item = nullptr;        // channelItem
+    HostChannel channel = nullptr;  // bound channel, or null
+    std::string label;
+    uint32_t flags = 0;
+    float range[2] = {0, 0};
+    float color[3] = {0, 0, 0};
+};
+
+// A well-formed record read back into the bank it states (a version 1
+// record, which stores no items, reads as if every item were 0). False for
+// a record that does not follow the layout.
+bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc);
+
+// Decides whether allocation number k (from 1) fails.
+using Failing = std::function<bool(long k)>;
+
+class BindingModel {
+public:
+    explicit BindingModel(const Scene &scene) : scene_(scene) {}
+
+    // The bank as `load` leaves it after reading `desc`. Each name that is
+    // copied into a slot is one allocation; those `failing` picks are
+    // dropped. Returns the number of allocations.
+    long load(const BankRecordDesc &desc, const Failing &failing = {});
+    // The bank as `copy` leaves a destination: the same sliders, each stored
+    // name one allocation, a failed one leaving its slot empty.
+    long copyFrom(const BindingModel &source, const Failing &failing = {});
+    // The rebind pass of a time change or notification; each repaired first
+    // name is one allocation. Returns the number of allocations.
+    long rebind(const Failing &failing = {});
+    void channelDestroyed(HostChannel channel);
+    void channelRenamed(HostChannel channel);
+    // changeID: pairs old, new, ... applied in order.
+    void changeID(const std::vector<HostItem> &pairs);
+
+    const std::vector<ModelSlider> &sliders() const { return sliders_; }
+    int boundCount() const;
+
+    // What `save` writes for the bank.
+    std::vector<RecordValue> saved() const;
+
+private:
+    bool heldByOther(size_t self, HostChannel channel, bool earlierOnly) const;
+    void refreshLabel(ModelSlider &slider) const;
+
+    const Scene &scene_;
+    BankRecordDesc head_;  // the bank's own values (sliders unused)
+    std::vector<ModelSlider> sliders_;
+};
+
+}  // namespace validate
+}  // namespace hostsim
+
+#endif

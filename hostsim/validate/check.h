@@ -1,0 +1,113 @@
+// One check of `hostsim validate`: a named function that runs in a forked
+// child process (check_runner.h) and reports through a CheckContext.
+//
+// A check stops at its first finding. Anything it cannot report itself (a
+// crash, a hang, a sanitizer's report) is seen by the parent, which names
+// the check and the last phase the check announced.
+#ifndef HOSTSIM_VALIDATE_CHECK_H
+#define HOSTSIM_VALIDATE_CHECK_H
+
+#include <stdint.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace hostsim {
+namespace validate {
+
+// What a check counts; printed after "ok" and in the summary of a level-10 run.
+enum Count {
+    COUNT_ACTIVATIONS,
+    COUNT_SEQUENCES,
+    COUNT_ROUND_TRIPS,
+    COUNT_RECORDS,
+    COUNT_ALLOCATIONS_FAILED,
+    COUNT_STEPS,
+    COUNT_DRAWS,
+    COUNT_ACTIONS,
+    COUNT_KINDS
+};
+
+// "activations", "sequences", ...
+const char *countName(Count count);
+
+// What the child leaves for the parent, in memory both share: written by
+// the child as it goes, read by the parent once the child has ended, so
+// that even a child killed half-way tells where it was.
+struct SharedReport {
+    char phase[512];     // the check's last announced phase
+    char finding[2048];  // the first finding; empty when none
+    char skipped[512];   // why the check was skipped; empty when it ran
+    int64_t counts[COUNT_KINDS];
+};
+
+// Options of the run that every check sees.
+struct RunOptions {
+    std::string modulePath;
+    uint64_t seed = 0;      // the run's seed; each check derives its own from it
+    int level = 1;          // 1..10
+    std::string scenesDir;  // scene files made by the other build ("" for none)
+};
+
+class CheckContext {
+public:
+    CheckContext(const RunOptions &options, uint64_t checkSeed, SharedReport *report);
+
+    const RunOptions &options() const { return options_; }
+    const std::string &modulePath() const { return options_.modulePath; }
+    int level() const { return options_.level; }
+    // `base` at level 1, raised with the level: 1x, 2x, 3x, 5x, 8x, 12x,
+    // 20x, 30x, 50x, 100x.
+    long scaled(long base) const;
+
+    // The check's random numbers, from its own seed.
+    std::mt19937_64 &rng() { return rng_; }
+    // 0 .. n-1, for n >= 1.
+    int pick(int n);
+    uint32_t bits32() { return static_cast<uint32_t>(rng_()); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    // Where the check is now, shown when it crashes or hangs there.
+    void phase(const std::string &text);
+    void add(Count count, long n = 1) { report_->counts[count] += n; }
+    int64_t counted(Count count) const { return report_->counts[count]; }
+
+    // Records the first finding (later ones are dropped) with the phase it
+    // happened in; returns false so that `return ctx.fail(...)` ends a step.
+    bool fail(const std::string &why);
+    bool failed() const { return report_->finding[0] != '\0'; }
+    // The check cannot run here; it neither passes nor fails.
+    void skip(const std::string &why);
+
+private:
+    RunOptions options_;
+    std::mt19937_64 rng_;
+    SharedReport *report_;
+};
+
+using CheckFunc = void (*)(CheckContext &);
+
+struct CheckInfo {
+    const char *name;     // as --only takes it
+    const char *summary;  // one line for --list
+    CheckFunc run;
+};
+
+// Every check, in the order they run.
+const std::vector<CheckInfo> &allChecks();
+
+// The checks (one file each).
+void checkDescriptor(CheckContext &ctx);
+void checkLifecycle(CheckContext &ctx);
+void checkRoundTrips(CheckContext &ctx);
+void checkHostileRecords(CheckContext &ctx);
+void checkAllocationFailure(CheckContext &ctx);
+void checkEventStorms(CheckContext &ctx);
+void checkDrawing(CheckContext &ctx);
+void checkPanel(CheckContext &ctx);
+
+}  // namespace validate
+}  // namespace hostsim
+
+#endif

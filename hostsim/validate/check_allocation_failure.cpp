@@ -1,0 +1,368 @@
+// Allocation failure, the way embedded databases test running out of
+// memory: each allocation the module makes during create, load, copy,
+// add-channel (the panel's "Add Channel") and the rebind pass is made to
+// fail in turn, the N-th for N = 1, 2, ... until the operation completes
+// with no failure injected; once failing that allocation alone and once it
+// and every later one. The failure is injected from outside the module, by
+// the allocation interception (alloc_intercept.h). Each time: no crash, no
+// misuse, no leak, the documented result ("Tiny Allocation Failed" from
+// create; a path name dropped, which shows as a slider that cannot bind
+// by its path), and the same operation then succeeds.
+#include "hostsim/user/scripted_user.h"
+#include "hostsim/validate/alloc_intercept.h"
+#include "hostsim/validate/binding_model.h"
+#include "hostsim/validate/expectations.h"
+#include "hostsim/validate/module_host.h"
+#include "hostsim/validate/random_world.h"
+
+namespace hostsim {
+namespace validate {
+
+namespace {
+
+// An operation under injection: run(n) makes the n-th allocation fail (and
+// later ones when persistent). It reports whether a failure was injected;
+// when none was, the operation ran whole and the walk over n ends.
+class AllocationCheck {
+public:
+    explicit AllocationCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx), user_(mh_.host()) {}
+
+    void run() {
+        ctx_.phase("opening the module");
+        if (!mh_.open()) return;
+        buildFixture();
+        struct Op {
+            const char *name;
+            bool (AllocationCheck::*attempt)(long n, bool persistent, bool *injected);
+        };
+        const Op ops[] = {{"create", &AllocationCheck::create},
+                          {"load", &AllocationCheck::load},
+                          {"copy", &AllocationCheck::copy},
+                          {"add-channel", &AllocationCheck::addChannel},
+                          {"rebind", &AllocationCheck::rebind}};
+        for (bool persistent : {false, true}) {
+            for (const Op &op : ops) {
+                mode_ = std::string(op.name) +
+                        (persistent ? ", failing for good from" : ", failing only");
+                bool injected = true;
+                for (long n = 1; injected; ++n) {
+                    ctx_.phase(mode_ + " allocation " + std::to_string(n));
+                    if (!(this->*op.attempt)(n, persistent, &injected)) return;
+                    if (!mh_.noMisuse("in " + mode_ + " allocation " + std::to_string(n)) ||
+                        !mh_.noLeak("after " + mode_ + " allocation " + std::to_string(n)))
+                        return;
+                    if (n > 10000) {
+                        ctx_.fail(std::string(op.name) +
+                                  " still allocates after 10000 allocations");
+                        return;
+                    }
+                }
+            }
+        }
+        ctx_.phase("shutting the host down");
+        mh_.finish();
+    }
+
+private:
+    // Object "Face" with morph channels, a bone chain, and "Body" with a
+    // chain of groups whose channel "Deep" has a 24-name path; a record of
+    // sliders on them, and one whose paths carry the owner's old name.
+    void buildFixture() {
+        Scene &s = mh_.scene();
+        s.holdItemEvents();
+        face_ = s.addObject("Face");
+        s.addStandardChannels(face_);
+        const int morphs = static_cast<int>(ctx_.scaled(4) < 40 ? ctx_.scaled(4) : 40);
+        for (int i = 0; i < morphs; ++i)
+            s.addMorphChannel(face_, ("Morph" + std::to_string(i)).c_str());
+        HostItem upper = s.addBone(face_, "Upper");
+        s.addStandardChannels(upper);
+        HostItem body = s.addObject("Body");
+        HostChanGroup group = s.itemChanGroup(body);
+        for (int depth = 1; depth < expect::PATH_SLOTS - 1; ++depth)
+            group = s.addGroup(group, ("Level" + std::to_string(depth)).c_str());
+        deepPath_ = channelPath(s, s.addChannel(group, "Deep"));
+        s.releaseItemEvents();
+
+        std::vector<HostChannel> on = {deep()};
+        for (HostChannel c : s.channels(s.morphGroup(face_))) on.push_back(c);
+        on.push_back(s.itemChannel(upper, "Rotation.H"));
+        on.push_back(s.itemChannel(face_, "Position.X"));
+        for (HostChannel c : on) {
+            BankRecordSlider slider;
+            slider.path = channelPath(s, c);
+            slider.item = storedItem(channelOwner(s, c));
+            slider.label = "slider";
+            bound_.sliders.push_back(slider);
+        }
+        // Paths filed under a name "Face" had before: the rebind pass repairs them.
+        for (HostChannel c : s.channels(s.morphGroup(face_))) {
+            BankRecordSlider slider;
+            slider.path = channelPath(s, c);
+            slider.path[0] = "OldFace";
+            slider.item = storedItem(face_);
+            renamed_.sliders.push_back(slider);
+        }
+    }
+
+    InstanceRecord record(const BankRecordDesc &desc) {
+        InstanceRecord r = recordOf(desc);
+        r.server = mh_.server();
+        return r;
+    }
+
+    // The failing allocations of an attempt, numbered as the model numbers them.
+    Failing failing(long n, bool persistent) const {
+        return [n, persistent](long k) { return k == n || (persistent && k > n); };
+    }
+
+    bool sameBindings(const BindingModel &model, const std::string &when) {
+        const std::vector<ModelSlider> &sliders = model.sliders();
+        int calls = 0;
+        for (size_t i = 0; i < sliders.size(); ++i) {
+            const HostChannel c = sliders[i].channel;
+            if (c && mh_.scene().callbackCountOn(c) != 1)
+                return ctx_.fail(when + ": slider " + std::to_string(i) +
+                                 " should be bound by its path and is not");
+            calls += c != nullptr;
+        }
+        void *bank = mh_.instances().live().back();
+        if (mh_.instances().callbacksInstalled(bank) != calls)
+            return ctx_.fail(when + ": the bank holds " +
+                             std::to_string(mh_.instances().callbacksInstalled(bank)) +
+                             " callbacks, expected " + std::to_string(calls));
+        return true;
+    }
+
+    // ---------------------------------------------------------- create
+
+    bool create(long n, bool persistent, bool *injected) {
+        intercept::arm(n, persistent);
+        std::string error;
+        void *bank = mh_.instances().create(&error);
+        const long failed = intercept::disarm();
+        *injected = failed > 0;
+        ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
+        if (!*injected) {
+            if (!bank)
+                return ctx_.fail("create made no bank with no allocation failing: \"" + error +
+                                 "\"");
+            mh_.destroy(bank);
+            return true;
+        }
+        if (bank) {
+            // It coped without the block: the bank must work.
+            mh_.save(bank);
+            mh_.destroy(bank);
+        } else if (error != expect::CREATE_FAILED_TEXT) {
+            return ctx_.fail("create with " + mode_ + " allocation " + std::to_string(n) +
+                             " answered \"" + error + "\", expected \"" +
+                             expect::CREATE_FAILED_TEXT + "\"");
+        }
+        void *next = mh_.create();
+        if (!next) return false;
+        mh_.destroy(next);
+        return true;
+    }
+
+    // ------------------------------------------------------------ load
+
+    bool load(long n, bool persistent, bool *injected) {
+        void *bank = mh_.create();
+        if (!bank) return false;
+        intercept::arm(n, persistent);
+        mh_.load(bank, record(bound_));
+        const long calls = intercept::callsSinceArm();
+        const long failed = intercept::disarm();
+        *injected = failed > 0;
+        ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
+
+        BindingModel model(mh_.scene());
+        const long expected = model.load(bound_, failing(n, persistent));
+        if (expect::LOAD_ALLOCATES_ONE_BLOCK_PER_NAME && calls != expected)
+            return ctx_.fail("load made " + std::to_string(calls) +
+                             " allocation calls; one per stored path name is " +
+                             std::to_string(expected));
+        const std::string when = "after load with " + mode_ + " allocation " + std::to_string(n);
+        const std::string d = firstDifference(model.saved(), mh_.save(bank).values);
+        if (!d.empty()) return ctx_.fail(when + ", the bank saves other values: " + d);
+        if (!sameBindings(model, when)) return false;
+        mh_.destroy(bank);
+        return nextLoadWhole();
+    }
+
+    bool nextLoadWhole() {
+        void *bank = mh_.createLoaded(record(bound_));
+        if (!bank) return false;
+        BindingModel model(mh_.scene());
+        model.load(bound_);
+        const std::string d = firstDifference(model.saved(), mh_.save(bank).values);
+        mh_.destroy(bank);
+        return d.empty() || ctx_.fail("a load after a failed one saves other values: " + d);
+    }
+
+    // ------------------------------------------------------------ copy
+
+    // Destroys and makes again every channel the model's sliders hold, then
+    // moves the clock: what binds again shows which names the copy kept.
+    void remakeChannels(BindingModel &model) {
+        Scene &s = mh_.scene();
+        for (const ModelSlider &slider : model.sliders()) {
+            HostChannel c = slider.channel;
+            if (!c) continue;
+            const std::string name = s.channelName(c);
+            HostChanGroup group = s.channelParent(c);
+            const int type = s.channelType(c);
+            s.destroyChannel(c);
+            model.channelDestroyed(c);
+            s.addChannel(group, name.c_str(), type);
+        }
+        s.setTime(s.time() + 1.0);
+        model.rebind();
+    }
+
+    bool copy(long n, bool persistent, bool *injected) {
+        void *from = mh_.createLoaded(record(bound_));
+        void *to = from ? mh_.create() : nullptr;
+        if (!to) return false;
+        BindingModel source(mh_.scene());
+        source.load(bound_);
+        intercept::arm(n, persistent);
+        mh_.instances().copy(to, from);
+        const long failed = intercept::disarm();
+        *injected = failed > 0;
+        ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
+        BindingModel model(mh_.scene());
+        model.copyFrom(source, failing(n, persistent));
+
+        const std::string when = "after copy with " + mode_ + " allocation " + std::to_string(n);
+        mh_.destroy(from);
+        std::string d = firstDifference(model.saved(), mh_.save(to).values);
+        if (!d.empty()) return ctx_.fail(when + ", the copy saves other values: " + d);
+        if (!sameBindings(model, when)) return false;
+        // The names the copy could not keep show when its channels are made
+        // again: those sliders no longer find theirs.
+        remakeChannels(model);
+        d = firstDifference(model.saved(), mh_.save(to).values);
+        if (!d.empty())
+            return ctx_.fail(when +
+                             ", its channels made again and the clock moved, the copy "
+                             "saves other values: " +
+                             d);
+        if (!sameBindings(model, when + ", its channels made again")) return false;
+        mh_.destroy(to);
+        if (!mh_.noLeak(when)) return false;
+
+        void *again = mh_.createLoaded(record(bound_));
+        void *next = again ? mh_.create() : nullptr;
+        if (!next) return false;
+        mh_.instances().copy(next, again);
+        d = firstDifference(mh_.save(again).values, mh_.save(next).values);
+        mh_.destroy(next);
+        mh_.destroy(again);
+        return d.empty() || ctx_.fail("a copy after a failed one differs from its source: " + d);
+    }
+
+    // ------------------------------------------------------ add-channel
+
+    // The deep channel added through the panel, as a user does it.
+    std::string addScript() const {
+        std::string path;
+        for (const std::string &name : deepPath_) path += (path.empty() ? "" : "/") + name;
+        return "pick \"All Channels\" " + path + "\npress \"Add Channel\"\nok\n";
+    }
+
+    // The deep channel as it is now (the checks destroy and remake it).
+    HostChannel deep() { return resolvePath(mh_.scene(), deepPath_); }
+
+    // Whether the bank's one slider, on the deep channel, binds it again
+    // after the channel is destroyed and made again.
+    bool rebindsDeep(bool *rebound) {
+        Scene &s = mh_.scene();
+        HostChannel channel = deep();
+        if (s.callbackCountOn(channel) != 1)
+            return ctx_.fail("the added slider is not bound to its channel");
+        HostChanGroup group = s.channelParent(channel);
+        s.destroyChannel(channel);
+        channel = s.addChannel(group, "Deep");
+        s.setTime(s.time() + 1.0);
+        *rebound = s.callbackCountOn(channel) == 1;
+        return true;
+    }
+
+    bool addChannel(long n, bool persistent, bool *injected) {
+        void *bank = mh_.create();
+        const InterfaceRecord *face = bank ? mh_.interface(bank) : nullptr;
+        if (!face) return false;
+        std::string error;
+        if (!user_.addScript(addScript(), &error)) return ctx_.fail("the add script: " + error);
+        intercept::arm(n, persistent);
+        face->options(bank);
+        const long failed = intercept::disarm();
+        *injected = failed > 0;
+        ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
+        const std::string when =
+            "after Add Channel with " + mode_ + " allocation " + std::to_string(n);
+        if (!user_.failure().empty())
+            return ctx_.fail(when + ": the user's script stopped: " + user_.failure());
+        const InstanceRecord saved = mh_.save(bank);
+        if (saved.values.size() < 3 || saved.values[2].asI4() != 1)
+            return ctx_.fail(when + ", the bank does not hold one slider");
+        bool rebound = false;
+        if (!rebindsDeep(&rebound)) return false;
+        if (rebound == *injected)
+            return ctx_.fail(when + ", the slider " +
+                             (rebound ? "binds again by its path, so no name was dropped"
+                                      : "does not bind again by its path"));
+        mh_.destroy(bank);
+        return true;
+    }
+
+    // ---------------------------------------------------------- rebind
+
+    bool rebind(long n, bool persistent, bool *injected) {
+        void *bank = mh_.createLoaded(record(renamed_));
+        if (!bank) return false;
+        BindingModel model(mh_.scene());
+        model.load(renamed_);
+        Scene &s = mh_.scene();
+        intercept::arm(n, persistent);
+        s.setTime(s.time() + 1.0);
+        const long failed = intercept::disarm();
+        *injected = failed > 0;
+        ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
+        model.rebind(failing(n, persistent));
+        const std::string when =
+            "after a rebind pass with " + mode_ + " allocation " + std::to_string(n);
+        std::string d = firstDifference(model.saved(), mh_.save(bank).values);
+        if (!d.empty()) return ctx_.fail(when + ", the bank saves other values: " + d);
+        if (!sameBindings(model, when)) return false;
+        // The next pass repairs what this one could not.
+        s.setTime(s.time() + 1.0);
+        model.rebind();
+        d = firstDifference(model.saved(), mh_.save(bank).values);
+        if (!d.empty()) return ctx_.fail(when + ", the next pass leaves other values: " + d);
+        if (model.boundCount() != static_cast<int>(renamed_.sliders.size()))
+            return ctx_.fail(when + ", the next pass does not bind every slider");
+        if (!sameBindings(model, when + " and the next pass")) return false;
+        mh_.destroy(bank);
+        return true;
+    }
+
+    CheckContext &ctx_;
+    ModuleHost mh_;
+    ScriptedUser user_;
+    std::string mode_;
+    HostItem face_ = nullptr;
+    Names deepPath_;
+    BankRecordDesc bound_, renamed_;
+};
+
+}  // namespace
+
+void checkAllocationFailure(CheckContext &ctx) {
+    AllocationCheck(ctx).run();
+}
+
+}  // namespace validate
+}  // namespace hostsim

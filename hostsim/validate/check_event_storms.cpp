@@ -1,0 +1,248 @@
+// Event storms: one bank of up to 64 sliders (bound ones, ones whose
+// channel appears only later, ones filed under an owner's old name) through
+// seeded random happenings: channels renamed in place, groups and items
+// renamed, items renamed with their channels rebuilt, items deleted (the
+// items after them renumbered), channels destroyed and made again, objects
+// added, with time changes and "GoToFrame" commands in between. A model of
+// the bank's bindings (binding_model.h) hears what the module hears: the
+// per-channel codes through a callback of its own on every channel, the
+// handler events and changeID pairs from the host's delivery logs. After
+// every step the bank must save what the model says and hold exactly one
+// callback per slider the model has bound: every slider bound exactly
+// where its path says.
+#include <set>
+
+#include "host/channel_info.h"
+#include "host/master_handler.h"
+#include "hostsim/validate/binding_model.h"
+#include "hostsim/validate/module_host.h"
+#include "hostsim/validate/random_world.h"
+
+namespace hostsim {
+namespace validate {
+
+namespace {
+
+const char *const itemNames[] = {"Face", "Arm", "Body", "Lamp", "Cam", "Head"};
+const char *const channelNames[] = {"Smile", "Blink", "Frown", "Position.X", "Rotation.H", "Later"};
+const char *const groupNames[] = {"MorphGroup", "Face", "Arm", "Extra"};
+
+// The scene's size is held between these, so that every step costs about
+// the same however long the storm.
+constexpr size_t MIN_ITEMS = 4;
+constexpr size_t MAX_ITEMS = 14;
+
+struct DestroyedChannel {
+    HostChanGroup group;
+    std::string name;
+    int type;
+};
+
+class StormCheck {
+public:
+    explicit StormCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx) {}
+
+    void run() {
+        ctx_.phase("opening the module");
+        if (!mh_.open()) return;
+        SceneShape shape;
+        shape.objects = 5;
+        shape.boneChains = 3;
+        shape.deepChain = false;
+        const std::vector<HostChannel> channels = buildRandomScene(ctx_, mh_.scene(), shape);
+        model_.reset(new BindingModel(mh_.scene()));
+
+        BankShape bankShape;
+        bankShape.unboundPercent = 10;
+        BankRecordDesc desc = randomBank(ctx_, mh_.scene(), channels, bankShape);
+        waitingSliders(&desc);
+        InstanceRecord record = recordOf(desc);
+        record.server = mh_.server();
+        ctx_.phase("loading the bank");
+        bank_ = mh_.createLoaded(record);
+        if (!bank_) return;
+        model_->load(desc);
+        logged_ = mh_.instances().eventLog().size();
+        changes_ = mh_.instances().changeIDLog().size();
+        listen();
+        if (!compare("after loading")) return;
+
+        const long steps = ctx_.scaled(10000);
+        for (long step = 0; step < steps; ++step) {
+            const std::string what = happening();
+            ctx_.phase("step " + std::to_string(step) + ": " + what);
+            hear();
+            listen();
+            ctx_.add(COUNT_STEPS);
+            if (!mh_.noMisuse("at step " + std::to_string(step) + " (" + what + ")")) return;
+            if (!compare("at step " + std::to_string(step) + " (" + what + ")")) return;
+        }
+        ctx_.phase("shutting the host down");
+        mh_.finish();
+    }
+
+private:
+    // Some sliders wait: for a channel that appears later, or under their
+    // owner's old name with the owner stored.
+    void waitingSliders(BankRecordDesc *desc) {
+        Scene &s = mh_.scene();
+        std::vector<HostItem> items = s.items();
+        for (BankRecordSlider &slider : desc->sliders) {
+            if (!ctx_.chance(25) || items.empty()) continue;
+            HostItem item = items[static_cast<size_t>(ctx_.pick(static_cast<int>(items.size())))];
+            const char *name = ownerName(s, item);
+            if (!name) continue;
+            if (ctx_.chance(50)) {
+                slider.path = {name, "MorphGroup", "Later"};
+                slider.item = 0;
+            } else {
+                std::vector<HostChannel> own = s.channels(s.itemChanGroup(item));
+                if (own.empty()) continue;
+                slider.path = channelPath(
+                    s, own[static_cast<size_t>(ctx_.pick(static_cast<int>(own.size())))]);
+                slider.path[0] = std::string("Old") + name;
+                slider.item = storedItem(item);
+            }
+        }
+    }
+
+    // The model's own callback on every live channel: it hears codes 0 and 9
+    // when the module does.
+    static int onChannel(void *data, HostChannel channel, int code, void *) {
+        BindingModel &model = *static_cast<StormCheck *>(data)->model_;
+        if (code == CHANNEL_EVENT_DESTROY) model.channelDestroyed(channel);
+        if (code == CHANNEL_EVENT_RENAME) model.channelRenamed(channel);
+        return 0;
+    }
+
+    // Installs the model's callback on every channel made since the last call.
+    void listen() {
+        Scene &s = mh_.scene();
+        for (HostChannel c : s.channelsBelow(s.rootGroup()))
+            if (listening_.insert(c).second) s.setChannelEvent(c, onChannel, this);
+    }
+
+    // What the host delivered to the bank since the last step, in its order:
+    // changeID pairs (sent before the event that follows them), then events.
+    void hear() {
+        const auto &changes = mh_.instances().changeIDLog();
+        for (; changes_ < changes.size(); ++changes_) model_->changeID(changes[changes_]);
+        const auto &events = mh_.instances().eventLog();
+        for (; logged_ < events.size(); ++logged_) {
+            const DeliveredEvent &e = events[logged_];
+            if (e.inst != bank_) continue;
+            if (e.code == MASTER_EVENT_TIME || e.code == MASTER_EVENT_NOTIFY) model_->rebind();
+        }
+    }
+
+    bool compare(const std::string &when) {
+        const std::string d = firstDifference(model_->saved(), mh_.save(bank_).values);
+        if (!d.empty()) return ctx_.fail("the bank differs from the path rules " + when + ": " + d);
+        const Scene &s = mh_.scene();
+        const std::vector<ModelSlider> &sliders = model_->sliders();
+        for (size_t i = 0; i < sliders.size(); ++i)
+            if (sliders[i].channel && s.callbackCountOn(sliders[i].channel) != 2)
+                return ctx_.fail("slider " + std::to_string(i) + " should be bound " + when +
+                                 " and its channel carries no callback of the bank");
+        const int installed = mh_.instances().callbacksInstalled(bank_);
+        if (installed != model_->boundCount())
+            return ctx_.fail("the bank holds " + std::to_string(installed) + " callbacks " + when +
+                             ", the path rules bind " + std::to_string(model_->boundCount()) +
+                             " sliders");
+        return true;
+    }
+
+    template <typename T>
+    T any(const std::vector<T> &v) {
+        return v[static_cast<size_t>(ctx_.pick(static_cast<int>(v.size())))];
+    }
+
+    std::string happening() {
+        Scene &s = mh_.scene();
+        const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
+        const std::vector<HostItem> items = s.items();
+        switch (ctx_.pick(14)) {
+            case 0:
+            case 1:
+            case 2:
+                s.setTime(ctx_.pick(200) / 20.0);
+                return "time change";
+            case 3:
+                if (channels.empty()) break;
+                {
+                    HostChannel c = any(channels);
+                    destroyed_.push_back({s.channelParent(c),
+                                          s.channelName(c) ? s.channelName(c) : "",
+                                          s.channelType(c)});
+                    s.destroyChannel(c);
+                }
+                return "a channel destroyed";
+            case 4:
+                if (destroyed_.empty()) break;
+                {
+                    const DestroyedChannel d = destroyed_.back();
+                    destroyed_.pop_back();
+                    if (!s.isLive(d.group)) break;
+                    s.addChannel(d.group, d.name.c_str(), d.type);
+                }
+                return "a destroyed channel made again";
+            case 5:
+                if (channels.empty()) break;
+                s.renameChannel(any(channels), channelNames[ctx_.pick(6)]);
+                return "a channel renamed";
+            case 6: {
+                std::vector<HostChanGroup> groups;
+                for (HostChannel c : channels) groups.push_back(s.channelParent(c));
+                if (groups.empty()) break;
+                s.renameGroup(any(groups), groupNames[ctx_.pick(4)]);
+                return "a group renamed";
+            }
+            case 7:
+                if (items.empty()) break;
+                s.renameItem(any(items), itemNames[ctx_.pick(6)]);
+                return "an item renamed";
+            case 8:
+                if (items.empty()) break;
+                s.renameItemRebuild(any(items), itemNames[ctx_.pick(6)]);
+                return "an item renamed, its channels rebuilt";
+            case 9:
+                if (items.size() < MIN_ITEMS) break;
+                s.deleteItem(any(items));
+                return "an item deleted";
+            case 10:
+            case 11: {
+                if (items.size() >= MAX_ITEMS) break;
+                // One event 278 once the object has its channels.
+                s.holdItemEvents();
+                HostItem object = s.addObject(itemNames[ctx_.pick(6)]);
+                s.addStandardChannels(object);
+                s.addMorphChannel(object, channelNames[ctx_.pick(6)]);
+                if (ctx_.chance(50)) s.addStandardChannels(s.addBone(object, "Jaw"));
+                s.releaseItemEvents();
+                return "an object added";
+            }
+            default:
+                s.executeCommand(("GoToFrame " + std::to_string(ctx_.pick(300))).c_str());
+                return "GoToFrame";
+        }
+        s.setTime(s.time());
+        return "a time change at the same time";
+    }
+
+    CheckContext &ctx_;
+    ModuleHost mh_;
+    std::unique_ptr<BindingModel> model_;
+    void *bank_ = nullptr;
+    size_t logged_ = 0, changes_ = 0;
+    std::vector<DestroyedChannel> destroyed_;
+    std::set<HostChannel> listening_;  // channel handles are never used twice
+};
+
+}  // namespace
+
+void checkEventStorms(CheckContext &ctx) {
+    StormCheck(ctx).run();
+}
+
+}  // namespace validate
+}  // namespace hostsim

@@ -1,0 +1,213 @@
+// State round trips: random full banks (64 sliders, 24-name paths, names
+// of 255 bytes, every flag bit) loaded, saved, loaded into a fresh bank and
+// saved again: the values must come back as given, value for value. Then
+// the scene with its banks is written in both encodings, loaded by a fresh
+// host and written again: the bytes must be the same. Scene files made by
+// the other build (--scenes) must load to the same scene, each bank bound
+// as the path rules say its record binds.
+// Directory entries with 64-bit offsets also in the i386 build: under
+// qemu-i386 on a 64-bit file system the 32-bit readdir fails on them.
+#define _FILE_OFFSET_BITS 64
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "hostsim/files/scene_file.h"
+#include "hostsim/validate/binding_model.h"
+#include "hostsim/validate/module_host.h"
+#include "hostsim/validate/random_world.h"
+
+namespace hostsim {
+namespace validate {
+
+namespace {
+
+bool readBytes(const std::string &path, std::string *bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    *bytes = out.str();
+    return true;
+}
+
+// Byte offset of the first difference, for the report.
+size_t firstByteDifference(const std::string &a, const std::string &b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return i;
+    return n;
+}
+
+class RoundTripCheck {
+public:
+    explicit RoundTripCheck(CheckContext &ctx) : ctx_(ctx) {}
+
+    void run() {
+        SceneDocument doc;
+        if (!banks(&doc)) return;
+        for (SceneEncoding encoding : {SceneEncoding::Text, SceneEncoding::Binary})
+            if (!encoded(doc, encoding)) return;
+        if (!ctx_.options().scenesDir.empty()) otherBuild(ctx_.options().scenesDir);
+    }
+
+private:
+    // Rounds of load, save, load into a fresh bank, save; the scene with the
+    // last round's banks is captured into `doc` for the encodings.
+    bool banks(SceneDocument *doc) {
+        ModuleHost mh(ctx_);
+        ctx_.phase("opening the module");
+        if (!mh.open()) return false;
+        SceneShape shape;
+        shape.longNames = true;
+        const std::vector<HostChannel> channels = buildRandomScene(ctx_, mh.scene(), shape);
+        const long rounds = ctx_.scaled(10);
+        for (long r = 0; r < rounds; ++r) {
+            ctx_.phase("round trip " + std::to_string(r));
+            BankShape full;
+            full.sliders = 64;
+            full.fullTexts = true;
+            full.unboundPercent = static_cast<int>(r % 3) * 10;
+            InstanceRecord given = recordOf(randomBank(ctx_, mh.scene(), channels, full));
+            given.server = mh.server();
+            void *first = mh.createLoaded(given);
+            if (!first) return false;
+            const InstanceRecord once = mh.save(first);
+            std::string d = firstDifference(given.values, once.values);
+            if (!d.empty())
+                return ctx_.fail("a loaded bank saves other values than it was given: " + d);
+            void *second = mh.createLoaded(once);
+            if (!second) return false;
+            const InstanceRecord twice = mh.save(second);
+            d = firstDifference(once.values, twice.values);
+            if (!d.empty())
+                return ctx_.fail("saved, loaded into a fresh bank and saved again: " + d);
+            ctx_.add(COUNT_ROUND_TRIPS);
+            if (!mh.noMisuse("in a round trip")) return false;
+            if (r + 1 < rounds) {
+                mh.destroy(first);
+                mh.destroy(second);
+                if (!mh.noLeak("after a round trip's banks were destroyed")) return false;
+            }
+        }
+        ctx_.phase("capturing the scene with its banks");
+        std::string error;
+        if (!captureScene(mh.host(), mh.server(), doc, &error))
+            return ctx_.fail("the scene cannot be captured: " + error);
+        return mh.finish();
+    }
+
+    bool encoded(const SceneDocument &doc, SceneEncoding encoding) {
+        const char *name = encoding == SceneEncoding::Text ? "text" : "binary";
+        ctx_.phase(std::string("the scene file in the ") + name + " encoding");
+        const std::string bytes = writeScene(doc, encoding);
+        return sameBytesAfterReload(bytes,
+                                    std::string("a scene file in the ") + name + " encoding");
+    }
+
+    // Loads `bytes` as a scene file into a fresh host and saves it again in
+    // the same encoding: the bytes must be the same.
+    bool sameBytesAfterReload(const std::string &bytes, const std::string &what) {
+        SceneDocument read;
+        std::string error;
+        if (!parseScene(bytes, &read, &error)) return ctx_.fail(what + " cannot be read: " + error);
+        ModuleHost mh(ctx_);
+        if (!mh.open()) return false;
+        if (!loadScene(read, mh.host(), mh.server(), &error))
+            return ctx_.fail(what + " does not load: " + error);
+        SceneDocument again;
+        if (!captureScene(mh.host(), mh.server(), &again, &error))
+            return ctx_.fail(what + ", loaded, cannot be captured: " + error);
+        const std::string rewritten = writeScene(again, detectSceneEncoding(bytes));
+        if (rewritten != bytes)
+            return ctx_.fail(what + ", loaded and saved again, differs from byte " +
+                             std::to_string(firstByteDifference(bytes, rewritten)) + " on (" +
+                             std::to_string(bytes.size()) + " and " +
+                             std::to_string(rewritten.size()) + " bytes)");
+        ctx_.add(COUNT_ROUND_TRIPS);
+        return mh.finish();
+    }
+
+    void otherBuild(const std::string &dir) {
+        ctx_.phase("listing the other build's scene files in " + dir);
+        DIR *d = opendir(dir.c_str());
+        if (!d) {
+            ctx_.fail("--scenes: cannot read " + dir);
+            return;
+        }
+        std::vector<std::string> files;
+        while (dirent *e = readdir(d)) {
+            const std::string n = e->d_name;
+            auto endsWith = [&](const char *suffix) {
+                const std::string s = suffix;
+                return n.size() > s.size() && n.compare(n.size() - s.size(), s.size(), s) == 0;
+            };
+            if (endsWith(".scene") || endsWith(".bscene")) files.push_back(n);
+        }
+        closedir(d);
+        std::sort(files.begin(), files.end());
+        if (files.empty()) {
+            ctx_.fail("--scenes: " + dir + " holds no .scene or .bscene file");
+            return;
+        }
+        for (const std::string &f : files) {
+            const std::string path = dir + "/" + f;
+            ctx_.phase("the other build's scene file " + path);
+            if (!loadsTheSame(path)) return;
+        }
+    }
+
+    // A scene file the other build wrote loads here to the same scene, and
+    // each of its banks to what the path rules make of its record: what
+    // the bank then saves is what the model of its bindings says.
+    bool loadsTheSame(const std::string &path) {
+        std::string bytes, error;
+        SceneDocument file;
+        if (!readBytes(path, &bytes)) return ctx_.fail("cannot read " + path);
+        if (!parseScene(bytes, &file, &error)) return ctx_.fail(path + " cannot be read: " + error);
+        ModuleHost mh(ctx_);
+        if (!mh.open()) return false;
+        if (!loadScene(file, mh.host(), mh.server(), &error))
+            return ctx_.fail(path + " does not load: " + error);
+        SceneDocument loaded;
+        if (!captureScene(mh.host(), mh.server(), &loaded, &error))
+            return ctx_.fail(path + ", loaded, cannot be captured: " + error);
+        if (loaded.instances.size() != file.instances.size())
+            return ctx_.fail(path + " holds " + std::to_string(file.instances.size()) +
+                             " banks; loaded, the host has " +
+                             std::to_string(loaded.instances.size()));
+        for (size_t i = 0; i < file.instances.size(); ++i) {
+            BankRecordDesc desc;
+            if (!readBankRecord(file.instances[i], &desc))
+                return ctx_.fail(path + ": bank " + std::to_string(i) +
+                                 " is no well-formed record");
+            // Loading ends with event 278, which runs the rebind pass.
+            BindingModel model(mh.scene());
+            model.load(desc);
+            model.rebind();
+            const std::string d = firstDifference(model.saved(), loaded.instances[i].values);
+            if (!d.empty())
+                return ctx_.fail(path + ": bank " + std::to_string(i) +
+                                 " does not load as its record says: " + d);
+        }
+        SceneDocument scene = loaded;
+        scene.instances = file.instances;
+        if (scene != file) return ctx_.fail(path + " loads to another scene");
+        ctx_.add(COUNT_ROUND_TRIPS);
+        return mh.finish();
+    }
+
+    CheckContext &ctx_;
+};
+
+}  // namespace
+
+void checkRoundTrips(CheckContext &ctx) {
+    RoundTripCheck(ctx).run();
+}
+
+}  // namespace validate
+}  // namespace hostsim

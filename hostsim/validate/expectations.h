@@ -1,0 +1,100 @@
+// What the checks expect of this project's module beyond what any module of
+// the protocol must do: the behaviours its design fixes (texts, which
+// services it reports, what it allocates, how it writes an unbound
+// slider). Kept in one place so that a change of the module's behaviour is
+// one change here; every check that relies on one of these reads it from
+// this file.
+#ifndef HOSTSIM_VALIDATE_EXPECTATIONS_H
+#define HOSTSIM_VALIDATE_EXPECTATIONS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "host/service_names.h"
+
+namespace hostsim {
+namespace validate {
+namespace expect {
+
+// ------------------------------------------------------------ activation
+
+// The interface versions the handler and interface activations accept;
+// every other version answers 1 and fills nothing. The gizmo activation
+// looks at no version: it always answers 0.
+constexpr int HANDLER_VERSION = 4;
+constexpr int INTERFACE_VERSION = 4;
+constexpr bool GIZMO_IGNORES_VERSION = true;
+// Each gizmo activation sets this bit of the bank's flag word (saved with it).
+constexpr uint32_t GIZMO_ACTIVATION_FLAG = 0x40;
+
+// The master handler's type and the flags word it answers for every bank
+// (bit 2: it wants the scene notification, event 278).
+constexpr int HANDLER_TYPE = 0;
+constexpr unsigned HANDLER_FLAGS = 2;
+
+// The services the handler activation asks for, in order; `reported`: a
+// missing one is shown as the error "Can't get global" / its name,
+// otherwise the activation fails without a message.
+struct Service {
+    const char *name;
+    bool reported;
+};
+inline const std::vector<Service> &handlerServices() {
+    static const std::vector<Service> services = {
+        {SERVICE_MESSAGES, false},       {SERVICE_TIME_INFO, false},    {SERVICE_ITEM_INFO, false},
+        {SERVICE_INSTANCE_UPDATE, true}, {SERVICE_CHANNEL_INFO, true},  {SERVICE_ENVELOPES, false},
+        {SERVICE_INTERFACE_INFO, true},  {SERVICE_VIEWPORT_INFO, true}, {SERVICE_PANELS, true},
+        {SERVICE_SCENE_INFO, true},
+    };
+    return services;
+}
+constexpr const char *MISSING_SERVICE_TEXT = "Can't get global";
+// The interface activation asks for the panel services only; without them
+// it answers 2 and shows nothing.
+constexpr const char *INTERFACE_SERVICE = SERVICE_PANELS;
+
+// ------------------------------------------------------------ lifecycle
+
+// descln: "Slider_" and the bank's whole name.
+constexpr const char *DESCRIPTION_PREFIX = "Slider_";
+// The error text of a create whose bank cannot be allocated.
+constexpr const char *CREATE_FAILED_TEXT = "Tiny Allocation Failed";
+
+// ------------------------------------------------------------ the record
+
+// The record's longest texts, as load takes them.
+constexpr size_t MAX_BANK_NAME = 255;
+constexpr size_t MAX_LABEL = 79;
+constexpr size_t MAX_PATH_NAME = 300;
+constexpr int MAX_SLIDERS = 64;
+constexpr int PATH_SLOTS = 24;
+// The slider flag of a typed label, which automatic titles leave alone.
+constexpr uint32_t SLIDER_CUSTOM_LABEL = 0x10;
+
+// Names `save` writes for a slider that is not bound: none (its stored path
+// is not written). Bound sliders write their live channel's path.
+inline std::vector<std::string> savedNamesOfUnbound(const std::vector<std::string> &storedPath) {
+    (void)storedPath;
+    return {};
+}
+
+// ------------------------------------------------------------ binding
+
+// A channel already bound to an earlier-handled slider of the same bank is
+// not bound to a second one (load and the rebind pass leave it unbound).
+constexpr bool ONE_SLIDER_PER_CHANNEL = true;
+
+// ------------------------------------------------------------ allocations
+
+// Every allocation `load` makes is one path name, in record order; one that
+// fails drops that name. `copy` allocates one block per stored name,
+// `create` one block (the bank), the rebind pass one per repaired first name.
+constexpr bool LOAD_ALLOCATES_ONE_BLOCK_PER_NAME = true;
+
+}  // namespace expect
+}  // namespace validate
+}  // namespace hostsim
+
+#endif

@@ -1,0 +1,103 @@
+// A host for one check: the module file opened and its "MasterHandler"
+// active, banks made, loaded, saved and destroyed through the handler's
+// functions only, the gizmo activated per bank, and every step checked the
+// way a strict host checks it: the misuse log, the module's live heap
+// blocks, and the load state's reads. Findings go to the check's context.
+#ifndef HOSTSIM_VALIDATE_MODULE_HOST_H
+#define HOSTSIM_VALIDATE_MODULE_HOST_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gizmo.h"
+#include "host/master_interface.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/host/host.h"
+#include "hostsim/host/module_loader.h"
+#include "hostsim/validate/check.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+namespace validate {
+
+// How a `load` used its load state.
+struct LoadReads {
+    long calls = 0;          // read calls of every kind
+    long pastEnd = 0;        // calls made after the record's last value was taken
+    size_t valuesTaken = 0;  // values consumed
+};
+
+// A load that asks for more values than this after its record has ended is
+// reading as though the record went on (a count taken on trust).
+constexpr long MAX_READS_PAST_END = 1000;
+
+class ModuleHost {
+public:
+    explicit ModuleHost(CheckContext &ctx);
+    // Finishes the session (without judging it) when finish() was not called.
+    ~ModuleHost();
+    ModuleHost(const ModuleHost &) = delete;
+    ModuleHost &operator=(const ModuleHost &) = delete;
+
+    // Opens the module file, watches its allocations and activates its
+    // master handler. False (with a finding) when any of that fails.
+    bool open();
+
+    Host &host() { return host_; }
+    Scene &scene() { return host_.scene(); }
+    Instances &instances() { return host_.instances(); }
+    LoadedModule &module() { return *module_; }
+    const std::string &server() const { return server_; }
+
+    // A new bank through `create`; null with a finding when there is none.
+    void *create();
+    // The handler's `load` of `record` into `bank`, through a load state
+    // that watches the reads. False with a finding when the load returned
+    // an error text or kept reading past the record's end.
+    bool load(void *bank, const InstanceRecord &record, LoadReads *reads = nullptr);
+    // create, then load.
+    void *createLoaded(const InstanceRecord &record, LoadReads *reads = nullptr);
+    // The handler's `save`: what the bank writes. A save that returns an
+    // error text is a finding (`ok` false).
+    InstanceRecord save(void *bank, bool *ok = nullptr);
+    // The handler's `destroy` (the gizmo told first that it is done). A
+    // finding when the host records misuse (e.g. callbacks left installed).
+    bool destroy(void *bank);
+
+    // The gizmo's functions for `bank` ("MasterGizmo" activated on it the
+    // first time); null with a finding when the activation fails.
+    const GizmoFuncs *gizmo(void *bank);
+    // The options callback of "MasterInterface" activated on `bank`.
+    const InterfaceRecord *interface(void *bank);
+
+    // A finding for the misuse the host recorded since the last call. Like
+    // noLeak, false also when the check has a finding already.
+    bool noMisuse(const std::string &when);
+    // Blocks the module holds beyond those it held after its activation.
+    long blocksHeld() const;
+    // A finding when the module holds blocks beyond its activation's.
+    bool noLeak(const std::string &when);
+
+    // Ends the session as a host does ("Quit", then every bank destroyed),
+    // then checks misuse and leaks and closes the module file.
+    bool finish();
+
+private:
+    CheckContext &ctx_;
+    Host host_;
+    std::unique_ptr<LoadedModule> module_;
+    HandlerTables handler_;
+    std::string server_;
+    size_t misuseSeen_ = 0;
+    long baselineBlocks_ = 0;
+    std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
+    std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
+};
+
+}  // namespace validate
+}  // namespace hostsim
+
+#endif

@@ -1,0 +1,48 @@
+// The channel-path rules, computed from the host's own scene: the oracle the
+// checks hold the module's bindings against. A path is the names of a
+// channel's groups from the outside in, without the outermost group when
+// the chain has two or more, then the channel's name; it resolves to the
+// first channel in host order that carries those names level by level.
+#ifndef HOSTSIM_VALIDATE_PATH_RULES_H
+#define HOSTSIM_VALIDATE_PATH_RULES_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "host/host_types.h"
+
+namespace hostsim {
+
+class Scene;
+
+namespace validate {
+
+using Names = std::vector<std::string>;
+
+// The path of a live channel (a name the host does not give reads as "").
+Names channelPath(const Scene &scene, HostChannel channel);
+// The channel a path names, or null (fewer than two names never resolve).
+HostChannel resolvePath(const Scene &scene, const Names &path);
+// The item whose channel group is `group`: objects (each before its bones),
+// then lights, then cameras.
+HostItem itemOfGroup(const Scene &scene, HostChanGroup group);
+// The item owning the channel: its group's item, else the nearest enclosing
+// group's item below the outermost group.
+HostItem channelOwner(const Scene &scene, HostChannel channel);
+// The name a path's first name carries for the item's channels: its own, or
+// for a bone the name of the first non-bone above it (null when none).
+const char *ownerName(const Scene &scene, HostItem item);
+// The slider's title for a bound channel: "group:channel".
+std::string channelTitle(const Scene &scene, HostChannel channel);
+
+// An item handle as the scene record stores it: its low 32 bits.
+inline uint32_t storedItem(HostItem item) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
+}
+
+}  // namespace validate
+}  // namespace hostsim
+
+#endif

@@ -1,0 +1,163 @@
+// `hostsim validate` as its users run it: the command line, its exit
+// status, its lines and its JUnit report; and each check proven able to
+// fail, on a module file with a fault planted in it
+// (tests/fixtures/planted_faults.cpp). That the shipped module passes every
+// check is the `validate` test of ctest.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_command.h"
+
+namespace {
+
+testsupport::CommandResult validate(const std::vector<std::string> &args) {
+    std::vector<std::string> all = {"validate"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testsupport::runProgram(PLINQ_HOSTSIM_PATH, all);
+}
+
+std::string fixture(const std::string &name) {
+    return std::string(PLINQ_FIXTURE_DIR) + "/" + name + ".so";
+}
+
+bool has(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ValidateVerb, ListsEveryCheckInOrder) {
+    testsupport::CommandResult r = validate({"--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const char *checks[] = {"descriptor",         "lifecycle",    "round-trip", "hostile-records",
+                            "allocation-failure", "event-storms", "drawing",    "panel"};
+    size_t at = 0;
+    for (const char *c : checks) {
+        const size_t found = r.out.find(std::string(c) + " ", at);
+        ASSERT_NE(found, std::string::npos) << c << " missing or out of order in\n" << r.out;
+        at = found;
+    }
+}
+
+struct BadArguments {
+    const char *name;
+    std::vector<std::string> args;
+    const char *message;
+};
+
+void PrintTo(const BadArguments &b, std::ostream *out) {
+    *out << b.name;
+}
+
+class ValidateRefuses : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(ValidateRefuses, WithStatusTwoAndAReason) {
+    std::vector<std::string> args = GetParam().args;
+    for (std::string &a : args)
+        if (a == "MODULE") a = PLINQ_MODULE_PATH;
+    testsupport::CommandResult r = validate(args);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_TRUE(has(r.err, GetParam().message)) << r.err;
+    EXPECT_FALSE(has(r.out, "passed")) << "no check ran: " << r.out;
+}
+
+const BadArguments badArguments[] = {
+    {"NoModule", {}, "which module file?"},
+    {"LevelZero", {"MODULE", "--level", "0"}, "--level takes 1 to 10"},
+    {"LevelEleven", {"MODULE", "--level", "11"}, "--level takes 1 to 10"},
+    {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed takes a number"},
+    {"UnknownCheck", {"MODULE", "--only", "everything"}, "no check named \"everything\""},
+    {"OptionWithoutValue", {"MODULE", "--only"}, "--only needs a value"},
+    {"UnknownOption", {"MODULE", "--fast"}, "unexpected argument \"--fast\""},
+    {"JUnitNotWritable", {"MODULE", "--junit", "/nonexistent/dir/report.xml"}, "cannot write"},
+    {"ScenesNotADirectory", {"MODULE", "--scenes", PLINQ_MODULE_PATH}, "is not a directory"},
+    {"TextFile", {PLINQ_SOURCE_DIR "/README.md"}, "is not a module this host can load"},
+    {"WrongSyncCode", {PLINQ_FIXTURE_DIR "/bad_bad_sync.so"}, "synchronisation code"},
+    {"StartupRefuses", {PLINQ_FIXTURE_DIR "/bad_null_startup.so"}, "startup() returned null"},
+};
+INSTANTIATE_TEST_SUITE_P(ValidateVerb, ValidateRefuses, ::testing::ValuesIn(badArguments),
+                         [](const ::testing::TestParamInfo<BadArguments> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(ValidateVerb, PassingChecksPrintOkLinesASummaryAndAJUnitReport) {
+    const std::string junit = std::string(PLINQ_BINARY_DIR) + "/validate_test.junit.xml";
+    remove(junit.c_str());
+    testsupport::CommandResult r = validate({PLINQ_MODULE_PATH, "--only", "descriptor", "--only",
+                                             "lifecycle", "--seed", "7", "--junit", junit});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "level 1, seed 7")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nok    descriptor ")) << r.out;
+    EXPECT_TRUE(has(r.out, " activations")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nok    lifecycle ")) << r.out;
+    EXPECT_TRUE(has(r.out, "1000 sequences")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n2 passed, 0 failed\n")) << r.out;
+    EXPECT_FALSE(has(r.out, "round-trip")) << "--only runs only the checks named";
+
+    const std::string xml = testsupport::readFile(junit);
+    EXPECT_TRUE(has(xml, "<testsuite name=\"hostsim validate plinq_Vorelith_")) << xml;
+    EXPECT_TRUE(has(xml, "tests=\"2\" failures=\"0\"")) << xml;
+    EXPECT_TRUE(has(xml, "<testcase classname=")) << xml;
+    EXPECT_TRUE(has(xml, "name=\"descriptor\"")) << xml;
+    EXPECT_TRUE(has(xml, "name=\"lifecycle\"")) << xml;
+    EXPECT_TRUE(has(xml, "<property name=\"seed\" value=\"7\"/>")) << xml;
+    EXPECT_FALSE(has(xml, "<failure")) << xml;
+    remove(junit.c_str());
+}
+
+TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
+    testsupport::CommandResult r = validate({PLINQ_MODULE_PATH, "--only", "event-storms", "--only",
+                                             "descriptor", "--level", "10", "--timeout", "1"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "\nFAIL  event-storms ")) << r.out;
+    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while step ")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nok    descriptor ")) << "the next check still runs:\n" << r.out;
+    EXPECT_TRUE(has(r.out, "\n1 passed, 1 failed\n")) << r.out;
+}
+
+// ------------------------------------------------------- planted faults
+
+struct PlantedFault {
+    const char *module;   // in the fixtures directory
+    const char *check;    // the check that must find it
+    const char *finding;  // part of the reason it gives
+};
+
+void PrintTo(const PlantedFault &f, std::ostream *out) {
+    *out << f.module;
+}
+
+class PlantedFaults : public ::testing::TestWithParam<PlantedFault> {};
+
+TEST_P(PlantedFaults, AreFoundByTheirCheck) {
+    const PlantedFault &f = GetParam();
+    const std::string junit = std::string(PLINQ_BINARY_DIR) + "/validate_" + f.module + ".xml";
+    testsupport::CommandResult r =
+        validate({fixture(f.module), "--only", f.check, "--seed", "11", "--junit", junit});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, std::string("\nFAIL  ") + f.check + " ")) << r.out;
+    EXPECT_TRUE(has(r.out, f.finding)) << r.out;
+    EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level 1]"))
+        << r.out;
+    EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
+    const std::string xml = testsupport::readFile(junit);
+    EXPECT_TRUE(has(xml, "failures=\"1\"")) << xml;
+    EXPECT_TRUE(has(xml, "<failure message=\"")) << xml;
+    remove(junit.c_str());
+}
+
+const PlantedFault plantedFaults[] = {
+    {"planted_leaked_name", "lifecycle", "the module still holds "},
+    {"planted_callback_left", "lifecycle", "callback(s) still installed for instance"},
+    {"planted_crash_truncated", "hostile-records", "crashed with signal"},
+    {"planted_unchecked_allocation", "allocation-failure", "crashed with signal"},
+    {"planted_draw_allocation", "drawing", "made 1 allocation call(s)"},
+    {"planted_round_trip", "round-trip", "a loaded bank saves other values than it was given"},
+};
+INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
+                         [](const ::testing::TestParamInfo<PlantedFault> &i) {
+                             return std::string(i.param.module);
+                         });
+
+}  // namespace
