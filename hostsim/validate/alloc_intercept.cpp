@@ -186,9 +186,6 @@ void unwatch() {
     sinceArm = failedArm = 0;
 }
 
-bool watching() {
-    return rangeCount > 0;
-}
 long calls() {
     return moduleCalls;
 }
@@ -215,9 +212,6 @@ long disarm() {
 
 long callsSinceArm() {
     return sinceArm;
-}
-long failedSinceArm() {
-    return failedArm;
 }
 
 // ------------------------------------------------------------ the calls

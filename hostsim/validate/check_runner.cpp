@@ -163,7 +163,6 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
     if (child.output) fclose(child.output);
     report->phase[sizeof report->phase - 1] = '\0';
     report->finding[sizeof report->finding - 1] = '\0';
-    report->skipped[sizeof report->skipped - 1] = '\0';
     outcome.phase = report->phase;
     for (int i = 0; i < COUNT_KINDS; ++i) outcome.counts[i] = report->counts[i];
     const std::string sanitizer = sanitizerLine(outcome.output);
@@ -182,12 +181,7 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
         if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     } else if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 && !report->finding[0] &&
                sanitizer.empty()) {
-        if (report->skipped[0]) {
-            outcome.status = CheckOutcome::SKIP;
-            outcome.reason = report->skipped;
-        } else {
-            outcome.status = CheckOutcome::PASS;
-        }
+        outcome.status = CheckOutcome::PASS;
     } else if (report->finding[0]) {
         outcome.reason = report->finding;
         if (!sanitizer.empty()) outcome.reason += "; " + sanitizer;
