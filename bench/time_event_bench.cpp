@@ -17,7 +17,9 @@
 // the end main prints the figures `make bench` gates on (bench/gate.h).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -267,6 +269,56 @@ BENCHMARK(TimeEvent_SixteenBanks)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
+double monotonicNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+// The event on 64 bound sliders against a bare loop of the calls it must
+// make, timed in turns: each round times a batch of events and then a batch
+// of bare loops, and the median of the rounds' ratios is taken. Runs made
+// one after the other on this shared machine see different loads and their
+// ratio wanders by tens of per cent; rounds a few microseconds apart see the
+// same, and a round that another program interrupted falls out at the
+// median.
+double boundAgainstBareInTurns() {
+    constexpr int ROUNDS = 4001, BATCH = 16;
+    auto b = boundBench();
+    TimeInfo *clock = b->host.scene().timeInfo();
+    const ChannelInfo *ci = plinq::hostServices.channelInfo;
+    const EnvelopeFuncs *envelopes = plinq::hostServices.envelopes;
+    MasterAccess access{MASTER_EVENT_TIME, nullptr};
+    HostChannel channels[SLIDERS];
+    double values[SLIDERS];
+    for (int i = 0; i < SLIDERS; ++i) channels[i] = b->bank->sliders[i].channel;
+    std::vector<double> ratios;
+    int t = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        double start = monotonicNanoseconds();
+        for (int k = 0; k < BATCH; ++k) {
+            clock->time = b->times[t];
+            t = (t + 1) % TIMES;
+            plinq::onHandlerEvent(b->bank, &access);
+            benchmark::DoNotOptimize(b->bank->sliders[SLIDERS - 1].value);
+        }
+        double middle = monotonicNanoseconds();
+        for (int k = 0; k < BATCH; ++k) {
+            clock->time = b->times[t];
+            t = (t + 1) % TIMES;
+            const double time = clock->time;
+            for (int i = 0; i < SLIDERS; ++i)
+                values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+            benchmark::DoNotOptimize(values);
+        }
+        double end = monotonicNanoseconds();
+        if (end > middle) ratios.push_back((middle - start) / (end - middle));
+    }
+    if (ratios.empty()) return 0.0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
 // The figures of the goals, from what the runs measured.
 void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
     // A pass over unresolvable paths must read the top level once: n + 1
@@ -311,13 +363,13 @@ void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate)
     double event = r.time("TimeEvent_Bound64");
     double bare = r.time("BareEvaluate_64");
     double lookedUp = r.time("BareEnvelopeAndEvaluate_64");
-    if (event > 0 && lookedUp > 0)
-        gate.figure("bound sliders, time against bare channelEnvelope + evaluate", event / lookedUp,
-                    "ratio", 1.10, false, 3);
-    else
-        gate.missing("bound sliders, time against bare channelEnvelope + evaluate", false);
-    if (event > 0 && bare > 0)
-        printf("(bound sliders, time against bare evaluate alone: %.3f)\n", event / bare);
+    if (event > 0 && lookedUp > 0 && bare > 0)
+        printf(
+            "(bound sliders, separate runs: %.3f against channelEnvelope + evaluate, %.3f "
+            "against evaluate alone)\n",
+            event / lookedUp, event / bare);
+    gate.figure("bound sliders, time against bare channelEnvelope + evaluate",
+                boundAgainstBareInTurns(), "ratio", 1.10, false, 3);
 
     double sixteen = r.time("TimeEvent_SixteenBanks/10000");
     if (sixteen > 0)
