@@ -28,6 +28,7 @@
 #include "bank/allocation.h"
 #include "bank/slider_bank.h"
 #include "bench/figures.h"
+#include "bench/handler_host.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
@@ -44,28 +45,23 @@ constexpr int SLIDERS = 64;
 constexpr int TIMES = 64;  // scene times cycled through, the same in both loops
 
 // A host with the handler activated on it and one bank made through it.
-struct Bench {
+struct Bench : plinq_bench::HandlerHost {
     Bench() {
-        record.inst = &inst;
-        record.item = &item;
-        if (plinq::activateHandler(4, host.globalFunc(), &record, nullptr) != 0)
-            fprintf(stderr, "handler activation failed\n");
-        host.instances().setHandler(record);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());
         for (int i = 0; i < TIMES; ++i) times[i] = 0.05 + 0.11 * i;
     }
-    ~Bench() {
-        host.instances().destroyAll();
-        plinq::hostServices = plinq::HostServices{};
-    }
 
-    hostsim::Host host;
-    MasterHandlerRecord record{};
-    InstanceFuncs inst{};
-    ItemFuncs item{};
     plinq::SliderBank *bank = nullptr;
     double times[TIMES];
 };
+
+// The least the event's refresh must ask of the host: for each slider its
+// channel's envelope and one evaluation.
+inline void bareRefresh(const ChannelInfo *ci, const EnvelopeFuncs *envelopes,
+                        const HostChannel *channels, double time, double *values) {
+    for (int i = 0; i < SLIDERS; ++i)
+        values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+}
 
 // Objects with the standard channels, each channel keyed every second.
 void addKeyedObjects(hostsim::Scene &s, int objects) {
@@ -128,10 +124,9 @@ void BareEvaluate_64(benchmark::State &state) {
     }
 }
 
-// The least the event's refresh must ask of the host: for each slider its
-// channel's envelope and one evaluation. The gap between this and the bare
-// loop is the host's channelEnvelope; the gap between this and the event is
-// the module's own work.
+// bareRefresh alone. The gap between this and the bare loop is the host's
+// channelEnvelope; the gap between this and the event is the module's own
+// work.
 void BareEnvelopeAndEvaluate_64(benchmark::State &state) {
     std::unique_ptr<Bench> b = boundBench();
     TimeInfo *clock = b->host.scene().timeInfo();
@@ -144,9 +139,7 @@ void BareEnvelopeAndEvaluate_64(benchmark::State &state) {
     for (auto _ : state) {
         clock->time = b->times[t];
         t = (t + 1) % TIMES;
-        const double time = clock->time;
-        for (int i = 0; i < SLIDERS; ++i)
-            values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+        bareRefresh(ci, envelopes, channels, clock->time, values);
         benchmark::DoNotOptimize(values);
     }
 }
@@ -306,9 +299,7 @@ double boundAgainstBareInTurns() {
         for (int k = 0; k < BATCH; ++k) {
             clock->time = b->times[t];
             t = (t + 1) % TIMES;
-            const double time = clock->time;
-            for (int i = 0; i < SLIDERS; ++i)
-                values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+            bareRefresh(ci, envelopes, channels, clock->time, values);
             benchmark::DoNotOptimize(values);
         }
         double end = monotonicNanoseconds();
@@ -382,12 +373,5 @@ void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate)
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    plinq_bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    plinq_bench::Gate gate;
-    printFigures(reporter, gate);
-    benchmark::Shutdown();
-    return gate.exitStatus();
+    return plinq_bench::runBenchmarks(argc, argv, printFigures);
 }
