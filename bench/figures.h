@@ -112,6 +112,21 @@ private:
     std::map<std::string, Figures> medians_, singles_;
 };
 
+// A benchmark program's main: runs the benchmarks the arguments select,
+// then `printFigures` prints what they measured; the result is the exit
+// status.
+inline int runBenchmarks(int argc, char **argv,
+                         void (*printFigures)(const FigureReporter &, Gate &)) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Gate gate;
+    printFigures(reporter, gate);
+    benchmark::Shutdown();
+    return gate.exitStatus();
+}
+
 }  // namespace plinq_bench
 
 #endif
