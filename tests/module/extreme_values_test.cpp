@@ -124,4 +124,29 @@ TEST_F(ExtremeValues, HugeWidthRangeAndColoursLoadAndDrag) {
     EXPECT_EQ(drag.out.find("misuse"), std::string::npos) << drag.out;
 }
 
+// The editing panel shows colours of 1e30 and -1e30 held to 0..255, in its
+// colour controls (set by the module) and in the report; the stored values
+// stay as loaded.
+TEST_F(ExtremeValues, PanelShowsHugeColoursHeldTo0To255) {
+    std::string actions = path("ok.actions"), png = path("panel.png"), saved = path("out.scene");
+    FILE *f = fopen(actions.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("select \"Selected Channels\" 0\nok\n", f);
+    fclose(f);
+    auto r = hostsim({"panel", fixtureDir + "huge_numbers.scene", "--actions", actions, "-o", png,
+                      "--save", saved});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    // The bank: 1e30, -1e30, 0.5; the first slider: 1e30, -1e30, 3e38.
+    EXPECT_NE(r.out.find("  colour 255 0 128\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    colour 255 0 255, flags"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("-2147483648"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+    hostsim::Image image(0, 0);
+    std::string error;
+    EXPECT_TRUE(hostsim::readPng(png, &image, &error)) << error;
+    auto again = hostsim({"scene", saved});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("colour 1e+30 -1e+30 0.5"), std::string::npos) << again.out;
+}
+
 }  // namespace
