@@ -111,12 +111,15 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
         ModelSlider s;
         // Names past the slots are read and dropped without a copy; a name
         // whose copy fails leaves its slot to the next name.
+        // Either way the path is incomplete: it never resolves.
         for (const std::string &name : r.path) {
-            if (s.path.size() >= static_cast<size_t>(expect::PATH_SLOTS)) continue;
-            if (failsAt(failing, ++k)) continue;
+            if (s.path.size() >= static_cast<size_t>(expect::PATH_SLOTS) || failsAt(failing, ++k)) {
+                s.incomplete = true;
+                continue;
+            }
             s.path.push_back(cut(name, expect::MAX_PATH_NAME));
         }
-        HostChannel channel = resolvePath(scene_, s.path);
+        HostChannel channel = s.incomplete ? nullptr : resolvePath(scene_, s.path);
         const HostItem owner = channelOwner(scene_, channel);
         s.item = widened(r.item);
         if (!s.item)
@@ -143,7 +146,10 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
     long k = 0;
     for (ModelSlider &s : sliders_)
         for (std::string &name : s.path)
-            if (name != MISSING_NAME && failsAt(failing, ++k)) name = MISSING_NAME;
+            if (name != MISSING_NAME && failsAt(failing, ++k)) {
+                name = MISSING_NAME;
+                s.incomplete = true;
+            }
     return k;
 }
 
@@ -151,7 +157,7 @@ long BindingModel::rebind(const Failing &failing) {
     long k = 0;
     for (size_t i = 0; i < sliders_.size(); ++i) {
         ModelSlider &s = sliders_[i];
-        if (s.channel) continue;
+        if (s.channel || s.incomplete) continue;
         HostChannel channel = resolvePath(scene_, s.path);
         if (channel && !heldByOther(i, channel, false)) {
             s.channel = channel;
@@ -179,11 +185,19 @@ void BindingModel::channelDestroyed(HostChannel channel) {
 void BindingModel::channelRenamed(HostChannel channel) {
     for (ModelSlider &s : sliders_) {
         if (s.channel != channel) continue;
+        // Rebuilt from the live channel: a level too deep for the slots or a
+        // name the host does not give leaves it incomplete.
         s.path = channelPath(scene_, channel);
-        if (s.path.size() > static_cast<size_t>(expect::PATH_SLOTS))
-            s.path.resize(static_cast<size_t>(expect::PATH_SLOTS));
+        s.incomplete = s.path.size() > static_cast<size_t>(expect::PATH_SLOTS);
+        if (s.incomplete) s.path.resize(static_cast<size_t>(expect::PATH_SLOTS));
+        for (const std::string &name : s.path)
+            if (name.empty()) s.incomplete = true;
         refreshLabel(s);
     }
+}
+
+void BindingModel::quit() {
+    for (ModelSlider &s : sliders_) s.channel = nullptr;
 }
 
 void BindingModel::changeID(const std::vector<HostItem> &pairs) {
@@ -201,11 +215,14 @@ std::vector<RecordValue> BindingModel::saved() const {
     for (const ModelSlider &s : sliders_) {
         BankRecordSlider r;
         if (s.channel) {
-            // The live channel's names; a name the host does not give is left out.
-            for (const std::string &name : channelPath(scene_, s.channel))
-                if (!name.empty()) r.path.push_back(name);
+            // The live channel's names, or none when the host does not give
+            // one of them or the chain is deeper than a path holds: a
+            // shorter path could name another channel.
+            const Names live = channelPath(scene_, s.channel);
+            if (live.size() <= static_cast<size_t>(expect::PATH_SLOTS))
+                r.path = expect::savedNamesOfUnbound(live, false);
         } else {
-            r.path = expect::savedNamesOfUnbound(s.path);
+            r.path = expect::savedNamesOfUnbound(s.path, s.incomplete);
         }
         r.item = storedItem(s.item);
         r.rangeMin = s.range[0];

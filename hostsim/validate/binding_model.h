@@ -27,6 +27,7 @@ extern const std::string MISSING_NAME;
 
 struct ModelSlider {
     Names path;                     // stored names; MISSING_NAME for an empty slot
+    bool incomplete = false;        // the path lost a name: never resolved, never written
     HostItem item = nullptr;        // channelItem
     HostChannel channel = nullptr;  // bound channel, or null
     std::string label;
@@ -40,7 +41,11 @@ struct ModelSlider {
 // a record that does not follow the layout.
 bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc);
 
-// Decides whether allocation number k (from 1) fails.
+// Decides whether allocation number k (from 1) fails. The model numbers
+// only the allocations it knows the purpose of (path names, repaired first
+// names); the module's other allocations (its per-call scene tables) change
+// no result when they fail, so a check maps the module's numbering onto
+// this one.
 using Failing = std::function<bool(long k)>;
 
 class BindingModel {
@@ -49,16 +54,21 @@ public:
 
     // The bank as `load` leaves it after reading `desc`. Each name that is
     // copied into a slot is one allocation; those `failing` picks are
-    // dropped. Returns the number of allocations.
+    // dropped and leave the path incomplete, as does a name past the slots.
+    // Returns the number of name allocations.
     long load(const BankRecordDesc &desc, const Failing &failing = {});
     // The bank as `copy` leaves a destination: the same sliders, each stored
-    // name one allocation, a failed one leaving its slot empty.
+    // name one allocation, a failed one leaving its slot empty and the path
+    // incomplete.
     long copyFrom(const BindingModel &source, const Failing &failing = {});
     // The rebind pass of a time change or notification; each repaired first
-    // name is one allocation. Returns the number of allocations.
+    // name is one allocation. Incomplete paths are passed over. Returns the
+    // number of repair allocations.
     long rebind(const Failing &failing = {});
     void channelDestroyed(HostChannel channel);
     void channelRenamed(HostChannel channel);
+    // "Quit": every slider lets go of its channel, keeping path and owner.
+    void quit();
     // changeID: pairs old, new, ... applied in order.
     void changeID(const std::vector<HostItem> &pairs);
 

@@ -6,8 +6,18 @@
 // and every later one. The failure is injected from outside the module, by
 // the allocation interception (alloc_intercept.h). Each time: no crash, no
 // misuse, no leak, the documented result ("Tiny Allocation Failed" from
-// create; a path name dropped, which shows as a slider that cannot bind
-// by its path), and the same operation then succeeds.
+// create; a path name dropped, which leaves its slider's path incomplete:
+// unbound, never bound to another channel, no names saved; a failed table of
+// the scene's answers, which changes no binding), and the same operation
+// then succeeds.
+//
+// Load and the rebind pass allocate, besides names, tables whose number
+// depends on the scene. The model numbers only the names, so the walk that
+// fails one allocation at a time learns which of the module's allocations
+// is which name: each failure must leave the bank exactly as the model with
+// the next name failing, or exactly as with nothing failing; every name must
+// be met once, in order. The walk that fails for good from allocation N then
+// expects every name from the first one met at or after N to fail.
 #include "hostsim/user/scripted_user.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/binding_model.h"
@@ -116,6 +126,68 @@ private:
         return [n, persistent](long k) { return k == n || (persistent && k > n); };
     }
 
+    // Which of an operation's allocations, in the module's numbering, copy a
+    // name the model knows (by its number from 1) and which are tables (0);
+    // learnt by the walk that fails them one at a time.
+    struct NameMap {
+        std::vector<long> nameAt;  // [n - 1]: the name allocation n makes, or 0
+        long names = 0;            // names met so far
+        // Names the model numbers among the module's allocations before `n`.
+        long namesBefore(long n) const {
+            long count = 0;
+            for (long i = 0; i + 1 < n && i < static_cast<long>(nameAt.size()); ++i)
+                count += nameAt[static_cast<size_t>(i)] != 0;
+            return count;
+        }
+    };
+
+    // The module's bank against the model: the same record saved, and a
+    // callback on exactly the channels the model binds.
+    bool sameAs(const BindingModel &model, void *bank, const std::string &when,
+                std::string *difference = nullptr) {
+        const std::string d = firstDifference(model.saved(), mh_.save(bank).values);
+        if (difference) {
+            *difference = d;
+            if (!d.empty()) return false;
+        } else if (!d.empty()) {
+            return ctx_.fail(when + ", the bank saves other values: " + d);
+        }
+        return sameBindings(model, when);
+    }
+
+    // Where the failure of allocation n (alone) left the bank: as the model
+    // with the next name failing (it was that name's copy), or as the model
+    // with nothing failing (a table). `load` fills a model; false fails the
+    // check.
+    template <typename Fill>
+    bool classify(NameMap &map, void *bank, const std::string &what, const std::string &when,
+                  Fill fill) {
+        const long next = map.names + 1;
+        BindingModel dropped(mh_.scene()), whole(mh_.scene());
+        const long total = fill(dropped, failing(next, false));
+        fill(whole, Failing());
+        std::string asDropped, asWhole;
+        if (next <= total && sameAs(dropped, bank, when, &asDropped)) {
+            map.names = next;
+            map.nameAt.push_back(next);
+            return true;
+        }
+        if (next > total) asDropped = "every " + what + " was met before";
+        if (!expect::SCENE_TABLES_CHANGE_NO_RESULT || !sameAs(whole, bank, when, &asWhole))
+            return ctx_.fail(when + ", the bank is neither as with " + what + " " +
+                             std::to_string(next) + " dropped (" + asDropped +
+                             ") nor as with nothing failing (" + asWhole + ")");
+        map.nameAt.push_back(0);
+        return true;
+    }
+
+    // At the end of the one-at-a-time walk: every name was failed once.
+    bool everyNameMet(const NameMap &map, long total, const std::string &what) {
+        if (map.names == total) return true;
+        return ctx_.fail("failing each allocation in turn met " + std::to_string(map.names) + " " +
+                         what + " copies of the " + std::to_string(total) + " the operation makes");
+    }
+
     bool sameBindings(const BindingModel &model, const std::string &when) {
         const std::vector<ModelSlider> &sliders = model.sliders();
         int calls = 0;
@@ -177,16 +249,36 @@ private:
         *injected = failed > 0;
         ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
 
-        BindingModel model(mh_.scene());
-        const long expected = model.load(bound_, failing(n, persistent));
-        if (expect::LOAD_ALLOCATES_ONE_BLOCK_PER_NAME && calls != expected)
-            return ctx_.fail("load made " + std::to_string(calls) +
-                             " allocation calls; one per stored path name is " +
-                             std::to_string(expected));
         const std::string when = "after load with " + mode_ + " allocation " + std::to_string(n);
-        const std::string d = firstDifference(model.saved(), mh_.save(bank).values);
-        if (!d.empty()) return ctx_.fail(when + ", the bank saves other values: " + d);
-        if (!sameBindings(model, when)) return false;
+        auto fill = [this](BindingModel &m, const Failing &f) { return m.load(bound_, f); };
+        BindingModel model(mh_.scene());
+        const long names = model.load(bound_);
+        Failing chosen;  // the names that failed, in the model's numbering
+        if (!*injected) {
+            if (expect::LOAD_ALLOCATES_ONE_BLOCK_PER_NAME && calls < names)
+                return ctx_.fail("load made " + std::to_string(calls) + " allocation calls for " +
+                                 std::to_string(names) + " stored path names");
+            if (!persistent && expect::LOAD_ALLOCATES_ONE_BLOCK_PER_NAME &&
+                !everyNameMet(loadNames_, names, "path name"))
+                return false;
+        } else if (!persistent) {
+            if (!classify(loadNames_, bank, "path name", when, fill)) return false;
+            const long k = loadNames_.nameAt.back();
+            if (k) chosen = failing(k, false);
+        } else {
+            // Every name whose copy comes at or after allocation n fails.
+            const long before = loadNames_.namesBefore(n);
+            chosen = [before](long k) { return k > before; };
+        }
+        model.load(bound_, chosen);
+        if (!sameAs(model, bank, when)) return false;
+        // A path that lost a name never resolves, not even at a later pass
+        // where the shorter path would name another channel (the bone's
+        // "Rotation.H" without the bone's name is its object's own).
+        Scene &s = mh_.scene();
+        s.setTime(s.time() + 1.0);
+        model.rebind();
+        if (!sameAs(model, bank, when + " and a time change")) return false;
         mh_.destroy(bank);
         return nextLoadWhole();
     }
@@ -314,6 +406,22 @@ private:
             return ctx_.fail(when + ", the slider " +
                              (rebound ? "binds again by its path, so no name was dropped"
                                       : "does not bind again by its path"));
+        // A dropped name leaves the path incomplete: the unbound slider
+        // writes no names and holds no other channel; a whole one writes its
+        // path.
+        BankRecordDesc desc;
+        if (!readBankRecord(mh_.save(bank), &desc) || desc.sliders.size() != 1)
+            return ctx_.fail(when +
+                             ", the channel made again, the bank saves no one-slider record");
+        const Names expected = *injected ? Names() : deepPath_;
+        if (desc.sliders[0].path != expected)
+            return ctx_.fail(when + ", the channel made again, the slider saves " +
+                             std::to_string(desc.sliders[0].path.size()) +
+                             " path names, expected " + std::to_string(expected.size()));
+        const int held = mh_.instances().callbacksInstalled(bank);
+        if (held != (rebound ? 1 : 0))
+            return ctx_.fail(when + ", the channel made again, the bank holds " +
+                             std::to_string(held) + " callbacks");
         mh_.destroy(bank);
         return true;
     }
@@ -323,28 +431,37 @@ private:
     bool rebind(long n, bool persistent, bool *injected) {
         void *bank = mh_.createLoaded(record(renamed_));
         if (!bank) return false;
-        BindingModel model(mh_.scene());
-        model.load(renamed_);
         Scene &s = mh_.scene();
         intercept::arm(n, persistent);
         s.setTime(s.time() + 1.0);
         const long failed = intercept::disarm();
         *injected = failed > 0;
         ctx_.add(COUNT_ALLOCATIONS_FAILED, failed);
-        model.rebind(failing(n, persistent));
         const std::string when =
             "after a rebind pass with " + mode_ + " allocation " + std::to_string(n);
-        std::string d = firstDifference(model.saved(), mh_.save(bank).values);
-        if (!d.empty()) return ctx_.fail(when + ", the bank saves other values: " + d);
-        if (!sameBindings(model, when)) return false;
+        auto fill = [this](BindingModel &m, const Failing &f) {
+            m.load(renamed_);
+            return m.rebind(f);
+        };
+        BindingModel model(mh_.scene());
+        const long repairs = fill(model, Failing());
+        if (!*injected) {
+            if (!persistent && !everyNameMet(rebindRepairs_, repairs, "first name")) return false;
+        } else if (!persistent) {
+            if (!classify(rebindRepairs_, bank, "first name", when, fill)) return false;
+            const long k = rebindRepairs_.nameAt.back();
+            fill(model, k ? failing(k, false) : Failing());
+        } else {
+            const long before = rebindRepairs_.namesBefore(n);
+            fill(model, [before](long k) { return k > before; });
+        }
+        if (!sameAs(model, bank, when)) return false;
         // The next pass repairs what this one could not.
         s.setTime(s.time() + 1.0);
         model.rebind();
-        d = firstDifference(model.saved(), mh_.save(bank).values);
-        if (!d.empty()) return ctx_.fail(when + ", the next pass leaves other values: " + d);
+        if (!sameAs(model, bank, when + " and the next pass")) return false;
         if (model.boundCount() != static_cast<int>(renamed_.sliders.size()))
             return ctx_.fail(when + ", the next pass does not bind every slider");
-        if (!sameBindings(model, when + " and the next pass")) return false;
         mh_.destroy(bank);
         return true;
     }
@@ -356,6 +473,7 @@ private:
     HostItem face_ = nullptr;
     Names deepPath_;
     BankRecordDesc bound_, renamed_;
+    NameMap loadNames_, rebindRepairs_;
 };
 
 }  // namespace

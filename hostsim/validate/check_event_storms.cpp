@@ -3,7 +3,8 @@
 // seeded random happenings: channels renamed in place, groups and items
 // renamed, items renamed with their channels rebuilt, items deleted (the
 // items after them renumbered), channels destroyed and made again, objects
-// added, with time changes and "GoToFrame" commands in between. A model of
+// added, with time changes, "GoToFrame" commands and now and then a "Quit"
+// that the host carries on after (a cancelled quit) in between. A model of
 // the bank's bindings (binding_model.h) hears what the module hears: the
 // per-channel codes through a callback of its own on every channel, the
 // handler events and changeID pairs from the host's delivery logs. After
@@ -15,6 +16,7 @@
 #include "host/channel_info.h"
 #include "host/master_handler.h"
 #include "hostsim/validate/binding_model.h"
+#include "hostsim/validate/expectations.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
 
@@ -132,6 +134,7 @@ private:
             const DeliveredEvent &e = events[logged_];
             if (e.inst != bank_) continue;
             if (e.code == MASTER_EVENT_TIME || e.code == MASTER_EVENT_NOTIFY) model_->rebind();
+            if (e.code == MASTER_EVENT_COMMAND && e.text == expect::QUIT_COMMAND) model_->quit();
         }
     }
 
@@ -161,7 +164,7 @@ private:
         Scene &s = mh_.scene();
         const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
         const std::vector<HostItem> items = s.items();
-        switch (ctx_.pick(14)) {
+        switch (ctx_.pick(15)) {
             case 0:
             case 1:
             case 2:
@@ -221,6 +224,10 @@ private:
                 s.releaseItemEvents();
                 return "an object added";
             }
+            case 14:
+                // The user cancels the quit: the next time change binds again.
+                s.executeCommand(expect::QUIT_COMMAND);
+                return "Quit";
             default:
                 s.executeCommand(("GoToFrame " + std::to_string(ctx_.pick(300))).c_str());
                 return "GoToFrame";

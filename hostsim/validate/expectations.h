@@ -73,12 +73,26 @@ constexpr int PATH_SLOTS = 24;
 // The slider flag of a typed label, which automatic titles leave alone.
 constexpr uint32_t SLIDER_CUSTOM_LABEL = 0x10;
 
-// Names `save` writes for a slider that is not bound: none (its stored path
-// is not written). Bound sliders write their live channel's path.
-inline std::vector<std::string> savedNamesOfUnbound(const std::vector<std::string> &storedPath) {
-    (void)storedPath;
-    return {};
+// Names `save` writes for a slider that is not bound: its stored path, so
+// that a scene saved while the slider's channel is missing finds it again
+// when it comes back. A path that lost a name (`incomplete`: a copy that
+// could not be made, a name past the slots, a name the host did not give)
+// writes none, and so does one holding an empty name, which would end the
+// slider's names early for a reader. Bound sliders write their live
+// channel's path, or none when it has an unnamed level or is deeper than
+// the slots.
+inline std::vector<std::string> savedNamesOfUnbound(const std::vector<std::string> &storedPath,
+                                                    bool incomplete) {
+    if (incomplete) return {};
+    for (const std::string &name : storedPath)
+        if (name.empty() || name[0] == '\0') return {};
+    return storedPath;
 }
+
+// "Quit" (event 1 with that text) withdraws every callback and unbinds
+// every slider, keeping its path and owner: a later time change binds
+// them again.
+constexpr const char *QUIT_COMMAND = "Quit";
 
 // ------------------------------------------------------------ binding
 
@@ -88,10 +102,17 @@ constexpr bool ONE_SLIDER_PER_CHANNEL = true;
 
 // ------------------------------------------------------------ allocations
 
-// Every allocation `load` makes is one path name, in record order; one that
-// fails drops that name. `copy` allocates one block per stored name,
-// `create` one block (the bank), the rebind pass one per repaired first name.
+// Each stored name `load` keeps is one allocation, in record order; one
+// that fails drops that name and leaves the slider's path incomplete (never
+// resolved, never written, the slider unbound with its stored owner).
+// Between the names `load` and the rebind pass also allocate tables of what
+// the scene answered within the call; how many depends on the scene, and
+// one that fails changes no result. `copy` allocates one block per stored
+// name (a failed one leaves the path incomplete), `create` one block (the
+// bank), the rebind pass one per repaired first name besides its tables (a
+// failed one leaves the old name for the next pass).
 constexpr bool LOAD_ALLOCATES_ONE_BLOCK_PER_NAME = true;
+constexpr bool SCENE_TABLES_CHANGE_NO_RESULT = true;
 
 }  // namespace expect
 }  // namespace validate
