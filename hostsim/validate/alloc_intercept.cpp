@@ -17,7 +17,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The asan build compiles this file without the sanitizers (it runs before
+// they are ready) and says so with HOSTSIM_SANITIZER_ALLOCATOR.
+#if defined(__SANITIZE_ADDRESS__) || defined(HOSTSIM_SANITIZER_ALLOCATOR)
 #define FORWARD(name) __interceptor_##name
 #else
 #define FORWARD(name) __libc_##name

@@ -152,6 +152,7 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
         ctx.phase("starting");
         check.run(ctx);
 #if defined(__SANITIZE_ADDRESS__)
+        if (!ctx.failed()) ctx.phase("looking for leaks once the check was done");
         if (!ctx.failed() && __lsan_do_recoverable_leak_check())
             ctx.fail("LeakSanitizer found leaks (its report follows in the output)");
 #endif
@@ -185,9 +186,10 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
     } else if (report->finding[0]) {
         outcome.reason = report->finding;
         if (!sanitizer.empty()) outcome.reason += "; " + sanitizer;
+    } else if (!sanitizer.empty()) {
+        outcome.reason = "stopped by the sanitizer" + where + ": " + sanitizer;
     } else {
         outcome.reason = "ended with status " + std::to_string(WEXITSTATUS(child.status)) + where;
-        if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     }
     munmap(shared, sizeof(SharedReport));
     return outcome;
