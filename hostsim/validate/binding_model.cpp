@@ -93,6 +93,11 @@ bool BindingModel::heldByOther(size_t self, HostChannel channel, bool earlierOnl
     return false;
 }
 
+HostChannel BindingModel::named(const ModelSlider &slider) const {
+    if (slider.incomplete && !expect::INCOMPLETE_PATHS_BIND) return nullptr;
+    return resolvePath(scene_, slider.path);
+}
+
 void BindingModel::refreshLabel(ModelSlider &slider) const {
     if (!slider.channel || (slider.flags & expect::SLIDER_CUSTOM_LABEL)) return;
     slider.label = cut(channelTitle(scene_, slider.channel), expect::MAX_LABEL);
@@ -113,10 +118,13 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
         // whose copy fails leaves its slot to the next name.
         for (const std::string &name : r.path) {
             if (s.path.size() >= static_cast<size_t>(expect::PATH_SLOTS)) continue;
-            if (failsAt(failing, ++k)) continue;
+            if (failsAt(failing, ++k)) {
+                s.incomplete = true;
+                continue;
+            }
             s.path.push_back(cut(name, expect::MAX_PATH_NAME));
         }
-        HostChannel channel = resolvePath(scene_, s.path);
+        HostChannel channel = named(s);
         const HostItem owner = channelOwner(scene_, channel);
         s.item = widened(r.item);
         if (!s.item)
@@ -143,7 +151,10 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
     long k = 0;
     for (ModelSlider &s : sliders_)
         for (std::string &name : s.path)
-            if (name != MISSING_NAME && failsAt(failing, ++k)) name = MISSING_NAME;
+            if (name != MISSING_NAME && failsAt(failing, ++k)) {
+                name = MISSING_NAME;
+                s.incomplete = true;
+            }
     return k;
 }
 
@@ -152,7 +163,7 @@ long BindingModel::rebind(const Failing &failing) {
     for (size_t i = 0; i < sliders_.size(); ++i) {
         ModelSlider &s = sliders_[i];
         if (s.channel) continue;
-        HostChannel channel = resolvePath(scene_, s.path);
+        HostChannel channel = named(s);
         if (channel && !heldByOther(i, channel, false)) {
             s.channel = channel;
             s.item = channelOwner(scene_, channel);
@@ -163,7 +174,7 @@ long BindingModel::rebind(const Failing &failing) {
         if (!name || s.path[0] == name) continue;
         if (failsAt(failing, ++k)) continue;
         s.path[0] = name;
-        channel = resolvePath(scene_, s.path);
+        channel = named(s);
         if (!channel || heldByOther(i, channel, false)) continue;
         s.channel = channel;
         refreshLabel(s);
@@ -180,6 +191,7 @@ void BindingModel::channelRenamed(HostChannel channel) {
     for (ModelSlider &s : sliders_) {
         if (s.channel != channel) continue;
         s.path = channelPath(scene_, channel);
+        s.incomplete = false;
         if (s.path.size() > static_cast<size_t>(expect::PATH_SLOTS))
             s.path.resize(static_cast<size_t>(expect::PATH_SLOTS));
         refreshLabel(s);

@@ -27,6 +27,7 @@ extern const std::string MISSING_NAME;
 
 struct ModelSlider {
     Names path;                     // stored names; MISSING_NAME for an empty slot
+    bool incomplete = false;        // a name of the path could not be stored
     HostItem item = nullptr;        // channelItem
     HostChannel channel = nullptr;  // bound channel, or null
     std::string label;
@@ -69,6 +70,8 @@ public:
     std::vector<RecordValue> saved() const;
 
 private:
+    // The channel the slider's path names, as far as the slider may bind it.
+    HostChannel named(const ModelSlider &slider) const;
     bool heldByOther(size_t self, HostChannel channel, bool earlierOnly) const;
     void refreshLabel(ModelSlider &slider) const;
 

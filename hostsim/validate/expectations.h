@@ -82,6 +82,10 @@ inline std::vector<std::string> savedNamesOfUnbound(const std::vector<std::strin
 
 // ------------------------------------------------------------ binding
 
+// A path that lost a name (its copy could not be allocated) may still bind
+// when what is left of it happens to name a channel.
+constexpr bool INCOMPLETE_PATHS_BIND = true;
+
 // A channel already bound to an earlier-handled slider of the same bank is
 // not bound to a second one (load and the rebind pass leave it unbound).
 constexpr bool ONE_SLIDER_PER_CHANNEL = true;
