@@ -57,6 +57,9 @@ private:
 // wall time carries other programs' turns.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures are read from the output by scripts/bench.
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
             if (run.error_occurred) continue;

@@ -310,7 +310,7 @@ double boundAgainstBareInTurns() {
     return ratios[ratios.size() / 2];
 }
 
-// The figures of the goals, from what the runs measured.
+// The figures make bench checks, from what the runs measured.
 void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
     // A pass over unresolvable paths must read the top level once: n + 1
     // `nextGroup` and n `groupName` calls for n groups, the least any pass
