@@ -84,6 +84,7 @@ TEST_P(LostNameUnnamed, SliderOnAnUnnamedLevelNeverBindsTheOtherChannel) {
     // keeps its owner; loaded, it stays unbound through time changes.
     InstanceRecord r = saved(world, bank);
     EXPECT_EQ(recordedNames(r), Names{});
+    EXPECT_EQ(bank->sliders[0].channel, f.inner) << "a bound slider stays bound";
     SliderBank *back = loaded(world, r);
     world.timeChange(1);
     EXPECT_EQ(back->sliders[0].channel, nullptr);

@@ -14,6 +14,7 @@
 
 #include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,28 +22,13 @@ using testsupport::runProgram;
 
 const std::string fixtureDir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scenes/";
 
-class ExtremeValues : public ::testing::Test {
+class ExtremeValues : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/extreme_values_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        for (const std::string &f : made) unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string path(const std::string &name) {
-        made.push_back(dir + "/" + name);
-        return made.back();
-    }
     testsupport::CommandResult hostsim(std::vector<std::string> args) {
         args.push_back("--module");
         args.push_back(PLINQ_MODULE_PATH);
         return runProgram(PLINQ_HOSTSIM_PATH, args);
     }
-    std::string dir;
-    std::vector<std::string> made;
 };
 
 // Every "X,Y" after " at " in a handle list, as numbers.

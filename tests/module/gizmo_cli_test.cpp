@@ -11,27 +11,15 @@
 
 #include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using hostsim::Image;
 using testsupport::runProgram;
 
-class GizmoCli : public ::testing::Test {
+class GizmoCli : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/gizmo_cli_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        for (const std::string &f : made) unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string path(const std::string &name) {
-        made.push_back(dir + "/" + name);
-        return made.back();
-    }
     testsupport::CommandResult hostsim(std::vector<std::string> args) {
         args.push_back("--module");
         args.push_back(PLINQ_MODULE_PATH);
@@ -59,8 +47,6 @@ protected:
         ADD_FAILURE() << "no " << kind << " in\n" << r.out;
         return "0,0";
     }
-    std::string dir;
-    std::vector<std::string> made;
 };
 
 TEST_F(GizmoCli, RenderDrawsTheDemonstrationBank) {

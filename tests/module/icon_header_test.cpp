@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -21,21 +22,8 @@ using testsupport::runProgram;
 const std::string TOOL = PLINQ_ICON_TOOL_PATH;
 const std::string USAGE_TAIL = " <input image> <w> <h> <outFile> [<label>] \n";
 
-class IconHeaderTool : public ::testing::Test {
+class IconHeaderTool : public testsupport::TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/icon_header_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        for (const std::string &f : made) unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string path(const std::string &name) {
-        made.push_back(dir + "/" + name);
-        return made.back();
-    }
     std::string input(const std::string &name, const std::string &bytes) {
         std::string p = path(name);
         std::ofstream(p, std::ios::binary) << bytes;
@@ -64,8 +52,6 @@ protected:
         out.push_back(item);
         return out;
     }
-    std::string dir;
-    std::vector<std::string> made;
 };
 
 TEST_F(IconHeaderTool, FewerThanFourArgumentsPrintsTheUsage) {
