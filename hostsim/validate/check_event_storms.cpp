@@ -141,17 +141,24 @@ private:
     bool compare(const std::string &when) {
         const std::string d = firstDifference(model_->saved(), mh_.save(bank_).values);
         if (!d.empty()) return ctx_.fail("the bank differs from the path rules " + when + ": " + d);
+        // Every live channel carries the model's callback and, when the model
+        // binds a slider to it, exactly one of the bank's. (Counted over the
+        // live channels: the host's own count walks every channel ever made.)
         const Scene &s = mh_.scene();
-        const std::vector<ModelSlider> &sliders = model_->sliders();
-        for (size_t i = 0; i < sliders.size(); ++i)
-            if (sliders[i].channel && s.callbackCountOn(sliders[i].channel) != 2)
-                return ctx_.fail("slider " + std::to_string(i) + " should be bound " + when +
-                                 " and its channel carries no callback of the bank");
-        const int installed = mh_.instances().callbacksInstalled(bank_);
-        if (installed != model_->boundCount())
-            return ctx_.fail("the bank holds " + std::to_string(installed) + " callbacks " + when +
-                             ", the path rules bind " + std::to_string(model_->boundCount()) +
-                             " sliders");
+        std::set<HostChannel> bound;
+        for (const ModelSlider &slider : model_->sliders())
+            if (slider.channel) bound.insert(slider.channel);
+        for (HostChannel c : s.channelsBelow(s.rootGroup())) {
+            const int banks = s.callbackCountOn(c) - 1;
+            const int expected = bound.count(c) ? 1 : 0;
+            if (banks != expected) {
+                std::string path;
+                for (const std::string &name : channelPath(s, c)) path += "/" + name;
+                return ctx_.fail("channel " + path + " carries " + std::to_string(banks) +
+                                 " callbacks of the bank " + when + ", the path rules bind " +
+                                 std::to_string(expected) + " slider(s) to it");
+            }
+        }
         return true;
     }
 
