@@ -57,6 +57,9 @@ private:
 // wall time carries other programs' turns.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures are read from the output by scripts/bench.
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
             if (run.error_occurred) continue;
@@ -111,6 +114,21 @@ private:
     }
     std::map<std::string, Figures> medians_, singles_;
 };
+
+// A benchmark program's main: runs the benchmarks the arguments select,
+// then `printFigures` prints what they measured; the result is the exit
+// status.
+inline int runBenchmarks(int argc, char **argv,
+                         void (*printFigures)(const FigureReporter &, Gate &)) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    Gate gate;
+    printFigures(reporter, gate);
+    benchmark::Shutdown();
+    return gate.exitStatus();
+}
 
 }  // namespace plinq_bench
 

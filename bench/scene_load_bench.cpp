@@ -24,6 +24,7 @@
 
 #include "bank/slider_bank.h"
 #include "bench/figures.h"
+#include "bench/handler_host.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
@@ -41,24 +42,7 @@ constexpr int BANKS = 16;
 constexpr int SLIDERS = 64;
 constexpr int MORPHS = 11;
 
-// A host with the module's master handler activated on it.
-struct LoadHost {
-    LoadHost() {
-        record.inst = &inst;
-        record.item = &item;
-        if (plinq::activateHandler(4, host.globalFunc(), &record, nullptr) != 0)
-            fprintf(stderr, "handler activation failed\n");
-        host.instances().setHandler(record);
-    }
-    ~LoadHost() {
-        host.instances().destroyAll();
-        plinq::hostServices = plinq::HostServices{};
-    }
-    hostsim::Host host;
-    MasterHandlerRecord record{};
-    InstanceFuncs inst{};
-    ItemFuncs item{};
-};
+using LoadHost = plinq_bench::HandlerHost;
 
 void keyChannels(hostsim::Scene &s, HostChanGroup group, int o) {
     for (HostChannel c : s.channels(group)) {
@@ -230,12 +214,5 @@ int main(int argc, char **argv) {
         LoadHost h;
         return loadInto(h, doc) && allBound(h) ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    plinq_bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    plinq_bench::Gate gate;
-    printFigures(reporter, gate);
-    benchmark::Shutdown();
-    return gate.exitStatus();
+    return plinq_bench::runBenchmarks(argc, argv, printFigures);
 }

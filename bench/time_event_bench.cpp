@@ -17,7 +17,9 @@
 // the end main prints the figures `make bench` gates on (bench/gate.h).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
+#include <time.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "bank/allocation.h"
 #include "bank/slider_bank.h"
 #include "bench/figures.h"
+#include "bench/handler_host.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
@@ -42,28 +45,23 @@ constexpr int SLIDERS = 64;
 constexpr int TIMES = 64;  // scene times cycled through, the same in both loops
 
 // A host with the handler activated on it and one bank made through it.
-struct Bench {
+struct Bench : plinq_bench::HandlerHost {
     Bench() {
-        record.inst = &inst;
-        record.item = &item;
-        if (plinq::activateHandler(4, host.globalFunc(), &record, nullptr) != 0)
-            fprintf(stderr, "handler activation failed\n");
-        host.instances().setHandler(record);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());
         for (int i = 0; i < TIMES; ++i) times[i] = 0.05 + 0.11 * i;
     }
-    ~Bench() {
-        host.instances().destroyAll();
-        plinq::hostServices = plinq::HostServices{};
-    }
 
-    hostsim::Host host;
-    MasterHandlerRecord record{};
-    InstanceFuncs inst{};
-    ItemFuncs item{};
     plinq::SliderBank *bank = nullptr;
     double times[TIMES];
 };
+
+// The least the event's refresh must ask of the host: for each slider its
+// channel's envelope and one evaluation.
+inline void bareRefresh(const ChannelInfo *ci, const EnvelopeFuncs *envelopes,
+                        const HostChannel *channels, double time, double *values) {
+    for (int i = 0; i < SLIDERS; ++i)
+        values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+}
 
 // Objects with the standard channels, each channel keyed every second.
 void addKeyedObjects(hostsim::Scene &s, int objects) {
@@ -126,10 +124,9 @@ void BareEvaluate_64(benchmark::State &state) {
     }
 }
 
-// The least the event's refresh must ask of the host: for each slider its
-// channel's envelope and one evaluation. The gap between this and the bare
-// loop is the host's channelEnvelope; the gap between this and the event is
-// the module's own work.
+// bareRefresh alone. The gap between this and the bare loop is the host's
+// channelEnvelope; the gap between this and the event is the module's own
+// work.
 void BareEnvelopeAndEvaluate_64(benchmark::State &state) {
     std::unique_ptr<Bench> b = boundBench();
     TimeInfo *clock = b->host.scene().timeInfo();
@@ -142,9 +139,7 @@ void BareEnvelopeAndEvaluate_64(benchmark::State &state) {
     for (auto _ : state) {
         clock->time = b->times[t];
         t = (t + 1) % TIMES;
-        const double time = clock->time;
-        for (int i = 0; i < SLIDERS; ++i)
-            values[i] = envelopes->evaluate(ci->channelEnvelope(channels[i]), time);
+        bareRefresh(ci, envelopes, channels, clock->time, values);
         benchmark::DoNotOptimize(values);
     }
 }
@@ -267,7 +262,55 @@ BENCHMARK(TimeEvent_SixteenBanks)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-// The figures of the goals, from what the runs measured.
+double monotonicNanoseconds() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+}
+
+// The event on 64 bound sliders against a bare loop of the calls it must
+// make, timed in turns: each round times a batch of events and then a batch
+// of bare loops, and the median of the rounds' ratios is taken. Runs made
+// one after the other on this shared machine see different loads and their
+// ratio wanders by tens of per cent; rounds a few microseconds apart see the
+// same, and a round that another program interrupted falls out at the
+// median.
+double boundAgainstBareInTurns() {
+    constexpr int ROUNDS = 4001, BATCH = 16;
+    auto b = boundBench();
+    TimeInfo *clock = b->host.scene().timeInfo();
+    const ChannelInfo *ci = plinq::hostServices.channelInfo;
+    const EnvelopeFuncs *envelopes = plinq::hostServices.envelopes;
+    MasterAccess access{MASTER_EVENT_TIME, nullptr};
+    HostChannel channels[SLIDERS];
+    double values[SLIDERS];
+    for (int i = 0; i < SLIDERS; ++i) channels[i] = b->bank->sliders[i].channel;
+    std::vector<double> ratios;
+    int t = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        double start = monotonicNanoseconds();
+        for (int k = 0; k < BATCH; ++k) {
+            clock->time = b->times[t];
+            t = (t + 1) % TIMES;
+            plinq::onHandlerEvent(b->bank, &access);
+            benchmark::DoNotOptimize(b->bank->sliders[SLIDERS - 1].value);
+        }
+        double middle = monotonicNanoseconds();
+        for (int k = 0; k < BATCH; ++k) {
+            clock->time = b->times[t];
+            t = (t + 1) % TIMES;
+            bareRefresh(ci, envelopes, channels, clock->time, values);
+            benchmark::DoNotOptimize(values);
+        }
+        double end = monotonicNanoseconds();
+        if (end > middle) ratios.push_back((middle - start) / (end - middle));
+    }
+    if (ratios.empty()) return 0.0;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    return ratios[ratios.size() / 2];
+}
+
+// The figures make bench checks, from what the runs measured.
 void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
     // A pass over unresolvable paths must read the top level once: n + 1
     // `nextGroup` and n `groupName` calls for n groups, the least any pass
@@ -311,13 +354,13 @@ void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate)
     double event = r.time("TimeEvent_Bound64");
     double bare = r.time("BareEvaluate_64");
     double lookedUp = r.time("BareEnvelopeAndEvaluate_64");
-    if (event > 0 && lookedUp > 0)
-        gate.figure("bound sliders, time against bare channelEnvelope + evaluate", event / lookedUp,
-                    "ratio", 1.10, false, 3);
-    else
-        gate.missing("bound sliders, time against bare channelEnvelope + evaluate", false);
-    if (event > 0 && bare > 0)
-        printf("(bound sliders, time against bare evaluate alone: %.3f)\n", event / bare);
+    if (event > 0 && lookedUp > 0 && bare > 0)
+        printf(
+            "(bound sliders, separate runs: %.3f against channelEnvelope + evaluate, %.3f "
+            "against evaluate alone)\n",
+            event / lookedUp, event / bare);
+    gate.figure("bound sliders, time against bare channelEnvelope + evaluate",
+                boundAgainstBareInTurns(), "ratio", 1.10, false, 3);
 
     double sixteen = r.time("TimeEvent_SixteenBanks/10000");
     if (sixteen > 0)
@@ -330,12 +373,5 @@ void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate)
 }  // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    plinq_bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    plinq_bench::Gate gate;
-    printFigures(reporter, gate);
-    benchmark::Shutdown();
-    return gate.exitStatus();
+    return plinq_bench::runBenchmarks(argc, argv, printFigures);
 }

@@ -12,8 +12,9 @@ namespace plinq {
 namespace {
 
 constexpr uint32_t FIRST_CAPACITY = 16;
-// Tables never hold more entries than this: the index stays below 2^31
-// slots, and no size computation overflows in the 32-bit build.
+// Tables never hold more entries than this, so that no size computation
+// overflows in the 32-bit build; a scene that needs more is answered by the
+// plain operations.
 constexpr uint32_t MAX_ENTRIES = 1u << 24;
 
 uint32_t mixPointer(const void *p, uint32_t seed) {

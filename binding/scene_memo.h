@@ -58,7 +58,11 @@ struct MemoTable {
 class SceneMemo {
 public:
     SceneMemo() = default;
-    ~SceneMemo() { release(); }
+    // A memo that was never asked anything holds nothing to release: the
+    // rebind pass of a bank whose sliders are all bound pays nothing here.
+    ~SceneMemo() {
+        if (levels_.entries || children_.entries || owners_.entries) release();
+    }
     SceneMemo(const SceneMemo &) = delete;
     SceneMemo &operator=(const SceneMemo &) = delete;
 

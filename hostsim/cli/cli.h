@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/host/quote.h"  // quoted(), for the verbs' reports
+
 namespace hostsim {
 
 using Args = std::vector<std::string>;
@@ -13,9 +15,6 @@ using Args = std::vector<std::string>;
 // Errors go to stderr as one line starting with "hostsim <verb>: ".
 int cliInfo(const Args &args);
 
-// A text in quotes for the verbs' reports, its control and 8-bit bytes as
-// \xHH, as scene files write them; null prints as "".
-std::string quoted(const char *text);
 int cliScene(const Args &args);    // cli_scene.cpp
 int cliConvert(const Args &args);  // cli_convert.cpp
 int cliRender(const Args &args);   // cli_render.cpp

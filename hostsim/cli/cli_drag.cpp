@@ -4,8 +4,9 @@
 // Draws the scene's banks (the built-in demonstration without a scene
 // file), presses at --from, moves to --to in N steps and releases, as a
 // mouse would, and reports what the gizmo did: which handle it took, the
-// keys created or changed and the commands sent. -o writes the viewport
-// after the release; --save writes the scene file afterwards.
+// keys created or changed, the envelopes opened with `edit` (the
+// graph-editor button's main effect) and the commands sent. -o writes the
+// viewport after the release; --save writes the scene file afterwards.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -33,6 +34,14 @@ std::string channelText(const Scene &scene, HostChannel channel) {
          g = scene.groupParent(g))
         text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
     return text;
+}
+
+// The path of the channel whose envelope `envelope` is, for the report of
+// an `edit` call; the module may name an envelope the scene does not have.
+std::string envelopeText(const Scene &scene, HostEnvelope envelope) {
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
+        if (envelope && scene.channelEnvelope(c) == envelope) return channelText(scene, c);
+    return "(no channel's envelope)";
 }
 
 using KeySnapshot = std::map<HostChannel, std::vector<KeyValue>>;
@@ -143,6 +152,7 @@ int cliDrag(const Args &args) {
         Scene &scene = host.scene();
         const KeySnapshot before = snapshotKeys(scene);
         const size_t commandsBefore = scene.commandLog().size();
+        const size_t editsBefore = scene.editCalls().size();
 
         DrawRecorder recorder;
         void *bank = nullptr;
@@ -162,6 +172,10 @@ int cliDrag(const Args &args) {
                toY);
         if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
             printf("no keys created or changed\n");
+        const std::vector<EditCall> &edits = scene.editCalls();
+        if (edits.size() == editsBefore) printf("no envelope opened for editing\n");
+        for (size_t i = editsBefore; i < edits.size(); ++i)
+            printf("edit: %s\n", envelopeText(scene, edits[i].envelope).c_str());
         const std::vector<CommandRecord> &log = scene.commandLog();
         if (log.size() == commandsBefore) printf("no commands sent\n");
         for (size_t i = commandsBefore; i < log.size(); ++i)

@@ -35,8 +35,13 @@ int fail(const std::string &message, int status = 1) {
     return status;
 }
 
+// A colour component as the panel shows it, 0..255. A scene file may hold
+// any float (1e30, NaN); the report holds it to the panel's range, where a
+// plain conversion of such a value would not be defined.
 int shown(float c) {
-    return static_cast<int>(255.0 * c + 0.5);
+    const double v = 255.0 * c + 0.5;
+    if (!(v >= 0)) return 0;
+    return v >= 255 ? 255 : static_cast<int>(v);
 }
 
 // The bank as the panel edits it, in the units the panel shows. hostsim is

@@ -1,13 +1,21 @@
-// hostsim scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]
+// hostsim scene SCENE [--time T] [--command LINE]... [--module MODULE]
+//               [--save OUT [--text|--binary]]
 //
 // Loads a scene file (either encoding) with the module's master handler and
 // prints every bank as loaded: its description, flags, geometry, and per
 // slider its label, path, binding, owner, range and value at the time.
+// Each --command line is executed through the host's command interface
+// after the load and the clock's move, before the report and the save, and
+// its result is reported: `--command Quit --save OUT` shows what a save
+// after the "Quit" event keeps.
 #include <stdio.h>
 #include <stdlib.h>
 
 #include "bank/slider_bank.h"
+#include "host/command.h"
+#include "host/service_names.h"
 #include "hostsim/cli/cli.h"
+#include "hostsim/host/host.h"
 #include "hostsim/user/scene_session.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -58,16 +66,32 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
     }
 }
 
+// One command line as a module sends it: through the command function the
+// host's global lookup gives for "LW Command Interface". Reports the
+// function's result and the host's word on the line.
+void runCommand(Host &host, const std::string &line) {
+    auto *command = reinterpret_cast<CommandFunc *>(host.globalFunc()(SERVICE_COMMAND, 0));
+    if (!command) {
+        printf("command %s: no command interface\n", quoted(line).c_str());
+        return;
+    }
+    const int result = command(line.c_str());
+    const std::vector<CommandRecord> &log = host.scene().commandLog();
+    printf("command %s: result %d (%s)\n", quoted(line).c_str(), result,
+           log.empty() ? "not logged" : log.back().status.c_str());
+}
+
 }  // namespace
 
 int cliScene(const Args &args) {
     std::string path, modulePath, savePath;
+    std::vector<std::string> commands;
     bool haveTime = false, encodingGiven = false;
     SceneEncoding saveEncoding = SceneEncoding::Text;
     double time = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--time" || a == "--module" || a == "--save") {
+        if (a == "--time" || a == "--module" || a == "--save" || a == "--command") {
             if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
             const std::string &v = args[++i];
             if (a == "--time") {
@@ -78,6 +102,8 @@ int cliScene(const Args &args) {
                 haveTime = true;
             } else if (a == "--module") {
                 modulePath = v;
+            } else if (a == "--command") {
+                commands.push_back(v);
             } else {
                 savePath = v;
             }
@@ -110,6 +136,7 @@ int cliScene(const Args &args) {
     printf("scene %s (%s): fps %g, time %g, items %d, channels %d, banks %zu\n", path.c_str(),
            encoding == SceneEncoding::Text ? "text" : "binary", scene.framesPerSecond(),
            scene.time(), scene.itemCount(), scene.channelCount(), instances.live().size());
+    for (const std::string &line : commands) runCommand(session.host(), line);
     int number = 0;
     for (void *inst : instances.live()) printBank(scene, instances, ++number, inst, scene.time());
 

@@ -162,7 +162,7 @@ int cliValidate(const Args &args) {
 
     printf("hostsim validate %s: level %d, seed %" PRIu64 "\n", options.modulePath.c_str(),
            options.level, options.seed);
-    int passed = 0, failed = 0, skipped = 0;
+    int passed = 0, failed = 0;
     std::vector<validate::JUnitCase> cases;
     for (const CheckInfo *c : chosen) {
         CheckOutcome outcome = validate::runCheck(*c, options, timeLimit);
@@ -176,10 +176,6 @@ int cliValidate(const Args &args) {
                        counts.c_str());
                 break;
             }
-            case CheckOutcome::SKIP:
-                ++skipped;
-                printf("skip  %-19s %9s  %s\n", c->name, time, outcome.reason.c_str());
-                break;
             case CheckOutcome::FAIL:
                 ++failed;
                 printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
@@ -189,9 +185,7 @@ int cliValidate(const Args &args) {
         fflush(stdout);
         cases.push_back({c->name, outcome});
     }
-    printf("%d passed, %d failed", passed, failed);
-    if (skipped) printf(", %d skipped", skipped);
-    printf("\n");
+    printf("%d passed, %d failed\n", passed, failed);
     if (junit) {
         validate::writeJUnit(junit, options.modulePath, options, cases);
         fclose(junit);

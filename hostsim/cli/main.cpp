@@ -18,7 +18,8 @@ const Verb verbs[] = {
      "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module "
      "MODULE]"},
     {"scene", hostsim::cliScene,
-     "scene SCENE [--time T] [--module MODULE] [--save OUT [--text|--binary]]"},
+     "scene SCENE [--time T] [--command LINE]... [--module MODULE]\n"
+     "                [--save OUT [--text|--binary]]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
     {"render", hostsim::cliRender,
      "render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png"},

@@ -97,6 +97,27 @@ std::ostream &operator<<(std::ostream &out, const RecordValue &value) {
     return out;
 }
 
+void InstanceRecord::addGroup(std::vector<RecordValue> group) {
+    if (group.empty()) return;
+    groups.push_back(static_cast<uint32_t>(group.size()));
+    for (RecordValue &v : group) values.push_back(std::move(v));
+}
+
+std::string checkGroups(const InstanceRecord &record) {
+    size_t at = 0;
+    for (uint32_t size : record.groups) {
+        if (size == 0) return "a group of at least one value";
+        if (size > record.values.size() - at) return "groups that hold the record's values";
+        for (uint32_t k = 1; k < size; ++k)
+            if (record.values[at + k].kind != record.values[at].kind)
+                return "the values of a group all of one kind";
+        at += size;
+    }
+    if (!record.groups.empty() && at != record.values.size())
+        return "groups that hold the record's values";
+    return "";
+}
+
 float RecordValue::asFP() const {
     float v;
     memcpy(&v, &bits, sizeof v);
@@ -108,24 +129,28 @@ float RecordValue::asFP() const {
 struct RecordWriterCalls {
     static InstanceRecord &of(void *data) { return static_cast<RecordWriter *>(data)->record_; }
 
+    // One write call: its values become one group of the record.
+    template <typename T, typename Make>
+    static void write(void *data, const char *call, const T *vals, int n, Make make) {
+        if (!writable(call, vals, n)) return;
+        std::vector<RecordValue> group;
+        for (int i = 0; i < n; ++i) group.push_back(make(vals[i]));
+        of(data).addGroup(std::move(group));
+    }
     static void writeI4(void *data, const int32_t *vals, int n) {
-        if (!writable("writeI4", vals, n)) return;
-        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::i4(vals[i]));
+        write(data, "writeI4", vals, n, RecordValue::i4);
     }
     static void writeI2(void *data, const int16_t *vals, int n) {
-        if (!writable("writeI2", vals, n)) return;
-        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::i2(vals[i]));
+        write(data, "writeI2", vals, n, RecordValue::i2);
     }
     static void writeU4(void *data, const uint32_t *vals, int n) {
-        if (!writable("writeU4", vals, n)) return;
-        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::u4(vals[i]));
+        write(data, "writeU4", vals, n, RecordValue::u4);
     }
     static void writeFP(void *data, const float *vals, int n) {
-        if (!writable("writeFP", vals, n)) return;
-        for (int i = 0; i < n; ++i) of(data).values.push_back(RecordValue::fp(vals[i]));
+        write(data, "writeFP", vals, n, RecordValue::fp);
     }
     static void writeStr(void *data, const char *text) {
-        of(data).values.push_back(RecordValue::str(text ? text : ""));
+        of(data).addGroup({RecordValue::str(text ? text : "")});
     }
 };
 
@@ -154,6 +179,16 @@ struct RecordReaderCalls {
         }
         RecordReader &r = of(data);
         const std::vector<RecordValue> &values = r.record_.values;
+        // The host keeps each write call's values together: a read is
+        // meant to take one whole group.
+        if (n > 0 && r.position_ < r.groupAt_.size()) {
+            const uint32_t group = r.groupAt_[r.position_];
+            if (group == 0)
+                misuse(std::string(call) + " of " + std::to_string(n) + " starts inside a group");
+            else if (group != static_cast<uint32_t>(n))
+                misuse(std::string(call) + " of " + std::to_string(n) + " starts on a group of " +
+                       std::to_string(group));
+        }
         int got = 0;
         while (got < n && r.position_ < values.size() && values[r.position_].kind == kind) {
             put(got, values[r.position_]);
@@ -198,6 +233,14 @@ struct RecordReaderCalls {
 };
 
 RecordReader::RecordReader(const InstanceRecord &record) : record_(record) {
+    if (!record.groups.empty() && checkGroups(record).empty()) {
+        groupAt_.assign(record.values.size(), 0);
+        size_t at = 0;
+        for (uint32_t size : record.groups) {
+            groupAt_[at] = size;
+            at += size;
+        }
+    }
     state_.readData = this;
     state_.readI4 = &RecordReaderCalls::readI4;
     state_.readI2 = &RecordReaderCalls::readI2;

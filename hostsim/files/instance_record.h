@@ -50,20 +50,35 @@ struct RecordValue {
 // "I4 2", "Str \"name\"", ...: for test failures and logs.
 std::ostream &operator<<(std::ostream &out, const RecordValue &value);
 
-// One instance's block of a scene file: the server it belongs to and what
-// the module wrote.
+// One instance's block of a scene file: the server it belongs to, what the
+// module wrote, and how: each write call's values stay together as one
+// group, as a host keeps them whose text scene files give each call a line.
 struct InstanceRecord {
     std::string server;  // e.g. "plinq_Sliders"
     std::vector<RecordValue> values;
+    // The number of values of each write call, in order; they add up to
+    // values.size() and each group holds values of one kind. Empty with
+    // values: the grouping is not known (a format 1 scene file, or values
+    // put together by hand); reads are then not held to groups.
+    std::vector<uint32_t> groups;
+
+    bool grouped() const { return !groups.empty() || values.empty(); }
+    // Appends one group of values (at least one, all of one kind).
+    void addGroup(std::vector<RecordValue> group);
 
     bool operator==(const InstanceRecord &o) const {
-        return server == o.server && values == o.values;
+        return server == o.server && values == o.values && groups == o.groups;
     }
     bool operator!=(const InstanceRecord &o) const { return !(*this == o); }
 };
 
-// The save state over a record: every write appends. Misuse (a null value
-// array with a count, a negative count) is recorded on the current Host and
+// "" when the record's groups hold its values as stated above, else what
+// was expected of them.
+std::string checkGroups(const InstanceRecord &record);
+
+// The save state over a record: every write appends its values as one
+// group (a write of no values adds nothing). Misuse (a null value array
+// with a count, a negative count) is recorded on the current Host and
 // writes nothing.
 class RecordWriter {
 public:
@@ -81,10 +96,14 @@ private:
 // The load state over a record. Numeric reads take consecutive values of
 // their own kind, up to the count asked for, and return how many they took:
 // 0 at the end of the record or when the next value is of another kind, the
-// values not read left untouched. readStr takes the next value only when it
-// is a string: it copies at most maxLen bytes and a NUL and returns the
-// number copied (0 for an empty string, which is consumed); when no string
-// comes next it returns -1, consumes nothing and leaves the buffer alone.
+// values not read left untouched. In a grouped record a numeric read is
+// meant to take one whole group: a count other than the size of the group
+// the read starts on (or a read that starts inside a group) is recorded as
+// misuse, and the read goes on as above. readStr takes the next value only
+// when it is a string: it copies at most maxLen bytes and a NUL and returns
+// the number copied (0 for an empty string, which is consumed); when no
+// string comes next it returns -1, consumes nothing and leaves the buffer
+// alone.
 class RecordReader {
 public:
     explicit RecordReader(const InstanceRecord &record);
@@ -99,6 +118,9 @@ public:
 private:
     const InstanceRecord &record_;
     size_t position_ = 0;
+    // Per value: the size of the group it starts, 0 inside a group; empty
+    // when the record's grouping is not known.
+    std::vector<uint32_t> groupAt_;
     LoadState state_;
     friend struct RecordReaderCalls;
 };

@@ -13,6 +13,7 @@
 
 #include "hostsim/files/scene_file_check.h"
 #include "hostsim/host/host.h"
+#include "hostsim/host/quote.h"
 #include "hostsim/world/instances.h"
 
 namespace hostsim {
@@ -132,8 +133,16 @@ std::string SceneChecker::addKey(const KeyValue &key) {
     return "";
 }
 
+int sceneFileVersion(const SceneDocument &doc) {
+    for (const InstanceRecord &r : doc.instances)
+        if (!r.grouped()) return SCENE_FILE_VERSION_UNGROUPED;
+    return SCENE_FILE_VERSION;
+}
+
 std::string SceneChecker::addInstance(InstanceRecord record) {
     if (record.server.find('\0') != std::string::npos) return "a server name without NUL bytes";
+    std::string e = checkGroups(record);
+    if (!e.empty()) return e;
     for (const RecordValue &v : record.values)
         if (v.kind == ValueKind::Str && v.text.find('\0') != std::string::npos)
             return "a string value without a NUL byte";
@@ -467,8 +476,8 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
                std::string *error) {
     for (size_t i = 0; i < doc.instances.size(); ++i) {
         if (doc.instances[i].server != server) {
-            *error = "instance " + std::to_string(i + 1) + " belongs to the server \"" +
-                     doc.instances[i].server + "\", which no loaded module offers";
+            *error = "instance " + std::to_string(i + 1) + " belongs to the server " +
+                     quoted(doc.instances[i].server) + ", which no loaded module offers";
             return false;
         }
     }

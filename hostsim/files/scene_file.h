@@ -26,8 +26,13 @@ class Host;
 
 enum class SceneEncoding { Text, Binary };
 
-// Format version of both encodings.
-constexpr int SCENE_FILE_VERSION = 1;
+// Format version of both encodings. Version 2 keeps each write call of an
+// instance's values together (one line of text, one counted group in
+// binary); version 1, still read, kept no grouping: its instances load
+// with their grouping not known. A document holding such an instance is
+// written as version 1, so that no file claims groups nobody wrote.
+constexpr int SCENE_FILE_VERSION = 2;
+constexpr int SCENE_FILE_VERSION_UNGROUPED = 1;
 // First line of a text scene file and first bytes of a binary one.
 constexpr const char *SCENE_TEXT_HEADER = "plinq-scene";
 constexpr const char SCENE_BINARY_MAGIC[4] = {'P', 'Q', 'S', 'B'};
@@ -108,6 +113,9 @@ SceneEncoding detectSceneEncoding(const std::string &bytes);
 bool parseSceneText(const std::string &bytes, SceneDocument *doc, std::string *error);
 bool parseSceneBinary(const std::string &bytes, SceneDocument *doc, std::string *error);
 bool parseScene(const std::string &bytes, SceneDocument *doc, std::string *error);
+
+// The format version the writers give `doc`.
+int sceneFileVersion(const SceneDocument &doc);
 
 // The writers. A document the readers accept is written so that reading it
 // back gives the same document.

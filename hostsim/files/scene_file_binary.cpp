@@ -159,8 +159,12 @@ public:
         if (in_.size < 4 || memcmp(in_.data, SCENE_BINARY_MAGIC, 4) != 0)
             return fail(error, 0, "the magic bytes PQSB");
         in_.pos = 4;
-        if (!in_.u32(&version) || version != SCENE_FILE_VERSION)
-            return fail(error, in_.mark, "format version " + std::to_string(SCENE_FILE_VERSION));
+        if (!in_.u32(&version) ||
+            (version != SCENE_FILE_VERSION && version != SCENE_FILE_VERSION_UNGROUPED))
+            return fail(error, in_.mark,
+                        "format version " + std::to_string(SCENE_FILE_VERSION) + " or " +
+                            std::to_string(SCENE_FILE_VERSION_UNGROUPED));
+        grouped_ = version == SCENE_FILE_VERSION;
         if (!in_.f64(&fps)) return fail(error, in_.mark, "the frames per second");
         std::string e = checker_.setFramesPerSecond(fps);
         if (!e.empty()) return fail(error, in_.mark, e);
@@ -278,24 +282,50 @@ private:
         return "";
     }
 
+    // Version 2: a count of groups, each a count of values and the values;
+    // version 1: a count of values and the values, the grouping not known.
     std::string readInstance() {
         InstanceRecord record;
         uint32_t count = 0;
         SceneName server;
         if (!name(&server) || !server.present) return "the server's name";
         record.server = server.text;
-        if (!in_.u32(&count)) return "the number of values";
-        for (uint32_t k = 0; k < count; ++k) {
-            RecordValue v;
-            std::string e = readValue(in_, &v);
+        if (!grouped_) {
+            if (!in_.u32(&count)) return "the number of values";
+            std::string e = readValues(count, &record.values);
             if (!e.empty()) return e;
-            record.values.push_back(std::move(v));
+            return checker_.addInstance(std::move(record));
+        }
+        if (!in_.u32(&count)) return "the number of groups";
+        for (uint32_t g = 0; g < count; ++g) {
+            uint32_t size = 0;
+            size_t at = in_.pos;
+            if (!in_.u32(&size)) return "the number of values of group " + std::to_string(g + 1);
+            if (size == 0) return check("a group of at least one value", at);
+            std::vector<RecordValue> group;
+            std::string e = readValues(size, &group);
+            if (!e.empty()) return e;
+            record.addGroup(std::move(group));
+            e = checkGroups(record);
+            if (!e.empty()) return check(e, at);
         }
         return checker_.addInstance(std::move(record));
     }
 
+    // `count` tagged values; the count is not trusted to size anything.
+    std::string readValues(uint32_t count, std::vector<RecordValue> *values) {
+        for (uint32_t k = 0; k < count; ++k) {
+            RecordValue v;
+            std::string e = readValue(in_, &v);
+            if (!e.empty()) return e;
+            values->push_back(std::move(v));
+        }
+        return "";
+    }
+
     In in_;
     SceneChecker checker_;
+    bool grouped_ = true;  // the file's version keeps write calls together
 };
 
 }  // namespace
@@ -325,7 +355,8 @@ bool decodeInstanceValues(const uint8_t *bytes, size_t size, std::vector<RecordV
 std::string writeSceneBinary(const SceneDocument &doc) {
     Out out;
     out.bytes.append(SCENE_BINARY_MAGIC, 4);
-    out.u32(SCENE_FILE_VERSION);
+    const int version = sceneFileVersion(doc);
+    out.u32(static_cast<uint32_t>(version));
     out.f64(doc.framesPerSecond);
     out.f64(doc.time);
     for (const SceneStep &step : doc.steps) {
@@ -363,8 +394,18 @@ std::string writeSceneBinary(const SceneDocument &doc) {
     for (const InstanceRecord &r : doc.instances) {
         out.u8(TAG_INSTANCE);
         out.text(r.server);
-        out.u32(static_cast<uint32_t>(r.values.size()));
-        for (const RecordValue &v : r.values) out.value(v);
+        if (version == SCENE_FILE_VERSION_UNGROUPED) {
+            out.u32(static_cast<uint32_t>(r.values.size()));
+            for (const RecordValue &v : r.values) out.value(v);
+            continue;
+        }
+        out.u32(static_cast<uint32_t>(r.groups.size()));
+        size_t at = 0;
+        for (uint32_t size : r.groups) {
+            out.u32(size);
+            for (uint32_t k = 0; k < size; ++k) out.value(r.values[at + k]);
+            at += size;
+        }
     }
     out.u8(TAG_END);
     return out.bytes;

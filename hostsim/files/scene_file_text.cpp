@@ -119,9 +119,9 @@ std::string channelTypeText(int type) {
     return std::to_string(type);
 }
 
-std::string valueText(const RecordValue &v) {
-    std::string out = valueKindName(v.kind);
-    out += ' ';
+// "KIND VALUE", or the value alone after the first of a group.
+std::string valueText(const RecordValue &v, bool withKind = true) {
+    std::string out = withKind ? std::string(valueKindName(v.kind)) + " " : std::string();
     switch (v.kind) {
         case ValueKind::I4:
             return out + std::to_string(v.asI4());
@@ -306,8 +306,10 @@ public:
                     return fail(error, std::string("the header \"") + SCENE_TEXT_HEADER + " " +
                                            std::to_string(SCENE_FILE_VERSION) + "\"");
                 if (!wholeInteger(tokens[1], 0, INT32_MAX, &version) ||
-                    version != SCENE_FILE_VERSION)
-                    return fail(error, "format version " + std::to_string(SCENE_FILE_VERSION));
+                    (version != SCENE_FILE_VERSION && version != SCENE_FILE_VERSION_UNGROUPED))
+                    return fail(error, "format version " + std::to_string(SCENE_FILE_VERSION) +
+                                           " or " + std::to_string(SCENE_FILE_VERSION_UNGROUPED));
+                grouped_ = version == SCENE_FILE_VERSION;
                 sawHeader = true;
                 continue;
             }
@@ -320,10 +322,15 @@ public:
                     inInstance = false;
                     continue;
                 }
-                RecordValue v;
-                e = parseValue(tokens, &v);
+                // Version 2: a line is one write call's group of values;
+                // version 1: one value a line, the grouping not known.
+                std::vector<RecordValue> group;
+                e = parseValues(tokens, grouped_, &group);
                 if (!e.empty()) return fail(error, e);
-                instance.values.push_back(std::move(v));
+                if (grouped_)
+                    instance.addGroup(std::move(group));
+                else
+                    instance.values.push_back(std::move(group[0]));
                 continue;
             }
 
@@ -478,27 +485,41 @@ private:
         return "";
     }
 
-    // KIND VALUE
-    static std::string parseValue(const std::vector<Token> &t, RecordValue *v) {
+    // KIND VALUE..., one value or (grouped) more of one kind; a string is
+    // always alone, as every writeStr call writes one.
+    static std::string parseValues(const std::vector<Token> &t, bool grouped,
+                                   std::vector<RecordValue> *group) {
         const std::string kind = t[0].quoted ? std::string() : t[0].text;
-        if (t.size() != 2) return "one value per line: \"KIND VALUE\" or \"}\"";
+        if (!grouped && t.size() != 2) return "one value per line: \"KIND VALUE\" or \"}\"";
+        if (t.size() < 2) return "\"KIND VALUE...\" or \"}\"";
+        if (kind == "Str" && t.size() != 2) return "one string per line";
+        for (size_t i = 1; i < t.size(); ++i) {
+            RecordValue v;
+            std::string e = parseValue(kind, t[i], &v);
+            if (!e.empty()) return e;
+            group->push_back(std::move(v));
+        }
+        return "";
+    }
+
+    static std::string parseValue(const std::string &kind, const Token &token, RecordValue *v) {
         long long n = 0;
         if (kind == "I4") {
-            if (!wholeInteger(t[1], INT32_MIN, INT32_MAX, &n)) return "a signed 32-bit integer";
+            if (!wholeInteger(token, INT32_MIN, INT32_MAX, &n)) return "a signed 32-bit integer";
             *v = RecordValue::i4(static_cast<int32_t>(n));
         } else if (kind == "I2") {
-            if (!wholeInteger(t[1], INT16_MIN, INT16_MAX, &n)) return "a signed 16-bit integer";
+            if (!wholeInteger(token, INT16_MIN, INT16_MAX, &n)) return "a signed 16-bit integer";
             *v = RecordValue::i2(static_cast<int16_t>(n));
         } else if (kind == "U4") {
-            if (!wholeInteger(t[1], 0, UINT32_MAX, &n)) return "an unsigned 32-bit integer";
+            if (!wholeInteger(token, 0, UINT32_MAX, &n)) return "an unsigned 32-bit integer";
             *v = RecordValue::u4(static_cast<uint32_t>(n));
         } else if (kind == "FP") {
             float f = 0;
-            if (!wholeFloat(t[1], &f)) return "a float (a decimal, or 0x and its 8 hex digits)";
+            if (!wholeFloat(token, &f)) return "a float (a decimal, or 0x and its 8 hex digits)";
             *v = RecordValue::fp(f);
         } else if (kind == "Str") {
-            if (!t[1].quoted) return "a quoted string";
-            *v = RecordValue::str(t[1].text);
+            if (!token.quoted) return "a quoted string";
+            *v = RecordValue::str(token.text);
         } else {
             return "a value kind: I4, I2, U4, FP or Str, or \"}\"";
         }
@@ -509,13 +530,15 @@ private:
     SceneChecker checker_;
     size_t pos_ = 0;
     size_t lineNumber_ = 0;
+    bool grouped_ = true;  // the file's version keeps write calls together
 };
 
 }  // namespace
 
 std::string writeSceneText(const SceneDocument &doc) {
     std::string out;
-    out += std::string(SCENE_TEXT_HEADER) + " " + std::to_string(SCENE_FILE_VERSION) + "\n";
+    const int version = sceneFileVersion(doc);
+    out += std::string(SCENE_TEXT_HEADER) + " " + std::to_string(version) + "\n";
     out += "fps " + number(doc.framesPerSecond) + "\n";
     out += "time " + number(doc.time) + "\n";
     for (const SceneStep &step : doc.steps) {
@@ -544,7 +567,18 @@ std::string writeSceneText(const SceneDocument &doc) {
     }
     for (const InstanceRecord &r : doc.instances) {
         out += "instance " + quote(r.server) + " {\n";
-        for (const RecordValue &v : r.values) out += "  " + valueText(v) + "\n";
+        if (version == SCENE_FILE_VERSION_UNGROUPED) {
+            for (const RecordValue &v : r.values) out += "  " + valueText(v) + "\n";
+        } else {
+            // One line per write call: its kind, then its values.
+            size_t at = 0;
+            for (uint32_t size : r.groups) {
+                out += "  " + valueText(r.values[at]);
+                for (uint32_t k = 1; k < size; ++k) out += " " + valueText(r.values[at + k], false);
+                out += "\n";
+                at += size;
+            }
+        }
         out += "}\n";
     }
     out += "end\n";

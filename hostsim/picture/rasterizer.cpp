@@ -158,13 +158,15 @@ void paintText(const Element &e, Image &image) {
     const int w = image.width(), h = image.height();
     uint8_t *pixels = image.bytes().data();
     for (unsigned char ch : c.text) {
-        if (pen >= w) break;  // the rest lies right of the picture
+        // The rest lies right of the picture (a glyph reaches left of its pen
+        // by a pixel or two at most).
+        if (pen >= w + PANEL_FONT_PX) break;
         if (ch < 0x20) continue;
         const Glyph &g = fontGlyph(ch);
         const long x0 = pen + g.left;
         const int top = baseline - g.top;
         pen += g.advance;
-        if (x0 + g.width <= 0 || top >= h || top + g.rows <= 0) continue;
+        if (x0 >= w || x0 + g.width <= 0 || top >= h || top + g.rows <= 0) continue;
         const int fromX = static_cast<int>(std::max(0L, -x0));
         const int toX = static_cast<int>(std::min<long>(g.width, w - x0));
         for (int y = std::max(0, -top); y < g.rows && top + y < h; ++y) {

@@ -38,15 +38,21 @@ int numViewportsEntry() {
 
 int rectEntry(int view, int *left, int *top, int *width, int *height) {
     Viewports *v = currentViewports();
+    // The contract gives all four outputs; a caller that passes null for
+    // the ones it does not need leans on a host that checks for it.
+    if (!left || !top || !width || !height) {
+        Host::misuseOnCurrent("viewport rect: null output");
+        return 0;
+    }
     const Viewport *vp = v ? v->find(view) : nullptr;
     if (!vp) {
         Host::misuseOnCurrent("viewport rect: unknown viewport " + std::to_string(view));
         return 0;
     }
-    if (left) *left = vp->left;
-    if (top) *top = vp->top;
-    if (width) *width = vp->width;
-    if (height) *height = vp->height;
+    *left = vp->left;
+    *top = vp->top;
+    *width = vp->width;
+    *height = vp->height;
     return 1;
 }
 

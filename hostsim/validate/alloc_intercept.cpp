@@ -17,7 +17,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+// The asan build compiles this file without the sanitizers (it runs before
+// they are ready) and says so with HOSTSIM_SANITIZER_ALLOCATOR.
+#if defined(__SANITIZE_ADDRESS__) || defined(HOSTSIM_SANITIZER_ALLOCATOR)
 #define FORWARD(name) __interceptor_##name
 #else
 #define FORWARD(name) __libc_##name
@@ -186,9 +188,6 @@ void unwatch() {
     sinceArm = failedArm = 0;
 }
 
-bool watching() {
-    return rangeCount > 0;
-}
 long calls() {
     return moduleCalls;
 }
@@ -215,9 +214,6 @@ long disarm() {
 
 long callsSinceArm() {
     return sinceArm;
-}
-long failedSinceArm() {
-    return failedArm;
 }
 
 // ------------------------------------------------------------ the calls

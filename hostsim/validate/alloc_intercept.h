@@ -27,7 +27,6 @@ bool available();
 bool watchModuleOf(const void *addressInModule);
 // Stops watching (before the module file is closed).
 void unwatch();
-bool watching();
 
 // Allocation calls the module made since watching began (malloc, calloc,
 // realloc, the aligned forms, strdup and strndup), failed ones included.
@@ -46,8 +45,6 @@ void arm(long nth, bool persistent);
 long disarm();
 // Module calls made since the last arm().
 long callsSinceArm();
-// Calls failed since the last arm().
-long failedSinceArm();
 
 }  // namespace intercept
 }  // namespace hostsim

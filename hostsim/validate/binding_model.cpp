@@ -93,6 +93,11 @@ bool BindingModel::heldByOther(size_t self, HostChannel channel, bool earlierOnl
     return false;
 }
 
+HostChannel BindingModel::named(const ModelSlider &slider) const {
+    if (slider.incomplete && !expect::INCOMPLETE_PATHS_BIND) return nullptr;
+    return resolvePath(scene_, slider.path);
+}
+
 void BindingModel::refreshLabel(ModelSlider &slider) const {
     if (!slider.channel || (slider.flags & expect::SLIDER_CUSTOM_LABEL)) return;
     slider.label = cut(channelTitle(scene_, slider.channel), expect::MAX_LABEL);
@@ -169,7 +174,7 @@ long BindingModel::rebind(const Failing &failing) {
         if (!name || s.path[0] == name) continue;
         if (failsAt(failing, ++k)) continue;
         s.path[0] = name;
-        channel = resolvePath(scene_, s.path);
+        channel = named(s);
         if (!channel || heldByOther(i, channel, false)) continue;
         s.channel = channel;
         refreshLabel(s);

@@ -79,6 +79,8 @@ public:
     std::vector<RecordValue> saved() const;
 
 private:
+    // The channel the slider's path names, as far as the slider may bind it.
+    HostChannel named(const ModelSlider &slider) const;
     bool heldByOther(size_t self, HostChannel channel, bool earlierOnly) const;
     void refreshLabel(ModelSlider &slider) const;
 

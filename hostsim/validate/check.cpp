@@ -66,10 +66,6 @@ bool CheckContext::fail(const std::string &why) {
     return false;
 }
 
-void CheckContext::skip(const std::string &why) {
-    put(report_->skipped, why);
-}
-
 const std::vector<CheckInfo> &allChecks() {
     static const std::vector<CheckInfo> checks = {
         {"descriptor",

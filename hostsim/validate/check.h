@@ -38,7 +38,6 @@ const char *countName(Count count);
 struct SharedReport {
     char phase[512];     // the check's last announced phase
     char finding[2048];  // the first finding; empty when none
-    char skipped[512];   // why the check was skipped; empty when it ran
     int64_t counts[COUNT_KINDS];
 };
 
@@ -77,8 +76,6 @@ public:
     // happened in; returns false so that `return ctx.fail(...)` ends a step.
     bool fail(const std::string &why);
     bool failed() const { return report_->finding[0] != '\0'; }
-    // The check cannot run here; it neither passes nor fails.
-    void skip(const std::string &why);
 
 private:
     RunOptions options_;

@@ -368,11 +368,12 @@ private:
 
     // ------------------------------------------------------ add-channel
 
-    // The deep channel added through the panel, as a user does it.
+    // The deep channel added through the panel as a user does it: picked in
+    // the channel browser, which adds it.
     std::string addScript() const {
         std::string path;
         for (const std::string &name : deepPath_) path += (path.empty() ? "" : "/") + name;
-        return "pick \"All Channels\" " + path + "\npress \"Add Channel\"\nok\n";
+        return "pick \"All Channels\" " + path + "\nok\n";
     }
 
     // The deep channel as it is now (the checks destroy and remake it).

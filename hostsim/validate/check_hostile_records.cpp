@@ -171,8 +171,7 @@ private:
     bool tryRecord(const InstanceRecord &record, const std::string &what) {
         ctx_.phase("loading " + what);
         ctx_.add(COUNT_RECORDS);
-        LoadReads reads;
-        void *bank = mh_.createLoaded(record, &reads);
+        void *bank = mh_.createLoaded(record);
         if (!bank) return false;
         if (!mh_.noMisuse("loading " + what)) return false;
 

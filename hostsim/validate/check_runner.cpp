@@ -152,6 +152,7 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
         ctx.phase("starting");
         check.run(ctx);
 #if defined(__SANITIZE_ADDRESS__)
+        if (!ctx.failed()) ctx.phase("looking for leaks once the check was done");
         if (!ctx.failed() && __lsan_do_recoverable_leak_check())
             ctx.fail("LeakSanitizer found leaks (its report follows in the output)");
 #endif
@@ -163,7 +164,6 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
     if (child.output) fclose(child.output);
     report->phase[sizeof report->phase - 1] = '\0';
     report->finding[sizeof report->finding - 1] = '\0';
-    report->skipped[sizeof report->skipped - 1] = '\0';
     outcome.phase = report->phase;
     for (int i = 0; i < COUNT_KINDS; ++i) outcome.counts[i] = report->counts[i];
     const std::string sanitizer = sanitizerLine(outcome.output);
@@ -182,18 +182,14 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
         if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     } else if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 && !report->finding[0] &&
                sanitizer.empty()) {
-        if (report->skipped[0]) {
-            outcome.status = CheckOutcome::SKIP;
-            outcome.reason = report->skipped;
-        } else {
-            outcome.status = CheckOutcome::PASS;
-        }
+        outcome.status = CheckOutcome::PASS;
     } else if (report->finding[0]) {
         outcome.reason = report->finding;
         if (!sanitizer.empty()) outcome.reason += "; " + sanitizer;
+    } else if (!sanitizer.empty()) {
+        outcome.reason = "stopped by the sanitizer" + where + ": " + sanitizer;
     } else {
         outcome.reason = "ended with status " + std::to_string(WEXITSTATUS(child.status)) + where;
-        if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     }
     munmap(shared, sizeof(SharedReport));
     return outcome;

@@ -14,9 +14,9 @@ namespace hostsim {
 namespace validate {
 
 struct CheckOutcome {
-    enum Status { PASS, FAIL, SKIP };
+    enum Status { PASS, FAIL };
     Status status = FAIL;
-    std::string reason;  // FAIL: the finding; SKIP: why
+    std::string reason;  // FAIL: the finding
     std::string phase;   // the check's last announced phase
     std::string output;  // what the child wrote (stdout and stderr), cut to 64 KiB
     double seconds = 0;

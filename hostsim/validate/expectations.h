@@ -96,6 +96,10 @@ constexpr const char *QUIT_COMMAND = "Quit";
 
 // ------------------------------------------------------------ binding
 
+// A path that lost a name (its copy could not be allocated) never binds,
+// even when what is left of it happens to name another channel.
+constexpr bool INCOMPLETE_PATHS_BIND = false;
+
 // A channel already bound to an earlier-handled slider of the same bank is
 // not bound to a second one (load and the rebind pass leave it unbound).
 constexpr bool ONE_SLIDER_PER_CHANNEL = true;

@@ -9,12 +9,12 @@ namespace validate {
 
 namespace {
 
-// A load state over a RecordReader that counts the module's reads and
-// notes those made once the record had no value left.
+// A load state over a RecordReader that counts the module's reads made
+// once the record had no value left.
 struct WatchedReader {
     RecordReader reader;
     LoadState state{};
-    LoadReads reads;
+    long pastEnd = 0;
 
     explicit WatchedReader(const InstanceRecord &record) : reader(record) {
         state.readData = this;
@@ -40,8 +40,7 @@ struct WatchedReader {
     // Called after each read with its result: a read that found the record
     // already used up counts as a read past its end.
     int note(int result) {
-        ++reads.calls;
-        if (reader.atEnd() && result <= 0) ++reads.pastEnd;
+        if (reader.atEnd() && result <= 0) ++pastEnd;
         return result;
     }
 };
@@ -92,31 +91,28 @@ void *ModuleHost::create() {
     return bank;
 }
 
-bool ModuleHost::load(void *bank, const InstanceRecord &record, LoadReads *reads) {
+bool ModuleHost::load(void *bank, const InstanceRecord &record) {
     WatchedReader watched(record);
     const char *error = instances().funcs().load(bank, &watched.state);
-    watched.reads.valuesTaken = watched.reader.position();
-    if (reads) *reads = watched.reads;
     if (error) return ctx_.fail(std::string("load returned the error text \"") + error + "\"");
-    if (watched.reads.pastEnd > MAX_READS_PAST_END)
+    if (watched.pastEnd > MAX_READS_PAST_END)
         return ctx_.fail("load went on reading after the record's " +
                          std::to_string(record.values.size()) + " values had all been read: " +
-                         std::to_string(watched.reads.pastEnd) + " reads past the end");
+                         std::to_string(watched.pastEnd) + " reads past the end");
     return true;
 }
 
-void *ModuleHost::createLoaded(const InstanceRecord &record, LoadReads *reads) {
+void *ModuleHost::createLoaded(const InstanceRecord &record) {
     void *bank = create();
-    if (bank && !load(bank, record, reads)) return nullptr;
+    if (bank && !load(bank, record)) return nullptr;
     return bank;
 }
 
-InstanceRecord ModuleHost::save(void *bank, bool *ok) {
+InstanceRecord ModuleHost::save(void *bank) {
     InstanceRecord record{server_, {}};
     RecordWriter writer(record);
     const char *error = instances().funcs().save(bank, writer.state());
     if (error) ctx_.fail(std::string("save returned the error text \"") + error + "\"");
-    if (ok) *ok = !error;
     return record;
 }
 

@@ -23,13 +23,6 @@
 namespace hostsim {
 namespace validate {
 
-// How a `load` used its load state.
-struct LoadReads {
-    long calls = 0;          // read calls of every kind
-    long pastEnd = 0;        // calls made after the record's last value was taken
-    size_t valuesTaken = 0;  // values consumed
-};
-
 // A load that asks for more values than this after its record has ended is
 // reading as though the record went on (a count taken on trust).
 constexpr long MAX_READS_PAST_END = 1000;
@@ -57,12 +50,12 @@ public:
     // The handler's `load` of `record` into `bank`, through a load state
     // that watches the reads. False with a finding when the load returned
     // an error text or kept reading past the record's end.
-    bool load(void *bank, const InstanceRecord &record, LoadReads *reads = nullptr);
+    bool load(void *bank, const InstanceRecord &record);
     // create, then load.
-    void *createLoaded(const InstanceRecord &record, LoadReads *reads = nullptr);
+    void *createLoaded(const InstanceRecord &record);
     // The handler's `save`: what the bank writes. A save that returns an
-    // error text is a finding (`ok` false).
-    InstanceRecord save(void *bank, bool *ok = nullptr);
+    // error text is a finding.
+    InstanceRecord save(void *bank);
     // The handler's `destroy` (the gizmo told first that it is done). A
     // finding when the host records misuse (e.g. callbacks left installed).
     bool destroy(void *bank);

@@ -140,8 +140,10 @@ TEST(RebindCostEdges, BoundSlidersCostTwoCallsEachAndAllocateNothing) {
     EXPECT_EQ(callsOfOneEvent(bank), 2L * plinq::MAX_SLIDERS);
     EXPECT_EQ(plinq::allocationsUntilFailure, 1000);
 
-    // One unbound slider: the pass now asks the host and builds its tables.
-    world.addUnboundSlider(bank, {"Gone", "Channel0"});
+    // One slider unbound (its channel is gone): the pass now asks the host
+    // and builds its tables.
+    s.destroyChannel(bank->sliders[plinq::MAX_SLIDERS - 1].channel);
+    ASSERT_EQ(bank->sliders[plinq::MAX_SLIDERS - 1].channel, nullptr);
     callsOfOneEvent(bank);
     EXPECT_LT(plinq::allocationsUntilFailure, 1000);
 }

@@ -227,6 +227,21 @@ TEST_F(GizmoGeometry, LayoutGivesTheViewportRectAllFourOutputs) {
     EXPECT_EQ(bank->x, 624);
 }
 
+// The host holds callers to it: a null output of rect is misuse, answered
+// with 0 and nothing written.
+TEST_F(GizmoGeometry, TheHostRecordsANullRectOutputAsMisuse) {
+    const ViewportInfo *vi = plinq::hostServices.viewportInfo;
+    int left = -1, top = -1, w = -1, h = -1;
+    EXPECT_EQ(vi->rect(0, nullptr, nullptr, &w, &h), 0);
+    EXPECT_EQ(w, -1);
+    ASSERT_EQ(host.misuseLog().size(), 1u);
+    EXPECT_EQ(host.misuseLog()[0], "viewport rect: null output");
+    EXPECT_EQ(vi->rect(0, &left, &top, &w, &h), 1);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(host.misuseLog().size(), 1u);
+}
+
 TEST_F(GizmoGeometry, HandlePositionsGoThroughTheEventsViewport) {
     hostsim::Viewport top;
     top.kind = hostsim::ViewKind::Top;

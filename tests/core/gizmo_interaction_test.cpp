@@ -224,11 +224,12 @@ TEST_F(GizmoInteraction, KnobDragThroughThePointerCreatesAKeyAndMovesTheKnob) {
     EXPECT_GT(quads[quads.size() - 3]->pos[0][0], knobX + 60);
 }
 
-// Keys whose difference overflows make the host's envelope evaluate to NaN
-// at the middle key. The knob shows at the track's start and a drag starts
-// from there: the key gets a number, not NaN.
+// The host's envelope may evaluate to NaN (keys whose difference overflows
+// in double precision; here a key the host holds as NaN, the same in both
+// builds). The knob shows at the track's start and a drag starts from
+// there: the key gets a number, not NaN.
 TEST_F(GizmoInteraction, KnobOfAValueThatIsNoNumberDragsFromTheTrackStart) {
-    HostChannel channel = keyedChannel("Scale.Z", {{0.0, 0.0}, {1.0, 1e308}, {2.0, -1e308}});
+    HostChannel channel = keyedChannel("Scale.Z", {{0.0, 0.0}, {1.0, NAN}, {2.0, 0.0}});
     addSlider(channel, -1, 1, 0);
     scene().setTime(1.0);
     ASSERT_TRUE(std::isnan(bank->sliders[0].value));

@@ -1,6 +1,7 @@
 // The bank panel as built: its thirteen controls, their layout and first
 // values, the failure exits, and what a confirmed or cancelled close does.
 #include <gtest/gtest.h>
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -188,7 +189,10 @@ TEST_P(BankPanelShownColor, BankColourOpensAsWholeComponents) {
 
 INSTANTIATE_TEST_SUITE_P(Colours, BankPanelShownColor,
                          ::testing::Values(ShownColorCase{1.0f, 255}, ShownColorCase{0.5f, 128},
-                                           ShownColorCase{0.2f, 51}, ShownColorCase{0.0f, 0}));
+                                           ShownColorCase{0.2f, 51}, ShownColorCase{0.0f, 0},
+                                           // From a scene file: held to what a swatch shows.
+                                           ShownColorCase{1e30f, 255}, ShownColorCase{-1e30f, 0},
+                                           ShownColorCase{NAN, 0}));
 
 TEST(BankPanelLayout, OnlyNameSwatchAndPopDownGetFirstValues) {
     PanelWorld w;

@@ -1,5 +1,6 @@
 // The bank's scene record: what save writes, what load makes of it, and
 // what load makes of records that are wrong for the bank.
+#include <ctype.h>
 #include <math.h>
 #include <string.h>
 
@@ -762,7 +763,64 @@ TEST(InstanceRecordStates, WritesAppendTypedValuesAndMisuseIsRecorded) {
     s->writeI4(s->writeData, nullptr, 2);
     s->writeU4(s->writeData, nullptr, -1);
     EXPECT_EQ(r.values, (std::vector<RecordValue>{V::i2(-1), V::i2(300), V::str("")}));
+    EXPECT_EQ(r.groups, (std::vector<uint32_t>{2, 1})) << "one group per write call";
     EXPECT_EQ(host.misuseLog().size(), 2u);
 }
+
+// In a grouped record a numeric read is meant to take one whole group: any
+// other count, or a read that starts inside a group, is misuse. The read
+// still takes what it asked for, so the module goes on as before.
+struct GroupReadCase {
+    const char *title;
+    std::vector<int> counts;  // readFP counts, in order, over groups FP x2, FP x3
+    size_t misuse;
+};
+
+void PrintTo(const GroupReadCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class InstanceRecordGroups : public ::testing::TestWithParam<GroupReadCase> {};
+
+TEST_P(InstanceRecordGroups, ReadsOtherThanWholeGroupsAreMisuse) {
+    hostsim::Host host;
+    InstanceRecord r;
+    r.addGroup({V::fp(1), V::fp(2)});
+    r.addGroup({V::fp(3), V::fp(4), V::fp(5)});
+    RecordReader reader(r);
+    const LoadState *s = reader.state();
+    float got[5] = {};
+    int taken = 0;
+    for (int n : GetParam().counts) taken += s->readFP(s->readData, got + taken, n);
+    EXPECT_EQ(taken, 5);
+    EXPECT_EQ(got[4], 5.0f);
+    EXPECT_EQ(host.misuseLog().size(), GetParam().misuse);
+    if (!host.misuseLog().empty()) {
+        EXPECT_EQ(host.misuseLog()[0].rfind("readFP of ", 0), 0u) << host.misuseLog()[0];
+    }
+
+    // The same values without a known grouping (a version 1 file): reads
+    // are not held to groups.
+    hostsim::Host other;
+    InstanceRecord loose;
+    loose.values = r.values;
+    RecordReader looseReader(loose);
+    s = looseReader.state();
+    for (int n : GetParam().counts) s->readFP(s->readData, got, n);
+    EXPECT_TRUE(other.misuseLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, InstanceRecordGroups,
+                         ::testing::Values(GroupReadCase{"whole groups", {2, 3}, 0},
+                                           GroupReadCase{"one value at a time", {1, 1, 1, 1, 1}, 5},
+                                           GroupReadCase{"across the groups", {5}, 1},
+                                           GroupReadCase{
+                                               "first whole, then in parts", {2, 1, 2}, 2}),
+                         [](const auto &info) {
+                             std::string name;
+                             for (const char *p = info.param.title; *p; ++p)
+                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 }  // namespace

@@ -9,7 +9,8 @@
 //   - a bank whose events run the memoised pass and a copy of it whose
 //     events run the pass path by path, as the binding upkeep states it,
 //     hold identical bindings, owners, paths and labels after every event
-//     of a random run.
+//     of a random run; and the bank saved and loaded again binds each
+//     slider as its path and owner, each looked up alone, say.
 //
 // PLINQ_MODEL_SEED=<n> in the environment replays one seed.
 #include "binding/scene_memo.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "hostsim/files/instance_record.h"
 #include "tests/support/host_call_counter.h"
 #include "tests/support/path_by_path_pass.h"
 
@@ -495,6 +497,37 @@ public:
         }
         w.timeChange(rs.pick(100) / 10.0);
         expectSameBindings(memoised, reference);
+        if (rs.pick(4) == 0) reload();
+    }
+
+    // Saves the memoised bank and loads it into a fresh bank, whose load
+    // walks the scene once for all its sliders: each slider binds as its
+    // path resolved on its own and its owner searched on its own say.
+    void reload() {
+        hostsim::InstanceRecord record;
+        {
+            hostsim::RecordWriter writer(record);
+            w.instances().funcs().save(memoised, writer.state());
+        }
+        plinq::SliderBank *loaded = w.newBank();
+        {
+            hostsim::RecordReader reader(record);
+            w.instances().funcs().load(loaded, reader.state());
+        }
+        ASSERT_EQ(loaded->sliderCount, memoised->sliderCount);
+        for (int i = 0; i < loaded->sliderCount; ++i) {
+            SCOPED_TRACE(testing::Message() << "loaded slider " << i);
+            const plinq::SliderEntry &slider = loaded->sliders[i];
+            HostChannel channel = plinq::resolveChannelPath(slider.path, slider.pathCount);
+            HostItem owner = plinq::findChannelOwner(channel);
+            HostItem stored = memoised->sliders[i].channelItem;
+            if (stored && owner != stored) channel = nullptr;
+            for (int j = 0; j < i; ++j)
+                if (channel && loaded->sliders[j].channel == channel) channel = nullptr;
+            EXPECT_EQ(slider.channel, channel);
+            EXPECT_EQ(slider.channelItem, stored ? stored : owner);
+        }
+        w.destroyBank(loaded);
     }
 
     plinq::SliderBank *memoised = nullptr;

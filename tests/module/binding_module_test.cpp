@@ -42,7 +42,8 @@ protected:
     void *loadBank(const char *name, HostItem owner = nullptr) {
         if (!owner) owner = cube;
         const std::string ownerName = scene().itemName(owner);
-        hostsim::InstanceRecord record{"plinq_Sliders", {}};
+        hostsim::InstanceRecord record;
+        record.server = "plinq_Sliders";
         auto &v = record.values;
         v = {RecordValue::i4(2), RecordValue::str(name), RecordValue::i4(1), RecordValue::i4(1),
              RecordValue::i4(0), RecordValue::fp(256),   RecordValue::i2(0), RecordValue::i2(0),
@@ -62,7 +63,8 @@ protected:
     }
 
     std::vector<RecordValue> saved(void *inst) {
-        hostsim::InstanceRecord record{"plinq_Sliders", {}};
+        hostsim::InstanceRecord record;
+        record.server = "plinq_Sliders";
         hostsim::RecordWriter writer(record);
         EXPECT_EQ(instances().funcs().save(inst, writer.state()), nullptr);
         return record.values;

@@ -60,10 +60,26 @@ std::vector<std::pair<double, double>> handlePositions(const std::string &out) {
     return positions;
 }
 
-// The envelope is NaN at 1 s: the knob and its handle sit at the track's
-// start, every handle has a place, the picture shows the knob there, and
-// the value text is what the number format makes of NaN.
+// What the host's envelope gives at 1 s for keys 0, 1e308 and -1e308 at 0, 1
+// and 2 s. The 64-bit host evaluates in double precision, where the keys'
+// difference overflows and the value is NaN; the 32-bit host evaluates in
+// the x87's wider precision, where it does not, and gives the key's 1e308.
+double overflowingValue(const testsupport::CommandResult &scene) {
+    const std::string marker = "value at 1: ";
+    size_t at = scene.out.find(marker);
+    double value = 0;
+    if (at == std::string::npos ||
+        sscanf(scene.out.c_str() + at + marker.size(), "%lf", &value) != 1)
+        ADD_FAILURE() << "no value in\n" << scene.out;
+    return value;
+}
+
+// The knob of a value that is no number sits at the track's start (one far
+// above the range at its end), every handle has a place, and the picture
+// shows the knob there. The drag below starts from where the knob shows.
 TEST_F(ExtremeValues, NaNValueKeepsItsKnobAtTheTrackStart) {
+    const double value =
+        overflowingValue(hostsim({"scene", fixtureDir + "overflowing_keys.scene", "--time", "1"}));
     std::string png = path("nan.png");
     auto r = hostsim(
         {"render", fixtureDir + "overflowing_keys.scene", "--time", "1", "--handles", "-o", png});
@@ -73,38 +89,54 @@ TEST_F(ExtremeValues, NaNValueKeepsItsKnobAtTheTrackStart) {
     for (const auto &h : handles) {
         EXPECT_TRUE(std::isfinite(h.first) && std::isfinite(h.second)) << r.out;
     }
-    // The NaN knob's handle is the track's start (its left edge, half a
-    // knob before it, raised to the track); the plain one's left edge is
-    // half a knob before a quarter of the track (listed to 0.1 pixel).
-    const double trackStart = handles[0].first;
-    const double trackLength = handles[1].first - 14 - trackStart;
-    EXPECT_NEAR(handles[3].first + 4 - trackStart, 0.25 * trackLength, 0.1);
+    // The track from the other handles: the plain knob's left edge is half
+    // a knob before a quarter of it, the previous-key arrow 14 past its end.
+    const double trackLength = (handles[1].first - handles[3].first - 18) / 0.75;
+    const double trackStart = handles[3].first + 4 - 0.25 * trackLength;
+    const double knobHandle = std::isnan(value) ? trackStart : trackStart + trackLength - 4;
+    EXPECT_NEAR(handles[0].first, knobHandle, 0.2) << "value " << value << "\n" << r.out;
 
     hostsim::Image image(0, 0);
     std::string error;
     ASSERT_TRUE(hostsim::readPng(png, &image, &error)) << error;
     // The knob's groove (light columns 6-7 of the icon, tinted red by the
-    // slider's colour) lies just right of the track's start on its row.
-    const int kx = static_cast<int>(trackStart) - 4 + 6,
-              ky = static_cast<int>(handles[0].second) - 6;
-    const hostsim::Rgba8 knob = image.at(kx, ky);
-    EXPECT_GT(knob.r, 150) << "knob not at the track's start";
+    // slider's colour), a few pixels right of the knob's left edge.
+    const double knobLeft = std::isnan(value) ? trackStart - 4 : knobHandle;
+    const hostsim::Rgba8 knob =
+        image.at(static_cast<int>(knobLeft) + 6, static_cast<int>(handles[0].second) - 6);
+    EXPECT_GT(knob.r, 150) << "no knob where the value puts it";
     EXPECT_LT(knob.g, 100);
 }
 
 TEST_F(ExtremeValues, NaNValueDragsFromTheTrackStartAndKeysANumber) {
+    const double value =
+        overflowingValue(hostsim({"scene", fixtureDir + "overflowing_keys.scene", "--time", "1"}));
+    auto listed = hostsim({"render", fixtureDir + "overflowing_keys.scene", "--time", "1",
+                           "--handles", "-o", path("before.png")});
+    std::vector<std::pair<double, double>> handles = handlePositions(listed.out);
+    ASSERT_EQ(handles.size(), 10u) << listed.out;
+    const int x = static_cast<int>(handles[0].first) + 1, y = static_cast<int>(handles[0].second);
+    const int toX = std::isnan(value) ? x + 63 : x - 63;
     auto r = hostsim({"drag", fixtureDir + "overflowing_keys.scene", "--time", "1", "--from",
-                      "118,76", "--to", "181,76"});
+                      std::to_string(x) + "," + std::to_string(y), "--to",
+                      std::to_string(toX) + "," + std::to_string(y)});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("handle 0, knob of slider 0"), std::string::npos) << r.out;
-    // 63 of the track's pixels from its start: about half the range.
-    size_t at = r.out.find("key changed: Box/Scale.X at 1 s: 1e+308 -> ");
+    const std::string changed = "key changed: Box/Scale.X at 1 s: 1e+308 -> ";
+    size_t at = r.out.find(changed);
     ASSERT_NE(at, std::string::npos) << r.out;
-    double value = NAN;
-    sscanf(r.out.c_str() + at + 44, "%lf", &value);
-    EXPECT_TRUE(std::isfinite(value)) << r.out;
-    EXPECT_GT(value, 0.4);
-    EXPECT_LT(value, 0.7);
+    double keyed = NAN;
+    sscanf(r.out.c_str() + at + changed.size(), "%lf", &keyed);
+    EXPECT_TRUE(std::isfinite(keyed)) << r.out;
+    if (std::isnan(value)) {
+        // 63 pixels from the track's start, about half the track: about
+        // half the range.
+        EXPECT_GT(keyed, 0.4) << r.out;
+        EXPECT_LT(keyed, 0.7) << r.out;
+    } else {
+        // Measured from 1e308, a drag to the left stays held at the top.
+        EXPECT_EQ(keyed, 1.0) << r.out;
+    }
     EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
 }
 
@@ -122,6 +154,31 @@ TEST_F(ExtremeValues, HugeWidthRangeAndColoursLoadAndDrag) {
     ASSERT_EQ(drag.status, 0) << drag.err;
     EXPECT_NE(drag.out.find("handle 7, move button"), std::string::npos) << drag.out;
     EXPECT_EQ(drag.out.find("misuse"), std::string::npos) << drag.out;
+}
+
+// The editing panel shows colours of 1e30 and -1e30 held to 0..255, in its
+// colour controls (set by the module) and in the report; the stored values
+// stay as loaded.
+TEST_F(ExtremeValues, PanelShowsHugeColoursHeldTo0To255) {
+    std::string actions = path("ok.actions"), png = path("panel.png"), saved = path("out.scene");
+    FILE *f = fopen(actions.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("select \"Selected Channels\" 0\nok\n", f);
+    fclose(f);
+    auto r = hostsim({"panel", fixtureDir + "huge_numbers.scene", "--actions", actions, "-o", png,
+                      "--save", saved});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    // The bank: 1e30, -1e30, 0.5; the first slider: 1e30, -1e30, 3e38.
+    EXPECT_NE(r.out.find("  colour 255 0 128\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    colour 255 0 255, flags"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("-2147483648"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+    hostsim::Image image(0, 0);
+    std::string error;
+    EXPECT_TRUE(hostsim::readPng(png, &image, &error)) << error;
+    auto again = hostsim({"scene", saved});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("colour 1e+30 -1e+30 0.5"), std::string::npos) << again.out;
 }
 
 }  // namespace

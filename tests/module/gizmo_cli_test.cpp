@@ -126,6 +126,26 @@ TEST_F(GizmoCli, DragOnTheArrowSendsGoToFrame) {
     EXPECT_NE(r.out.find("no keys created or changed"), std::string::npos) << r.out;
 }
 
+// The graph-editor button's main effect is the envelope service's `edit`:
+// the report lists each call with its channel's path, before the
+// "GE_SetEnvID" commands for the other sliders.
+TEST_F(GizmoCli, DragOnTheGraphEditorButtonListsItsEditCalls) {
+    const std::string button = handlePoint("graph-editor button", "0");
+    auto r = hostsim({"drag", "--from", button, "--to", button, "--steps", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("graph-editor button"), std::string::npos) << r.out;
+    // Slider 0 of the demonstration bank is Face/MorphGroup/Smile.
+    const size_t edit = r.out.find("edit: Face/MorphGroup/Smile\n");
+    EXPECT_NE(edit, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("edit: ", edit + 1), std::string::npos) << "one step, one call";
+    EXPECT_GT(r.out.find("command: GE_SetEnvID "), edit) << r.out;
+    EXPECT_EQ(r.out.find("no envelope opened"), std::string::npos) << r.out;
+
+    auto knob = hostsim({"drag", "--from", "60,76", "--to", "60,76", "--steps", "1"});
+    ASSERT_EQ(knob.status, 0) << knob.err;
+    EXPECT_NE(knob.out.find("no envelope opened for editing\n"), std::string::npos) << knob.out;
+}
+
 TEST_F(GizmoCli, DragOnTheTitleStripMovesTheBank) {
     std::string png = path("moved.png");
     auto r = hostsim({"drag", "--from", "150,48", "--to", "250,248", "-o", png});

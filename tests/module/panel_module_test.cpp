@@ -57,7 +57,8 @@ protected:
     }
 
     std::vector<RecordValue> saved() {
-        hostsim::InstanceRecord record{"plinq_Sliders", {}};
+        hostsim::InstanceRecord record;
+        record.server = "plinq_Sliders";
         hostsim::RecordWriter writer(record);
         EXPECT_EQ(host.instances().funcs().save(bank, writer.state()), nullptr);
         return record.values;

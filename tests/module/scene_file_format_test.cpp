@@ -114,6 +114,91 @@ TEST(SceneFileFormat, SampleScenesReadBackToTheirOwnBytes) {
     }
 }
 
+// ------------------------------------------------------------ write calls
+
+// Version 2 keeps each of the module's write calls together: a line of text
+// per call, a counted group in binary; both read back to the same groups.
+const char *groupedScene =
+    "plinq-scene 2\n"
+    "fps 30\n"
+    "time 0\n"
+    "instance \"plinq_Sliders\" {\n"
+    "  I4 2\n"
+    "  Str \"Bank\"\n"
+    "  I2 20 -40\n"
+    "  FP 0.5 0x7FC00001 -0\n"
+    "  U4 7\n"
+    "}\n"
+    "end\n";
+
+TEST(SceneFileFormat, EachWriteCallIsOneGroupInBothEncodings) {
+    SceneDocument doc = parsed(groupedScene);
+    ASSERT_EQ(doc.instances.size(), 1u);
+    const InstanceRecord &r = doc.instances[0];
+    EXPECT_EQ(r.groups, (std::vector<uint32_t>{1, 1, 2, 3, 1}));
+    ASSERT_EQ(r.values.size(), 8u);
+    EXPECT_EQ(r.values[3], RecordValue::i2(-40));
+    EXPECT_EQ(r.values[5].bits, 0x7FC00001u);
+    EXPECT_EQ(hostsim::writeSceneText(doc), groupedScene);
+    std::string binary = hostsim::writeSceneBinary(doc);
+    SceneDocument back = parsed(binary);
+    EXPECT_TRUE(back == doc);
+    EXPECT_EQ(back.instances[0].groups, r.groups);
+    EXPECT_EQ(hostsim::writeSceneText(back), groupedScene);
+    // Binary: magic, version 2, fps, time, the instance tag and its server,
+    // then the number of groups and each group's count before its values.
+    // ("plinq_Sliders" at 29 to 41), the number of groups at 42, the first
+    // group's count at 46.
+    ASSERT_GT(binary.size(), 50u);
+    EXPECT_EQ(binary.substr(4, 4), std::string("\2\0\0\0", 4));
+    EXPECT_EQ(binary.substr(42, 4), std::string("\5\0\0\0", 4)) << "five groups";
+    EXPECT_EQ(binary.substr(46, 4), std::string("\1\0\0\0", 4)) << "of one value first";
+}
+
+// A version 1 file kept no grouping: its instances load with none, and
+// such a document is written as version 1 again, one value a line.
+TEST(SceneFileFormat, VersionOneFilesLoadWithoutGroupsAndStayVersionOne) {
+    SceneDocument doc = parsed(smallScene);
+    ASSERT_EQ(doc.instances.size(), 1u);
+    EXPECT_TRUE(doc.instances[0].groups.empty());
+    EXPECT_FALSE(doc.instances[0].grouped());
+    EXPECT_EQ(hostsim::sceneFileVersion(doc), 1);
+    std::string text = hostsim::writeSceneText(doc);
+    EXPECT_EQ(text.rfind("plinq-scene 1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("  I2 -25536\n  U4 4294967295\n"), std::string::npos) << text;
+    EXPECT_EQ(hostsim::writeSceneBinary(doc).substr(4, 4), std::string("\1\0\0\0", 4));
+    SceneDocument empty = parsed("plinq-scene 1\nend\n");
+    EXPECT_EQ(hostsim::sceneFileVersion(empty), 2) << "nothing ungrouped: the current version";
+}
+
+// Binary groups that do not hold what a write call writes are refused.
+TEST(SceneFileFormat, BinaryGroupsOfNothingOrOfMixedKindsAreRefused) {
+    std::string bytes = hostsim::writeSceneBinary(parsed(groupedScene));
+    // The third group (I2 20 -40) begins at byte 68: its count, then the
+    // values' tags at 72 and 75.
+    ASSERT_EQ(bytes.substr(68, 4), std::string("\2\0\0\0", 4));
+    ASSERT_EQ(bytes[72], 2);
+    ASSERT_EQ(bytes[75], 2);
+    struct Spoil {
+        size_t offset;
+        char value;
+        const char *reported;
+        const char *expected;
+    } spoils[] = {
+        {68, 0, "byte 68: expected ", "a group of at least one value"},
+        {75, 1, "byte 68: expected ", "the values of a group all of one kind"},
+    };
+    for (const Spoil &sp : spoils) {
+        std::string bad = bytes;
+        bad[sp.offset] = sp.value;
+        SceneDocument doc;
+        std::string error;
+        EXPECT_FALSE(hostsim::parseSceneBinary(bad, &doc, &error));
+        EXPECT_EQ(error.rfind(sp.reported, 0), 0u) << error;
+        EXPECT_NE(error.find(sp.expected), std::string::npos) << error;
+    }
+}
+
 // ------------------------------------------------------------ refusals
 
 struct BadText {
@@ -128,9 +213,9 @@ std::string withBody(const std::string &body) {
 }
 
 const BadText badTexts[] = {
-    {"empty file", "", 1, "the header \"plinq-scene 1\""},
+    {"empty file", "", 1, "the header \"plinq-scene 2\""},
     {"other header", "scene 1\nend\n", 1, "the header"},
-    {"other version", "plinq-scene 2\nend\n", 1, "format version 1"},
+    {"other version", "plinq-scene 3\nend\n", 1, "format version 2 or 1"},
     {"no end", "plinq-scene 1\nfps 30\n", 3, "\"end\" as the last line"},
     {"after end", "plinq-scene 1\nend\nfps 30\n", 3, "nothing after \"end\""},
     {"unknown entry", withBody("lamp 1 \"x\" group 1\n"), 2, "an entry"},
@@ -170,6 +255,13 @@ const BadText badTexts[] = {
     {"I4 with junk", withBody("instance \"s\" {\n  I4 12abc\n}\n"), 3, "a signed 32-bit"},
     {"unquoted string value", withBody("instance \"s\" {\n  Str abc\n}\n"), 3, "a quoted string"},
     {"two values on a line", withBody("instance \"s\" {\n  I4 1 2\n}\n"), 3, "one value per line"},
+    // Version 2: a line is a write call's values, of one kind.
+    {"two strings on a line", "plinq-scene 2\ninstance \"s\" {\n  Str \"a\" \"b\"\n}\nend\n", 3,
+     "one string per line"},
+    {"a kind without values", "plinq-scene 2\ninstance \"s\" {\n  FP\n}\nend\n", 3,
+     "\"KIND VALUE...\""},
+    {"a group with a string in it", "plinq-scene 2\ninstance \"s\" {\n  I4 1 \"2\"\n}\nend\n", 3,
+     "a signed 32-bit"},
     {"group nested too deep",
      [] {
          std::string body = "group 1 \"g\" in 0\n";
@@ -226,7 +318,7 @@ std::string oneOfEach() {
 
 const BadBinary badBinaries[] = {
     {"magic", 0, 'X', 0, "the magic bytes PQSB"},
-    {"version", 4, 9, 4, "format version 1"},
+    {"version", 4, 9, 4, "format version 2 or 1"},
     {"entry tag", 24, 9, 24, "an entry tag"},
     {"item id", 25, 2, 25, "item id 1"},
     {"item type", 29, 7, 25, "an item type"},

@@ -103,6 +103,42 @@ TEST(SceneFileAcrossBuilds, BothBuildsWriteAndReadTheSameScenes) {
     }
 }
 
+// Each row of the bank's record table is one write call: the host keeps it
+// as one group, and loading the file checks every read against its group
+// (a read of another count is recorded as misuse).
+TEST(SceneFileGroups, EachRowOfTheRecordIsOneWriteCall) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(session.loadFile(sceneDir + "two_banks.scene", &error)) << error;
+    EXPECT_TRUE(session.host().misuseLog().empty()) << session.host().misuseLog().front();
+    SceneDocument saved;
+    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    ASSERT_EQ(saved.instances.size(), 2u);
+    for (const InstanceRecord &r : saved.instances) {
+        // Items 1 to 8, then per slider its names, the item, the range, the
+        // colour, the flags and the label.
+        std::vector<uint32_t> expected = {1, 1, 1, 1, 1, 1, 2, 3};
+        size_t at = 11;
+        while (at < r.values.size()) {
+            for (; r.values[at].kind == hostsim::ValueKind::Str; ++at) expected.push_back(1);
+            for (uint32_t size : {1, 2, 3, 1, 1}) expected.push_back(size);
+            at += 8;
+        }
+        EXPECT_EQ(at, r.values.size());
+        EXPECT_EQ(r.groups, expected);
+    }
+}
+
+// A version 1 file kept no grouping; it loads without misuse, and saving it
+// gives the version 2 file of the same scene.
+TEST(SceneFileGroups, VersionOneFileLoadsAndSavesAsVersionTwo) {
+    std::string old =
+        readFile(std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scenes/format1/face_rig.scene");
+    ASSERT_EQ(old.rfind("plinq-scene 1\n", 0), 0u);
+    EXPECT_EQ(loadAndSave(old, SceneEncoding::Text), readFile(sceneDir + "face_rig.scene"));
+}
+
 // ------------------------------------------------------- the scene verb
 
 TEST(SceneFileVerb, PrintsEachBankAtTheTimeAsked) {
@@ -139,6 +175,36 @@ TEST(SceneFileVerb, SavesTheLoadedSceneInTheEncodingAsked) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("saved " + out + " (binary)\n"), std::string::npos) << r.out;
     EXPECT_EQ(readFile(out), readFile(sceneDir + "two_banks.bscene"));
+    remove(out.c_str());
+}
+
+// --command runs host commands after the load and before the report and
+// the save: a save after "Quit" keeps every binding of the file.
+TEST(SceneFileVerb, CommandsRunBeforeTheReportAndTheSave) {
+    std::string out = testing::TempDir() + "plinq_scene_verb_quit.scene";
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"scene", sceneDir + "face_rig.scene", "--time", "0.5",
+                                             "--command", "GoToFrame 30", "--command", "Quit",
+                                             "--command", "Bogus 1", "--save", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const size_t goTo = r.out.find("command \"GoToFrame 30\": result 1 (ok)\n");
+    const size_t quit = r.out.find("command \"Quit\": result 1 (ok)\n");
+    const size_t bogus = r.out.find("command \"Bogus 1\": result 0 (unknown command)\n");
+    const size_t bank = r.out.find("bank 1: ");
+    ASSERT_NE(goTo, std::string::npos) << r.out;
+    ASSERT_NE(quit, std::string::npos) << r.out;
+    ASSERT_NE(bogus, std::string::npos) << r.out;
+    EXPECT_TRUE(goTo < quit && quit < bogus && bogus < bank) << r.out;
+    // After "Quit" the bank has let go of its channels but kept their paths.
+    EXPECT_NE(r.out.find("    path \"Face\" / \"MorphGroup\" / \"smile\"\n    unbound, owner 1 "
+                         "\"Face\"\n    range 0 to 1, value at 1: 1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("    bound"), std::string::npos) << r.out;
+    // The same bank as the file's: only the clock has moved.
+    std::string expected = readFile(sceneDir + "face_rig.scene");
+    ASSERT_NE(expected.find("\ntime 0\n"), std::string::npos);
+    expected.replace(expected.find("\ntime 0\n"), 8, "\ntime 1\n");
+    EXPECT_EQ(readFile(out), expected);
     remove(out.c_str());
 }
 
@@ -406,6 +472,23 @@ TEST(SceneFileLoading, BlockOfAnotherServerLoadsNothing) {
     EXPECT_NE(error.find("\"other_Server\""), std::string::npos) << error;
     EXPECT_EQ(session.host().scene().itemCount(), 0);
     EXPECT_TRUE(session.host().instances().live().empty());
+}
+
+// A block naming another server is refused with that name quoted, as the
+// other reports print names: its control and 8-bit bytes escaped.
+TEST(SceneFileLoading, RefusedServerNameIsQuoted) {
+    SceneSession session;
+    std::string error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+    SceneDocument doc;
+    ASSERT_TRUE(hostsim::parseSceneText(
+        "plinq-scene 2\ninstance \"bad\\n\\xB0 \\\"name\\\"\" {\n}\nend\n", &doc, &error))
+        << error;
+    ASSERT_EQ(doc.instances.at(0).server, "bad\n\xB0 \"name\"");
+    EXPECT_FALSE(session.load(doc, &error));
+    EXPECT_NE(error.find("the server \"bad\\x0A\\xB0 \\x22name\\x22\", which"), std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ struct PlantedFault {
     const char *module;   // in the fixtures directory
     const char *check;    // the check that must find it
     const char *finding;  // part of the reason it gives
+    // ... in the asan build, where the sanitizers stop some faults first
+    const char *sanitized = nullptr;
 };
 
 void PrintTo(const PlantedFault &f, std::ostream *out) {
@@ -137,7 +139,12 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
         validate({fixture(f.module), "--only", f.check, "--seed", "11", "--junit", junit});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, std::string("\nFAIL  ") + f.check + " ")) << r.out;
-    EXPECT_TRUE(has(r.out, f.finding)) << r.out;
+#if defined(__SANITIZE_ADDRESS__)
+    const char *finding = f.sanitized ? f.sanitized : f.finding;
+#else
+    const char *finding = f.finding;
+#endif
+    EXPECT_TRUE(has(r.out, finding)) << r.out;
     EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level 1]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
@@ -150,8 +157,10 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
 const PlantedFault plantedFaults[] = {
     {"planted_leaked_name", "lifecycle", "the module still holds "},
     {"planted_callback_left", "lifecycle", "callback(s) still installed for instance"},
-    {"planted_crash_truncated", "hostile-records", "crashed with signal"},
-    {"planted_unchecked_allocation", "allocation-failure", "crashed with signal"},
+    {"planted_crash_truncated", "hostile-records", "crashed with signal",
+     "stopped by the sanitizer (while loading the full record cut to its first 0 values): "},
+    {"planted_unchecked_allocation", "allocation-failure", "crashed with signal",
+     "stopped by the sanitizer (while create, failing only allocation 1): "},
     {"planted_draw_allocation", "drawing", "made 1 allocation call(s)"},
     {"planted_round_trip", "round-trip", "a loaded bank saves other values than it was given"},
 };

@@ -190,6 +190,41 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
     EXPECT_EQ(bankOf(session).sliderCount, slidersBefore);
 }
 
+TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
+    const std::string scene = copyOf("face_rig.scene");
+    open(scene);
+    std::string before, after;
+    fe.steps = {
+        key('s', hostsim::VIEW_MOD_CTRL),
+        check([&](ViewSession &) { before = testsupport::readFile(scene); }),
+        key('p'),
+        click("panel/All Channels/Face/Position.X"),
+        click("message/OK"),
+        click("panel/Panel Name"),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText("Renamed"),
+        key(hostsim::VIEW_KEY_ENTER),
+        click("panel/OK"),
+        key('s', hostsim::VIEW_MOD_CTRL),
+        check([&](ViewSession &) { after = testsupport::readFile(scene); }),
+        key('z', hostsim::VIEW_MOD_CTRL),
+        key('s', hostsim::VIEW_MOD_CTRL),
+        check([&](ViewSession &) { EXPECT_EQ(testsupport::readFile(scene), before); }),
+        key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
+        key('s', hostsim::VIEW_MOD_CTRL),
+    };
+    play();
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("\"Renamed\""), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(scene), after);
+    // What the window saved loads and saves again to the same bytes.
+    const std::string again = path("again.scene");
+    testsupport::CommandResult r = testsupport::runProgram(
+        PLINQ_HOSTSIM_PATH, {"scene", scene, "--module", PLINQ_MODULE_PATH, "--save", again});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::readFile(again), after);
+}
+
 TEST_F(ViewSessionTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
     open("demo");
     const int slidersBefore = bankOf(session).sliderCount;

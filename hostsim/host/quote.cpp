@@ -1,6 +1,6 @@
 #include <stdio.h>
 
-#include "hostsim/cli/cli.h"
+#include "hostsim/host/quote.h"
 
 namespace hostsim {
 
