@@ -239,7 +239,18 @@ private:
 
     // ------------------------------------------------------------ load
 
+    // The map of names is learnt afresh by each walk, in the scene as it is
+    // then (the other operations make channels again, which changes the
+    // order the tables fill in): the walk that fails for good from N first
+    // fails N alone.
     bool load(long n, bool persistent, bool *injected) {
+        if (n == 1) loadNames_ = NameMap();
+        bool probe = false;
+        if (persistent && !loadAttempt(n, false, &probe)) return false;
+        return loadAttempt(n, persistent, injected);
+    }
+
+    bool loadAttempt(long n, bool persistent, bool *injected) {
         void *bank = mh_.create();
         if (!bank) return false;
         intercept::arm(n, persistent);
@@ -430,6 +441,13 @@ private:
     // ---------------------------------------------------------- rebind
 
     bool rebind(long n, bool persistent, bool *injected) {
+        if (n == 1) rebindRepairs_ = NameMap();
+        bool probe = false;
+        if (persistent && !rebindAttempt(n, false, &probe)) return false;
+        return rebindAttempt(n, persistent, injected);
+    }
+
+    bool rebindAttempt(long n, bool persistent, bool *injected) {
         void *bank = mh_.createLoaded(record(renamed_));
         if (!bank) return false;
         Scene &s = mh_.scene();
