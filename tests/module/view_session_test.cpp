@@ -20,6 +20,7 @@
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 #include "support/view_script.h"
 
 namespace {
@@ -45,21 +46,11 @@ bool hasKeyAt(const std::vector<KeyValue> &keys, double t) {
     return false;
 }
 
-class ViewSessionTest : public ::testing::Test {
+class ViewSessionTest : public testsupport::TempDirTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/view_session_test_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        TempDirTest::SetUp();
         fe.session = &session;
-    }
-    void TearDown() override {
-        for (const std::string &f : made) unlink(f.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string path(const std::string &name) {
-        made.push_back(dir + "/" + name);
-        return made.back();
     }
     // A copy of a sample scene to work on.
     std::string copyOf(const std::string &sample) {
@@ -81,8 +72,6 @@ protected:
 
     ScriptFrontend fe;
     ViewSession session{fe};
-    std::string dir;
-    std::vector<std::string> made;
 };
 
 constexpr int KNOB_OF_SLIDER_0 = 0;  // handle 3i is slider i's knob
