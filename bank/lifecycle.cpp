@@ -66,6 +66,9 @@ const char *copy(SliderBank *to, const SliderBank *from) {
             slider.path[s] = name ? copyName(name) : nullptr;
             // The path without this name could name another channel.
             if (name && !slider.path[s]) slider.incomplete = true;
+            // A name dropped here shifts the later ones: more than the
+            // first name is then lost.
+            if (name && !slider.path[s]) slider.firstNameLost = false;
         }
     }
     for (int i = 0; i < count; ++i)

@@ -198,25 +198,22 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
     readPath(reader, slider);
+    // Stored as the handle's low 32 bits; widened back as signed.
+    HostItem item = nullptr;
+    if (version > 1)
+        item = reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
     // A path that lost a name is shorter than the channel's and may name
     // another channel (an unnamed subgroup's "X" would be its item's own).
+    bool ownerHere = false;
     HostChannel channel =
-        slider.incomplete ? nullptr : scene.resolve(slider.path, slider.pathCount);
-    HostItem owner = scene.owner(channel);
-    if (version > 1) {
-        // Stored as the handle's low 32 bits; widened back as signed.
-        int32_t stored = static_cast<int32_t>(reader.u4(0));
-        HostItem item = reinterpret_cast<HostItem>(static_cast<intptr_t>(stored));
-        if (!item) {
-            slider.channelItem = owner;
-        } else {
-            slider.channelItem = item;
-            // Another item owns the channel now: the slider waits, path and
-            // item kept, for the rebind pass to repair it.
-            if (owner != item) channel = nullptr;
-        }
+        slider.incomplete ? nullptr : scene.resolveFor(slider.path, slider.pathCount, item, &ownerHere);
+    if (!item) {
+        slider.channelItem = scene.owner(channel);
     } else {
-        slider.channelItem = owner;
+        slider.channelItem = item;
+        // A stored owner the scene does not hold: the slider waits, path
+        // and item kept, for the rebind pass to bind it by its path.
+        if (!ownerHere) channel = nullptr;
     }
     if (channel && heldByAnother(bank, index, channel)) channel = nullptr;
     slider.channel = channel;

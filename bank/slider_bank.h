@@ -41,6 +41,8 @@ struct SliderEntry {
     HostItem channelItem;        // owner item; kept while unbound for path repair
     int32_t pathCount;           // names in path, 0..PATH_SLOTS
     bool incomplete;             // run-time: the path lost a name; never resolved, never saved
+    bool firstNameLost;          // run-time: of the names only the first, which the host gave
+                                 // empty, is lost; the owner's name can restore it
     char *path[PATH_SLOTS];      // owned copies: groups outside-in, then the channel
                                  // name; slot pathCount is null when < PATH_SLOTS
     double rangeMin;             // channel units at the track's left end

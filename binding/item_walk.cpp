@@ -66,4 +66,12 @@ HostItem ItemWalk::step() {
     }
 }
 
+bool itemInScene(HostItem item) {
+    if (!item) return false;
+    ItemWalk walk;
+    while (HostItem walked = walk.step())
+        if (walked == item) return true;
+    return false;
+}
+
 }  // namespace plinq

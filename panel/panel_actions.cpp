@@ -68,7 +68,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     // flag alone.
     memset(&s, 0, sizeof s);
     s.channel = channel;
-    s.pathCount = buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete);
+    s.pathCount =
+        buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete, &s.firstNameLost);
     s.rangeMin = 0.0;
 
     const ChannelInfo *channels = hostServices.channelInfo;

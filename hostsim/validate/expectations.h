@@ -97,8 +97,10 @@ constexpr const char *QUIT_COMMAND = "Quit";
 // ------------------------------------------------------------ binding
 
 // A path that lost a name (its copy could not be allocated) never binds,
-// even when what is left of it happens to name another channel.
-constexpr bool INCOMPLETE_PATHS_BIND = false;
+// even when what is left of it happens to name another channel; one whose
+// only lost name is the first, given empty, binds once its owner's name
+// takes that place (binding_model.cpp). A stored owner that the scene holds
+// binds only a channel it holds and is never replaced (path_rules.h).
 
 // A channel already bound to an earlier-handled slider of the same bank is
 // not bound to a second one (load and the rebind pass leave it unbound).
