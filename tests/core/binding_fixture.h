@@ -60,7 +60,8 @@ public:
         int index = bank->sliderCount++;
         plinq::SliderEntry &slider = bank->sliders[index];
         slider.pathCount =
-            plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS, &slider.incomplete);
+            plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS, &slider.incomplete,
+                                    &slider.firstNameLost);
         slider.channel = channel;
         slider.channelItem = plinq::findChannelOwner(channel);
         plinq::hostServices.channelInfo->setChannelEvent(channel, plinq::onChannelEvent, bank);
