@@ -18,6 +18,7 @@
 
 namespace {
 
+using testsupport::handlePositions;
 using testsupport::runProgram;
 
 const std::string fixtureDir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scenes/";
@@ -30,21 +31,6 @@ protected:
         return runProgram(PLINQ_HOSTSIM_PATH, args);
     }
 };
-
-// Every "X,Y" after " at " in a handle list, as numbers.
-std::vector<std::pair<double, double>> handlePositions(const std::string &out) {
-    std::vector<std::pair<double, double>> positions;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t at = line.find(" at ");
-        if (line.find(" handle ") == std::string::npos || at == std::string::npos) continue;
-        double x = NAN, y = NAN;
-        sscanf(line.c_str() + at + 4, "%lf,%lf", &x, &y);
-        positions.push_back({x, y});
-    }
-    return positions;
-}
 
 // What the host's envelope gives at 1 s for keys 0, 1e308 and -1e308 at 0, 1
 // and 2 s: the keys' difference overflows in double precision, in both
