@@ -3,9 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 
@@ -19,17 +20,6 @@ char listTextBuffer[TITLE_SIZE];
 
 const char *orEmpty(const char *text) {
     return text ? text : "";
-}
-
-// True when a slider of the bank other than `self` is bound to `channel`.
-// The per-channel callback is one per (channel, bank), so a second slider
-// on the same channel would never hear of the channel's end and keep a
-// dead handle; the rebind pass therefore leaves such a slider unbound.
-bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i)
-        if (i != self && bank->sliders[i].channel == channel) return true;
-    return false;
 }
 
 // "%s:%s" of the channel's innermost group and the channel; the host may
@@ -70,6 +60,13 @@ void letGoOfChannels(SliderBank *bank) {
 }
 
 }  // namespace
+
+bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i)
+        if (i != self && bank->sliders[i].channel == channel) return true;
+    return false;
+}
 
 void installChannelCallback(SliderBank *bank, HostChannel channel) {
     const ChannelInfo *ci = hostServices.channelInfo;
@@ -229,20 +226,6 @@ void refreshSliderLabel(SliderBank *bank, int index) {
     SliderEntry &entry = bank->sliders[index];
     copyText(entry.label, LABEL_SIZE, sliderTitle(bank, index));
     raiseLabelWidth(bank, entry.label);
-}
-
-void raiseLabelWidth(SliderBank *bank, const char *text) {
-    if (!bank) return;
-    int width = panelTextWidth(text);
-    if (width > INT16_MAX) width = INT16_MAX;  // the field is 16 bits wide
-    if (width > bank->labelWidth) bank->labelWidth = static_cast<int16_t>(width);
-}
-
-void recomputeLabelWidth(SliderBank *bank) {
-    if (!bank) return;
-    bank->labelWidth = 0;
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i) raiseLabelWidth(bank, bank->sliders[i].label);
 }
 
 }  // namespace plinq

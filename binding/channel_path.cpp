@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "bank/allocation.h"
-#include "bank/host_services.h"
+#include "runtime/allocation.h"
+#include "runtime/host_services.h"
 #include "bank/slider_bank.h"
 #include "binding/item_walk.h"
 

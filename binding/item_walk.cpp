@@ -1,6 +1,6 @@
 #include "binding/item_walk.h"
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 

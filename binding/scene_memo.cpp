@@ -3,8 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "bank/allocation.h"
-#include "bank/host_services.h"
+#include "runtime/allocation.h"
+#include "runtime/host_services.h"
 #include "binding/channel_path.h"
 
 namespace plinq {

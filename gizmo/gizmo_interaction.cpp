@@ -8,8 +8,8 @@
 // start values and the event's total displacement.
 #include <math.h>
 
-#include "bank/host_services.h"
-#include "binding/host_commands.h"
+#include "runtime/host_services.h"
+#include "gizmo/host_commands.h"
 #include "gizmo/bank_gizmo.h"
 #include "gizmo/gizmo_util.h"
 

@@ -7,6 +7,7 @@
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
 #include "panel/panel_values.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/master_handler.h"
+#include "host/master_interface.h"
 #include "host/service_names.h"
 
 namespace hostsim {
@@ -23,8 +25,8 @@ namespace expect {
 // The interface versions the handler and interface activations accept;
 // every other version answers 1 and fills nothing. The gizmo activation
 // looks at no version: it always answers 0.
-constexpr int HANDLER_VERSION = 4;
-constexpr int INTERFACE_VERSION = 4;
+constexpr int HANDLER_VERSION = MASTER_HANDLER_VERSION;
+constexpr int INTERFACE_VERSION = MASTER_INTERFACE_VERSION;
 constexpr bool GIZMO_IGNORES_VERSION = true;
 // Each gizmo activation sets this bit of the bank's flag word (saved with it).
 constexpr uint32_t GIZMO_ACTIVATION_FLAG = 0x40;

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "support/handler_host.h"
+#include "runtime/host_services.h"
 
 namespace plinq_test {
 

@@ -7,6 +7,7 @@
 
 #include "binding_fixture.h"
 #include "tests/support/host_call_counter.h"
+#include "runtime/host_services.h"
 
 namespace {
 

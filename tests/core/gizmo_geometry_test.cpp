@@ -5,6 +5,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
 #include "host/service_names.h"
+#include "runtime/host_services.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
 #include "hostsim/user/pointer_driver.h"
+#include "runtime/host_services.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "hostsim/files/instance_record.h"
 #include "tests/support/host_call_counter.h"
 #include "tests/support/path_by_path_pass.h"
+#include "runtime/host_services.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ protected:
         bank = host.instances().create();
         ASSERT_NE(bank, nullptr);
         face.inst = bank;
-        ASSERT_EQ(module->activate("MasterInterface", 4, &face, &error), 0) << error;
+        ASSERT_EQ(module->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0) << error;
         ASSERT_NE(face.options, nullptr);
         host.messages().clear();
     }

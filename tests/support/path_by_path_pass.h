@@ -8,7 +8,7 @@
 
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"

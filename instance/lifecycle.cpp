@@ -1,8 +1,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
+#include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
+#include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 
