@@ -96,6 +96,17 @@ private:
 };
 
 // The stored names of a path, a null slot as "(null)".
+// Two objects of one name, each with the standard channels: what a path
+// alone cannot tell apart.
+struct SameNamedObjects {
+    HostItem first, second;
+    SameNamedObjects(hostsim::Scene &s, const char *name)
+        : first(s.addObject(name)), second(s.addObject(name)) {
+        s.addStandardChannels(first);
+        s.addStandardChannels(second);
+    }
+};
+
 inline std::vector<std::string> pathNames(char *const *slots, int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(slots[i] ? slots[i] : "(null)");

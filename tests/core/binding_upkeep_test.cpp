@@ -312,14 +312,11 @@ TEST(BindingRebind, OneChannelIsBoundToOneSliderOfABankOnly) {
     // channel's end, so the second stays unbound.
     BindingWorld world;
     hostsim::Scene &s = world.scene();
-    HostItem first = s.addObject("Cube");
-    HostItem second = s.addObject("Cube");
-    s.addStandardChannels(first);
-    s.addStandardChannels(second);
+    const plinq_test::SameNamedObjects pair(s, "Cube");
     plinq::SliderBank *bank = world.newBank();
     int a = world.addUnboundSlider(bank, {"Cube", "Position.X"});
     int b = world.addUnboundSlider(bank, {"Cube", "Position.X"});
-    HostChannel taken = s.itemChannel(first, "Position.X");
+    HostChannel taken = s.itemChannel(pair.first, "Position.X");
 
     world.timeChange(1.0);
     EXPECT_EQ(bank->sliders[a].channel, taken);
@@ -336,10 +333,8 @@ TEST(BindingRebind, OneChannelIsBoundToOneSliderOfABankOnly) {
 TEST(BindingRebind, SameNamedItemsGetTheirOwnChannelsBack) {
     BindingWorld world;
     hostsim::Scene &s = world.scene();
-    HostItem first = s.addObject("Cube");
-    HostItem second = s.addObject("Cube");
-    s.addStandardChannels(first);
-    s.addStandardChannels(second);
+    const plinq_test::SameNamedObjects pair(s, "Cube");
+    HostItem first = pair.first, second = pair.second;
     plinq::SliderBank *bank = world.newBank();
     int b = world.addSlider(bank, s.itemChannel(second, "Position.X"));
     int a = world.addSlider(bank, s.itemChannel(first, "Position.X"));

@@ -397,10 +397,8 @@ TEST(LostNameDeep, ChainOfTwentyFourNamesSavesThemAll) {
 TEST(LostNameQuit, AddChannelAfterQuitKeepsOneSliderOnTheChannel) {
     BindingWorld world;
     hostsim::Scene &s = world.scene();
-    HostItem first = s.addObject("Arm");
-    HostItem second = s.addObject("Arm");
-    s.addStandardChannels(first);
-    s.addStandardChannels(second);
+    const plinq_test::SameNamedObjects pair(s, "Arm");
+    HostItem first = pair.first, second = pair.second;
     SliderBank *bank = world.newBank();
     world.addSlider(bank, s.itemChannel(second, "Position.X"));
     s.executeCommand("Quit");
