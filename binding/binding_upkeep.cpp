@@ -228,4 +228,18 @@ void refreshSliderLabel(SliderBank *bank, int index) {
     raiseLabelWidth(bank, entry.label);
 }
 
+void raiseLabelWidth(SliderBank *bank, const char *text) {
+    if (!bank) return;
+    int width = panelTextWidth(text);
+    if (width > INT16_MAX) width = INT16_MAX;  // the field is 16 bits wide
+    if (width > bank->labelWidth) bank->labelWidth = static_cast<int16_t>(width);
+}
+
+void recomputeLabelWidth(SliderBank *bank) {
+    if (!bank) return;
+    bank->labelWidth = 0;
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) raiseLabelWidth(bank, bank->sliders[i].label);
+}
+
 }  // namespace plinq

@@ -1,5 +1,5 @@
 // Binding upkeep: the handler's event function, the rebind pass, the
-// per-channel callback and slider titles.
+// per-channel callback, slider titles and the widest-label width.
 #ifndef PLINQ_BINDING_BINDING_UPKEEP_H
 #define PLINQ_BINDING_BINDING_UPKEEP_H
 
@@ -30,6 +30,10 @@ bool heldByAnother(const SliderBank *bank, int self, HostChannel channel);
 // channel or the channel service.
 void installChannelCallback(SliderBank *bank, HostChannel channel);
 void withdrawChannelCallback(SliderBank *bank, HostChannel channel);
+// labelWidth grows to the text's panel width; it shrinks only by
+// recomputeLabelWidth, which measures every in-use slider's label again.
+void raiseLabelWidth(SliderBank *bank, const char *text);
+void recomputeLabelWidth(SliderBank *bank);
 
 }  // namespace plinq
 
