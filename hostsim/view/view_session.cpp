@@ -9,7 +9,9 @@
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_log.h"
 #include "hostsim/view/view_scene_layer.h"
+#include "hostsim/view/view_timeline.h"
 #include "hostsim/view/view_session_internal.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -18,8 +20,6 @@ namespace hostsim {
 
 namespace {
 
-// How near a handle the pointer must be for the hand cursor, in pixels.
-constexpr double HANDLE_HOVER_PX = 8;
 // Frames shown after an input: the first takes it, the ones after show
 // what it changed (a popup appears a frame after it is opened, and a new
 // window is sized in its first frame before it is shown).
@@ -28,19 +28,6 @@ constexpr int SETTLE_FRAMES = 3;
 std::string baseName(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "Face/MorphGroup/Smile" for an envelope's channel; "" when no channel has it.
-std::string envelopeText(Scene &scene, HostEnvelope env) {
-    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
-        if (scene.channelEnvelope(c) != env) continue;
-        std::string text = scene.channelName(c) ? scene.channelName(c) : "(unnamed)";
-        for (HostChanGroup g = scene.channelParent(c); g && g != scene.rootGroup();
-             g = scene.groupParent(g))
-            text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
-        return text;
-    }
-    return "";
 }
 
 }  // namespace
@@ -95,6 +82,7 @@ bool ViewSession::open(const ViewOptions &options, std::string *error) {
     options_ = options;
     width_ = std::max(options.width, 200);
     height_ = std::max(options.height, 200);
+    scale_ = std::max(0.5f, std::min(4.0f, options.scale));
     setUpUi();
     layout();
     if (!replaceDocument(options.scene, error)) return false;
@@ -134,7 +122,7 @@ void ViewSession::setUpUi() {
     for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
     // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
     // the default glyph range, so the degree sign is there.
-    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, FONT_PX);
+    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, FONT_PX * scale_);
     if (!font) io.Fonts->AddFontDefault();
     unsigned char *pixels = nullptr;
     int w = 0, h = 0;
@@ -144,18 +132,29 @@ void ViewSession::setUpUi() {
     if (!io.Fonts->TexID) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
     ImGui::StyleColorsDark();
     ImGuiStyle &style = ImGui::GetStyle();
+    // Dialogs are opaque: no bank text shows through a panel.
+    style.Colors[ImGuiCol_PopupBg].w = 1;
+    style.Colors[ImGuiCol_WindowBg].w = 1;
     style.WindowRounding = 0;
     style.FrameRounding = 2;
+    style.ScaleAllSizes(scale_);
     lastFrameTime_ = frontend_.now();
 }
 
 void ViewSession::layout() {
     const ImGuiStyle &style = ImGui::GetStyle();
-    const float frame = FONT_PX + 2 * style.FramePadding.y;
-    const float line = FONT_PX + style.ItemSpacing.y;
+    const float font = ImGui::GetFontSize() > 0 ? ImGui::GetFontSize() : FONT_PX * scale_;
+    const float frame = font + 2 * style.FramePadding.y;
+    const float line = font + style.ItemSpacing.y;
     menuHeight_ = frame;
-    // The timeline row, then five log lines, inside the window's padding.
-    bottomHeight_ = frame + style.ItemSpacing.y + 5 * line + 2 * style.WindowPadding.y + 4;
+    // The splitter, the row of buttons, the scrub bar with its frame
+    // numbers, then the log inside the window's padding. The log gives way
+    // first: the viewport keeps at least 60 % of the window's height.
+    const float timeline =
+        SPLITTER_PX + frame + style.ItemSpacing.y + frame + font + style.ItemSpacing.y + 4;
+    if (logHeight_ < 0) logHeight_ = 5 * line + 2 * style.WindowPadding.y;
+    const float room = std::max(0.0f, height_ * 0.4f - menuHeight_ - timeline);
+    bottomHeight_ = timeline + std::min(logHeight_, room) + style.WindowPadding.y;
     const float h = std::max(1.0f, height_ - menuHeight_ - bottomHeight_);
     ViewRect vp{0, menuHeight_, static_cast<float>(width_), h};
     if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
@@ -185,7 +184,15 @@ bool ViewSession::replaceDocument(const std::string &scene, std::string *error) 
     installUser();
     imageStale_ = true;
     frontend_.setTitle(title());
-    if (opened) note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    if (opened) {
+        // The scene's range takes in its keys, so the timeline shows them all.
+        int first = 0, last = 0;
+        keyRange(&first, &last);
+        SceneInfo &info = *doc_->scene().sceneInfo();
+        info.frameStart = std::min(info.frameStart, first);
+        info.frameEnd = std::max(info.frameEnd, last);
+        note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    }
     collectLog();
     return opened;
 }
@@ -382,6 +389,7 @@ int ViewSession::runPanel(PanelState &panel) {
     changedControls_.clear();
     editText_.clear();
     typing_ = nullptr;
+    panelAnswer_ = answer;
     return answer;
 }
 
@@ -433,7 +441,10 @@ void ViewSession::apply(const ViewInput &in) {
             break;
         case ViewInput::KEY_DOWN:
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
-            if (modals_.empty() && !io.WantTextInput) shortcut(in.key, in.mods);
+            if (!modals_.empty())
+                dialogKey(in.key);
+            else if (!io.WantTextInput)
+                shortcut(in.key, in.mods);
             break;
         case ViewInput::KEY_UP:
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = false;
@@ -452,6 +463,28 @@ void ViewSession::apply(const ViewInput &in) {
         case ViewInput::TICK:
             break;
     }
+}
+
+void ViewSession::dialogKey(int key) {
+    Modal &m = *modals_.back();
+    const bool enter = key == VIEW_KEY_ENTER || key == VIEW_KEY_KEYPAD_ENTER;
+    if (key != VIEW_KEY_ESCAPE && !enter) return;
+    // A list or colour picker open in the dialog takes the key first.
+    if (innerPopup_) {
+        closeInnerPopup_ = true;
+        return;
+    }
+    if (key == VIEW_KEY_ESCAPE) {
+        m.result = m.escapeResult();
+        m.done = true;
+        return;
+    }
+    // Enter in a text field ends the typing; the next Enter is the dialog's.
+    // The file dialog's name field takes Enter as its Open or Save itself.
+    if (ImGui::GetIO().WantTextInput) return;
+    if ((m.kind == Modal::OPEN || m.kind == Modal::SAVE_AS) && m.path.empty()) return;
+    m.result = m.defaultResult();
+    m.done = true;
 }
 
 void ViewSession::shortcut(int key, int mods) {
@@ -483,6 +516,18 @@ void ViewSession::shortcut(int key, int mods) {
         case VIEW_KEY_RIGHT:
             later([this] { stepFrame(1); });
             break;
+        case VIEW_KEY_HOME:
+            if (shift)
+                later([this] { goToKey(false); });
+            else
+                later([this] { goToStart(); });
+            break;
+        case VIEW_KEY_END:
+            if (shift)
+                later([this] { goToKey(true); });
+            else
+                later([this] { goToEnd(); });
+            break;
         case ' ':
             later([this] { setPlaying(!playing_); });
             break;
@@ -502,11 +547,19 @@ void ViewSession::pointerPress(int x, int y) {
     viewportImage();  // the press goes to what the person sees
     void *bank = doc_->gizmos().bankAt(px, py);
     const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
-    if (!funcs) return;
+    if (!funcs) return;  // the bare viewport: no bank is touched
     bank_ = bank;
     setPlaying(false);
     dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
     pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
+    doc_->gizmos().reachOf(bank, *pointer_);
+    {
+        // What the bank was like before the press, for the log line. The
+        // probe takes the handle the press will take, before `down` runs.
+        PointerDriver probe(*funcs, bank, 0);
+        doc_->gizmos().reachOf(bank, probe);
+        pressMemo_ = memoBeforePress(doc_->scene(), bank, probe.handleUnder(px, py));
+    }
     pointer_->press(px, py);
     frontend_.setCursor(ViewCursor::Hand);
 }
@@ -523,10 +576,12 @@ void ViewSession::pointerRelease(int x, int y) {
     if (dragBefore_) {
         std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
         const DragReport &r = pointer->report();
-        const int sliders = (r.handleCount - 4) / 3;
-        const std::string what =
-            r.downResult == 1 ? "bank moved" : handleKindName(r.handle, sliders) + " drag";
-        if (doc_->commit(what, std::move(*before))) note(what);
+        std::string what = pressText(doc_->scene(), bank_, pressMemo_, r);
+        if (what.empty()) what = r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
+        const bool changed = doc_->commit(what, std::move(*before));
+        // A press that changed nothing is still told, so the person knows
+        // what the host made of it.
+        if (changed || r.handle >= 0) note(what);
     }
     updateCursor(x, y);
 }
@@ -538,9 +593,8 @@ void ViewSession::updateCursor(int x, int y) {
         void *bank = doc_->gizmos().bankAt(px, py);
         if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
             PointerDriver probe(*funcs, bank, 0);
-            double distance = 0;
-            if (probe.nearestHandle(px, py, &distance) >= 0 && distance <= HANDLE_HOVER_PX)
-                cursor = ViewCursor::Hand;
+            doc_->gizmos().reachOf(bank, probe);
+            if (probe.handleUnder(px, py) >= 0) cursor = ViewCursor::Hand;
         }
     }
     frontend_.setCursor(cursor);
@@ -580,7 +634,10 @@ bool ViewSession::openScene(const std::string &path, std::string *error) {
 }
 
 void ViewSession::undo() {
-    if (doc_->undo()) note("undo: " + doc_->redoSteps().back().what);
+    if (doc_->undo())
+        note("undo: " + doc_->redoSteps().back().what);
+    else
+        note("nothing to undo");
 }
 
 void ViewSession::redo() {
@@ -591,9 +648,22 @@ void ViewSession::addBank() {
     std::string error;
     if (void *bank = doc_->addBank(&error)) {
         bank_ = bank;
-        note("added a bank: " + doc_->host().instances().describe(bank));
+        note("added a bank: " + doc_->host().instances().describe(bank) + " (Ctrl+Z removes it)");
     } else {
         note("add bank: " + error);
+    }
+}
+
+void ViewSession::removeBank() {
+    void *bank = currentBank();
+    if (!bank) {
+        note("no bank to remove");
+        return;
+    }
+    const std::string name = doc_->host().instances().describe(bank);
+    if (doc_->removeBank(bank)) {
+        bank_ = nullptr;
+        note("removed the bank " + name + " (Ctrl+Z brings it back)");
     }
 }
 
@@ -605,14 +675,12 @@ void ViewSession::editBank() {
     }
     std::string error;
     const size_t steps = doc_->undoSteps().size();
-    const std::string answer = doc_->editBank(bank, &error);
+    panelAnswer_ = -1;
+    doc_->editBank(bank, &error);
     if (!error.empty())
         note("panel: " + error);
-    else if (doc_->undoSteps().size() > steps)
-        note("panel: the bank changed (one undo step)");
-    else
-        note("panel: the bank did not change");
-    if (!answer.empty()) note("options answered \"" + answer + "\"");
+    else if (panelAnswer_ >= 0)
+        note(panelCloseText(panelAnswer_ == 1, doc_->undoSteps().size() > steps));
 }
 
 void ViewSession::setTime(int frame) {
@@ -657,14 +725,35 @@ void ViewSession::keyRange(int *firstFrame, int *lastFrame) {
 
 void ViewSession::tickPlayback() {
     if (!playing_) return;
-    int first = 0, last = 0;
-    keyRange(&first, &last);
+    const SceneInfo &info = *doc_->scene().sceneInfo();
+    const int first = info.frameStart, last = std::max(info.frameEnd, info.frameStart);
     const double fps = std::max(1.0, doc_->scene().framesPerSecond());
     const long elapsed = static_cast<long>(std::floor((frontend_.now() - playStart_) * fps));
     const long span = last - first + 1;
     long frame = playStartFrame_ + elapsed;
-    if (frame > last) frame = first + (frame - first) % span;
+    if (frame > last || frame < first) frame = first + ((frame - first) % span + span) % span;
     if (frame != doc_->scene().frame()) setTime(static_cast<int>(frame));
+}
+
+void ViewSession::goToStart() {
+    setPlaying(false);
+    setTime(doc_->scene().sceneInfo()->frameStart);
+}
+
+void ViewSession::goToEnd() {
+    setPlaying(false);
+    setTime(doc_->scene().sceneInfo()->frameEnd);
+}
+
+void ViewSession::goToKey(bool last) {
+    const TimelineModel model = timelineModel(doc_->scene(), currentBank(), allChannelKeys_, 1, 1);
+    int first = 0, final = 0;
+    if (!keyFrameRange(model, &first, &final)) {
+        note("no keys to go to on " + model.channel);
+        return;
+    }
+    setPlaying(false);
+    setTime(last ? final : first);
 }
 
 void ViewSession::requestClose() {
@@ -716,11 +805,11 @@ void ViewSession::collectLog() {
              ")");
     const auto &edits = scene.editCalls();
     for (; seenEdits_ < edits.size(); ++seenEdits_)
-        note("graph editor opened on " + envelopeText(scene, edits[seenEdits_].envelope));
+        note("graph editor opened on " + envelopePathText(scene, edits[seenEdits_].envelope));
     const auto &list = scene.graphEditorList();
     if (list.size() != seenGraphList_) {
         std::string text = "graph editor's list:";
-        for (HostEnvelope env : list) text += " " + envelopeText(scene, env);
+        for (HostEnvelope env : list) text += " " + envelopePathText(scene, env);
         if (list.empty()) text += " (empty)";
         note(text);
         seenGraphList_ = list.size();
