@@ -142,28 +142,37 @@ void GizmoSession::placeBank(void *bank, int view) {
     if (!funcs || !vp) return;
     DrawRecorder recorder(view);
     drawAll(recorder);  // lays every bank out in this viewport
-    std::vector<std::pair<double, double>> corners;
-    for (size_t i = 0; i < banks_.size(); ++i) {
-        double x, y;
-        if (banks_[i] != bank && bankCorner(host_, *gizmos_[i], banks_[i], view, &x, &y))
-            corners.push_back({x, y});
-    }
-    double x0, y0;
-    if (!bankCorner(host_, *funcs, bank, view, &x0, &y0)) return;
-    const int span = std::max(1, std::min(vp->width, vp->height) / 2);
-    int tx = 24, ty = 24;
-    for (int k = 0; k < 64; ++k) {
-        tx = 24 + (32 * k) % span;
-        ty = 24 + (32 * k) % span;
-        bool taken = false;
-        for (const auto &c : corners)
-            taken = taken || (fabs(c.first - tx) < 16 && fabs(c.second - ty) < 16);
-        if (!taken) break;
+    double own[4], x0, y0;
+    if (!extent(bank, own) || !bankCorner(host_, *funcs, bank, view, &x0, &y0)) return;
+    const double w = own[2] - own[0], h = own[3] - own[1];
+    auto free = [&](double x, double y) {
+        for (const Extent &e : extents_) {
+            if (e.bank == bank || !e.drew) continue;
+            if (x < e.x1 + PLACE_GAP && e.x0 < x + w + PLACE_GAP && y < e.y1 + PLACE_GAP &&
+                e.y0 < y + h + PLACE_GAP)
+                return false;
+        }
+        return true;
+    };
+    // The first free place row by row; when the viewport is full, a step
+    // down and right of the corner for each bank there is.
+    double tx = -1, ty = -1;
+    for (double y = PLACE_GAP; tx < 0 && y + h <= vp->height; y += 2 * PLACE_GAP)
+        for (double x = PLACE_GAP; x + w <= vp->width; x += 2 * PLACE_GAP)
+            if (free(x, y)) {
+                tx = x;
+                ty = y;
+                break;
+            }
+    if (tx < 0) {
+        const double step = 3 * PLACE_GAP * static_cast<double>(banks_.size() - 1);
+        tx = PLACE_GAP + fmod(step, std::max(1.0, vp->width / 2.0));
+        ty = PLACE_GAP + fmod(step, std::max(1.0, vp->height / 2.0));
     }
     // A press 50 pixels into the title bar lies in its drag strip.
     const int px = static_cast<int>(x0) + 50, py = static_cast<int>(y0) + 8;
     PointerDriver pointer(*funcs, bank, view);
-    pointer.drag(px, py, px + tx - static_cast<int>(x0), py + ty - static_cast<int>(y0), 1);
+    pointer.drag(px, py, px + static_cast<int>(tx - x0), py + static_cast<int>(ty - y0), 1);
     drawAll(recorder);
 }
 

@@ -40,12 +40,14 @@ public:
     // Ends the gizmo on `bank` (its `done`) and destroys the instance.
     // False for a bank the session does not hold.
     bool removeBank(void *bank);
-    // Where a new bank goes in viewport `view`: the first of the places
-    // 24, 56, 88, ... pixels down and right of the corner that no other
-    // bank's corner lies within 16 pixels of, so it is neither hidden under
-    // one nor off the viewport. The host carries it there as a person
-    // would, with a press on its title strip and one motion.
+    // Where a new bank goes in viewport `view`: the first place, row by
+    // row on a 16-pixel grid, where it lies inside the viewport and at least
+    // PLACE_GAP pixels from every other bank as last drawn, so it is seen;
+    // in a full viewport a cascade down and right from the corner. The host
+    // carries it there as a person would: a press on its title strip and
+    // one motion.
     void placeBank(void *bank, int view);
+    static constexpr double PLACE_GAP = 8;
     // Activates the gizmo on every live instance that has none yet (e.g.
     // those a scene file's loading made).
     bool activateGizmos(std::string *error);
