@@ -174,10 +174,12 @@ int cliDrag(const Args &args) {
                        fromY, r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
                        r.handleDistance);
         }
-        if (r.click)
-            printf("a click (the pointer stayed within %g px): %d step%s without motion, then "
+        if (r.click && r.motions > 0)
+            printf("a click (the pointer stayed within %g px): one adjust without motion, then "
                    "release\n",
-                   CLICK_THRESHOLD_PX, r.motions, r.motions == 1 ? "" : "s");
+                   CLICK_THRESHOLD_PX);
+        else if (r.click)
+            printf("a click (the pointer stayed within %g px), then release\n", CLICK_THRESHOLD_PX);
         else
             printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
                    toX, toY);
