@@ -246,7 +246,7 @@ void ViewSession::requestClose() {
         if (answer == CLOSE_SAVE) {
             std::string error;
             if (!save(&error)) {
-                if (!error.empty()) note("save: " + error);
+                if (!error.empty()) failure("save", error);
                 return;  // not saved: the window stays
             }
         }
@@ -264,6 +264,21 @@ bool ViewSession::askPath(const std::string &kind, std::string *path) {
 }
 
 // ------------------------------------------------------------------- log
+
+void ViewSession::failure(const std::string &what, const std::string &error) {
+    note(what + ": " + error);
+    // A failed open or save is told in a box the person must answer, not
+    // only in the log.
+    MessageRecord box;
+    box.kind = "error";
+    box.line1 = "Could not " + what + " the scene.";
+    box.line2 = error;
+    Modal modal;
+    modal.kind = Modal::MESSAGE;
+    modal.message = box;
+    modal.cancelResult = 1;
+    runModal(modal);
+}
 
 void ViewSession::note(const std::string &line) {
     log_.push_back(line);

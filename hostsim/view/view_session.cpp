@@ -494,14 +494,14 @@ void ViewSession::shortcut(int key, int mods) {
         if (key == 's')
             later([this] {
                 std::string error;
-                if (!save(&error) && !error.empty()) note("save: " + error);
+                if (!save(&error) && !error.empty()) failure("save", error);
             });
         if (key == 'o')
             later([this] {
                 std::string path;
                 if (askPath("open", &path)) {
                     std::string error;
-                    if (!openScene(path, &error)) note("open: " + error);
+                    if (!openScene(path, &error)) failure("open", error);
                 }
             });
         if (key == 'q') requestClose();

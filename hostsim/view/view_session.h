@@ -147,6 +147,8 @@ private:
     void installUser();
     void collectLog();
     void note(const std::string &line);
+    // A failed open or save: a log line and an error box.
+    void failure(const std::string &what, const std::string &error);
     void tickPlayback();
     void setTime(int frame);
     void keyRange(int *firstFrame, int *lastFrame);

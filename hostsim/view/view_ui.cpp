@@ -13,6 +13,7 @@
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_session_internal.h"
+#include "hostsim/view/view_files.h"
 #include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -50,7 +51,7 @@ void ViewSession::drawMenuBar() {
         if (ImGui::MenuItem("Save As..."))
             later([this] {
                 std::string path, error;
-                if (askPath("save as", &path) && !saveAs(path, &error)) note("save: " + error);
+                if (askPath("save as", &path) && !saveAs(path, &error)) failure("save", error);
             });
         track("menu/File/Save As");
         ImGui::Separator();
@@ -324,6 +325,32 @@ void ViewSession::drawPathPrompt(Modal &m) {
     ImGui::TextUnformatted(m.kind == Modal::OPEN ? "Scene file to open:" : "Save the scene to:");
     if (m.kind == Modal::OPEN && doc_->modified())
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
+    // The folder of the name typed so far: its folders and scene files. A
+    // click on a folder goes into it, one on a file takes its name; a
+    // double click on a file opens or saves at once.
+    const std::string folder = folderOf(m.path);
+    ImGui::TextDisabled("%s", folder.c_str());
+    if (ImGui::BeginListBox("##files", ImVec2(420, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
+        int row = 0;
+        for (const FolderEntry &e : sceneFolder(folder)) {
+            ImGui::PushID(row);
+            const std::string shown = e.folder ? e.name + "/" : e.name;
+            const std::string full = e.name == ".." ? parentOf(folder) : joinPath(folder, e.name);
+            if (ImGui::Selectable(shown.c_str(), !e.folder && full == m.path,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
+                m.path = e.folder ? full + "/" : full;
+                if (!e.folder && ImGui::IsMouseDoubleClicked(0)) {
+                    m.result = 1;
+                    m.done = true;
+                }
+            }
+            track("prompt/file " + shown);
+            ImGui::PopID();
+            ++row;
+        }
+        ImGui::EndListBox();
+    }
+    track("prompt/files");
     ImGui::SetNextItemWidth(420);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/slider_bank.h"
+#include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_timeline.h"
@@ -326,6 +327,78 @@ TEST_F(ViewController, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
     play();
     EXPECT_EQ(at0.x, at9999.x);
     EXPECT_EQ(at0.w, at9999.w);
+}
+
+// ------------------------------------------------------------ file dialogs
+
+struct FolderCase {
+    std::string path, folder, parent;
+};
+
+class ViewFileNames : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(ViewFileNames, FolderAndParentOfATypedName) {
+    EXPECT_EQ(hostsim::folderOf(GetParam().path), GetParam().folder);
+    EXPECT_EQ(hostsim::parentOf(GetParam().folder), GetParam().parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ViewFileNames,
+                         ::testing::Values(FolderCase{"a.scene", ".", ".."},
+                                           FolderCase{"", ".", ".."},
+                                           FolderCase{"scenes/a.scene", "scenes", "."},
+                                           FolderCase{"/tmp/x/", "/tmp/x", "/tmp"},
+                                           FolderCase{"/a.scene", "/", "/"},
+                                           FolderCase{"../b/c.bscene", "../b", ".."}));
+
+TEST(ViewFileList, ShowsFoldersThenSceneFilesOnly) {
+    const std::string root = std::string(PLINQ_SOURCE_DIR);
+    std::vector<hostsim::FolderEntry> scenes = hostsim::sceneFolder(root + "/scenes");
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0].name, "..");
+    for (size_t i = 1; i < scenes.size(); ++i) {
+        EXPECT_FALSE(scenes[i].folder);
+        const std::string &n = scenes[i].name;
+        EXPECT_TRUE(n.find(".scene") != std::string::npos || n.find(".bscene") != std::string::npos)
+            << n;
+    }
+    // The source folder: its folders, no README or CMakeLists.
+    bool sawScenes = false;
+    for (const hostsim::FolderEntry &e : hostsim::sceneFolder(root)) {
+        EXPECT_TRUE(e.folder) << e.name;
+        sawScenes = sawScenes || e.name == "scenes";
+    }
+    EXPECT_TRUE(sawScenes);
+    EXPECT_TRUE(hostsim::sceneFolder(root + "/no such folder").empty());
+}
+
+TEST_F(ViewController, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
+    open("demo");
+    const std::string scenes = std::string(PLINQ_SOURCE_DIR) + "/scenes";
+    fe.steps = {
+        key('o', hostsim::VIEW_MOD_CTRL),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(scenes + "/"),
+        click("prompt/file face_rig.scene"),
+        check([&](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
+        key(hostsim::VIEW_KEY_ENTER),  // the field still has the focus: it takes the first Enter
+        check([&](ViewSession &s) {
+            EXPECT_EQ(s.document().path(), scenes + "/face_rig.scene");
+            EXPECT_TRUE(s.modalKinds().empty());
+        }),
+        // Saving into a folder that does not exist: an error box, answered with Enter.
+        click("menu/File"),
+        click("menu/File/Save As"),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText("/no such folder/x.scene"),
+        click("prompt/OK"),
+        check([](ViewSession &s) {
+            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"message"});
+            EXPECT_EQ(s.log().back().rfind("save: ", 0), 0u);
+        }),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([](ViewSession &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
+    };
+    play();
 }
 
 // ------------------------------------------------------------ small window
