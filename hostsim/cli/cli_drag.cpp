@@ -164,8 +164,8 @@ int cliDrag(const Args &args) {
             printf("bank %s\n", host.instances().describe(bank).c_str());
             const int sliders = (r.handleCount - 4) / 3;
             if (r.downResult == 1)
-                printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n",
-                       fromX, fromY);
+                printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
+                       fromY);
             else if (r.handle < 0)
                 printf("press at %d,%d: down answered %d: no handle under the press\n", fromX,
                        fromY, r.downResult);
@@ -175,9 +175,10 @@ int cliDrag(const Args &args) {
                        r.handleDistance);
         }
         if (r.click && r.motions > 0)
-            printf("a click (the pointer stayed within %g px): one adjust without motion, then "
-                   "release\n",
-                   CLICK_THRESHOLD_PX);
+            printf(
+                "a click (the pointer stayed within %g px): one adjust without motion, then "
+                "release\n",
+                CLICK_THRESHOLD_PX);
         else if (r.click)
             printf("a click (the pointer stayed within %g px), then release\n", CLICK_THRESHOLD_PX);
         else

@@ -45,9 +45,8 @@ int cliView(const Args &args) {
     WindowOptions window;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        const bool needsValue =
-            a == "--module" || a == "--size" || a == "--screenshot" || a == "--after" ||
-            a == "--scale";
+        const bool needsValue = a == "--module" || a == "--size" || a == "--screenshot" ||
+                                a == "--after" || a == "--scale";
         if (needsValue && i + 1 >= args.size()) {
             fprintf(stderr, "hostsim view: %s needs a value\n", a.c_str());
             return 2;

@@ -47,8 +47,8 @@ struct DragReport {
     int handleCount = 0;        // what count answered at the press
     int motions = 0;            // move or adjust calls made
     int redraws = 0;
-    bool reached = false;       // a bank took the press (down was called)
-    bool click = false;         // released without leaving the click threshold
+    bool reached = false;  // a bank took the press (down was called)
+    bool click = false;    // released without leaving the click threshold
 };
 
 // What handle `index` of a bank with `sliderCount` sliders is, in words:

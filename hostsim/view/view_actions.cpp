@@ -54,7 +54,8 @@ void ViewSession::pointerRelease(int x, int y) {
         std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
         const DragReport &r = pointer->report();
         std::string what = pressText(doc_->scene(), bank_, pressMemo_, r);
-        if (what.empty()) what = r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
+        if (what.empty())
+            what = r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
         const bool changed = doc_->commit(what, std::move(*before));
         // A press that changed nothing is still told, so the person knows
         // what the host made of it.

@@ -33,7 +33,7 @@ namespace hostsim {
 using BankId = int;
 
 struct DocumentSnapshot {
-    std::map<HostEnvelope, std::vector<KeyValue>> keys;     // every envelope's keys
+    std::map<HostEnvelope, std::vector<KeyValue>> keys;    // every envelope's keys
     std::vector<std::pair<BankId, InstanceRecord>> banks;  // every live bank's record
     bool operator==(const DocumentSnapshot &o) const;
     bool operator!=(const DocumentSnapshot &o) const { return !(*this == o); }
@@ -107,7 +107,7 @@ private:
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";
     std::vector<UndoStep> undo_, redo_;
-    size_t savedDepth_ = 0;  // undo_.size() when last saved; SIZE_MAX: unreachable
+    size_t savedDepth_ = 0;           // undo_.size() when last saved; SIZE_MAX: unreachable
     std::map<BankId, void *> banks_;  // the live banks by id
     BankId nextId_ = 1;
 };

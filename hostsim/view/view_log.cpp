@@ -107,7 +107,8 @@ std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const 
                 return head + "no key at frame " + std::to_string(scene.frame()) +
                        " and auto-key is off: nothing changed";
             return head + number(m.value) + " -> " + number(after) + " at frame " +
-                   std::to_string(scene.frame()) + (m.keyAtTime ? ", key changed" : ", key created");
+                   std::to_string(scene.frame()) +
+                   (m.keyAtTime ? ", key changed" : ", key created");
         }
         const char *arrow = h % 3 == 1 ? "previous-key arrow: " : "next-key arrow: ";
         if (scene.frame() == m.frame)
@@ -130,8 +131,9 @@ std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const 
 }
 
 std::string panelCloseText(bool ok, bool changed) {
-    if (ok) return changed ? "panel: OK: the bank changed (Ctrl+Z undoes the session)"
-                           : "panel: OK: nothing changed";
+    if (ok)
+        return changed ? "panel: OK: the bank changed (Ctrl+Z undoes the session)"
+                       : "panel: OK: nothing changed";
     return changed ? "panel: Cancel: edits kept; Ctrl+Z undoes the session"
                    : "panel: Cancel: nothing changed";
 }

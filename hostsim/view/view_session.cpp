@@ -11,8 +11,8 @@
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_scene_layer.h"
-#include "hostsim/view/view_timeline.h"
 #include "hostsim/view/view_session_internal.h"
+#include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 

@@ -88,11 +88,11 @@ public:
     void redo();
     void addBank();     // one undo step
     void removeBank();  // the current bank; one undo step
-    void editBank();  // the editing panel of the current bank
+    void editBank();    // the editing panel of the current bank
     void stepFrame(int delta);
-    void goToStart();           // the scene's start frame
-    void goToEnd();             // the scene's end frame
-    void goToKey(bool last);    // the first or last key the timeline shows
+    void goToStart();         // the scene's start frame
+    void goToEnd();           // the scene's end frame
+    void goToKey(bool last);  // the first or last key the timeline shows
     void setPlaying(bool playing);
     void requestClose();
 
@@ -214,7 +214,7 @@ private:
     bool playing_ = false;
     double playStart_ = 0;
     int playStartFrame_ = 0;
-    int scrubFrame_ = -1;  // the frame the scrub bar last sent
+    int scrubFrame_ = -1;          // the frame the scrub bar last sent
     bool allChannelKeys_ = false;  // the timeline marks every channel's keys
     float logHeight_ = -1;         // pixels the person gave the log; -1: five lines
     float scale_ = 1;

@@ -17,10 +17,10 @@ namespace hostsim {
 class Scene;
 
 struct TimelineModel {
-    int first = 0, last = 60;     // frames at the bar's two ends
-    std::vector<int> ticks;       // frames with a labelled tick
-    std::vector<double> keys;     // frames (not rounded) of the keys shown
-    std::string channel;          // what the keys belong to, in words
+    int first = 0, last = 60;  // frames at the bar's two ends
+    std::vector<int> ticks;    // frames with a labelled tick
+    std::vector<double> keys;  // frames (not rounded) of the keys shown
+    std::string channel;       // what the keys belong to, in words
 };
 
 // `bank` is the current bank's record (null for none); `allChannels`

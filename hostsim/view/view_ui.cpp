@@ -11,9 +11,9 @@
 #include <cstdio>
 
 #include "hostsim/services/panels.h"
+#include "hostsim/view/view_files.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_session_internal.h"
-#include "hostsim/view/view_files.h"
 #include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -33,6 +33,11 @@ constexpr ImU32 SCRUB_KEY = IM_COL32(250, 200, 60, 255);
 constexpr ImU32 SCRUB_NOW = IM_COL32(90, 170, 255, 255);
 constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
 
+// A tooltip on the item just drawn.
+void tip(const char *text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
+
 }  // namespace
 
 void ViewSession::track(const std::string &name) {
@@ -46,17 +51,21 @@ void ViewSession::drawMenuBar() {
     if (ImGui::BeginMenu("File", idle)) {
         if (ImGui::MenuItem("Open...", "Ctrl+O")) shortcut('o', VIEW_MOD_CTRL);
         track("menu/File/Open");
+        tip("Open a scene file; the changes not saved are lost");
         if (ImGui::MenuItem("Save", "Ctrl+S")) shortcut('s', VIEW_MOD_CTRL);
         track("menu/File/Save");
+        tip("Save the scene with its banks to its file");
         if (ImGui::MenuItem("Save As..."))
             later([this] {
                 std::string path, error;
                 if (askPath("save as", &path) && !saveAs(path, &error)) failure("save", error);
             });
         track("menu/File/Save As");
+        tip("Save the scene to another file (.bscene: the binary form)");
         ImGui::Separator();
         if (ImGui::MenuItem("Quit", "Ctrl+Q")) requestClose();
         track("menu/File/Quit");
+        tip("Close the window; asks when there are unsaved changes");
         ImGui::EndMenu();
     }
     track("menu/File");
@@ -64,9 +73,13 @@ void ViewSession::drawMenuBar() {
         if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !doc_->undoSteps().empty()))
             later([this] { undo(); });
         track("menu/Edit/Undo");
+        tip(doc_->undoSteps().empty() ? "Nothing to undo"
+                                      : latin1ToUtf8(doc_->undoSteps().back().what).c_str());
         if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !doc_->redoSteps().empty()))
             later([this] { redo(); });
         track("menu/Edit/Redo");
+        tip(doc_->redoSteps().empty() ? "Nothing to redo"
+                                      : latin1ToUtf8(doc_->redoSteps().back().what).c_str());
         ImGui::EndMenu();
     }
     track("menu/Edit");
@@ -74,25 +87,19 @@ void ViewSession::drawMenuBar() {
         if (ImGui::MenuItem("Edit bank...", "P", false, currentBank() != nullptr))
             later([this] { editBank(); });
         track("menu/Bank/Edit");
+        tip("The current bank's editing panel: name, colour, channels, ranges, labels");
         if (ImGui::MenuItem("Add bank", "B")) later([this] { addBank(); });
         track("menu/Bank/Add");
+        tip("A new empty bank, placed where it is seen; Ctrl+Z removes it");
         if (ImGui::MenuItem("Remove bank", nullptr, false, currentBank() != nullptr))
             later([this] { removeBank(); });
         track("menu/Bank/Remove");
+        tip("Remove the current bank (the last one pressed); Ctrl+Z brings it back");
         ImGui::EndMenu();
     }
     track("menu/Bank");
     ImGui::EndMainMenuBar();
 }
-
-namespace {
-
-// A tooltip on the item just drawn.
-void tip(const char *text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
-}
-
-}  // namespace
 
 void ViewSession::drawTimeline() {
     Scene &scene = doc_->scene();
@@ -147,10 +154,12 @@ void ViewSession::drawTimeline() {
         later([this, firstKey] { setPlaying(false), setTime(firstKey); });
     if (button("<", "timeline/previous", "One frame back (Left)", small))
         later([this] { stepFrame(-1); });
-    if (button(playing_ ? "Stop" : "Play", "timeline/play", "Play the scene's range or stop (Space)",
+    if (button(playing_ ? "Stop" : "Play", "timeline/play",
+               "Play the scene's range or stop (Space)",
                ImGui::CalcTextSize("Stop").x + 4 * ImGui::GetStyle().FramePadding.x))
         later([this] { setPlaying(!playing_); });
-    if (button(">", "timeline/next", "One frame on (Right)", small)) later([this] { stepFrame(1); });
+    if (button(">", "timeline/next", "One frame on (Right)", small))
+        later([this] { stepFrame(1); });
     if (button(">]", "timeline/last key", "Go to the last key shown (Shift+End)", small) && anyKey)
         later([this, lastKey] { setPlaying(false), setTime(lastKey); });
     if (button(">|", "timeline/end", "Go to the scene's end frame (End)", small))
@@ -234,13 +243,13 @@ void ViewSession::drawTimeline() {
         char label[16];
         snprintf(label, sizeof label, "%d", f);
         const float w = ImGui::CalcTextSize(label).x;
-        draw->AddText(ImVec2(std::max(a.x, std::min(x - w / 2, b.x - w)), barBottom),
-                      SCRUB_LABEL, label);
+        draw->AddText(ImVec2(std::max(a.x, std::min(x - w / 2, b.x - w)), barBottom), SCRUB_LABEL,
+                      label);
     }
     for (double k : model.keys) {
         const float x = xOf(k);
-        draw->AddTriangleFilled(ImVec2(x, a.y + 3), ImVec2(x - 4, a.y + 10), ImVec2(x + 4, a.y + 10),
-                                SCRUB_KEY);
+        draw->AddTriangleFilled(ImVec2(x, a.y + 3), ImVec2(x - 4, a.y + 10),
+                                ImVec2(x + 4, a.y + 10), SCRUB_KEY);
     }
     const float x = xOf(scene.time() * scene.framesPerSecond());
     draw->AddLine(ImVec2(x, a.y), ImVec2(x, barBottom), SCRUB_NOW, 2);

@@ -80,12 +80,14 @@ protected:
 
 struct PickCase {
     const char *name;
-    int near;         // the handle the press is placed relative to
-    double dx, dy;    // the press's offset from that handle, pixels
-    int want;         // the handle taken, -1 for none
+    int near;       // the handle the press is placed relative to
+    double dx, dy;  // the press's offset from that handle, pixels
+    int want;       // the handle taken, -1 for none
 };
 
-void PrintTo(const PickCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const PickCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class PointerPickRadius : public PointerPick, public ::testing::WithParamInterface<PickCase> {};
 
@@ -106,19 +108,19 @@ TEST_P(PointerPickRadius, APressTakesOnlyAHandleWhoseControlItTouches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, PointerPickRadius,
-    ::testing::Values(
-        PickCase{"knob_handle_itself", KNOB, 0, 0, KNOB},
-        PickCase{"knob_groove_middle", KNOB, 4, -8, KNOB},
-        PickCase{"knob_far_corner", KNOB, 8, -13, KNOB},  // 15.3 px: the quad's top right
-        PickCase{"below_the_knob_row", KNOB, 0, 17, -1},
-        PickCase{"next_arrow_centre", NEXT, 1, -6, NEXT},
-        PickCase{"previous_arrow_centre", PREVIOUS, 1, -6, PREVIOUS},
-        PickCase{"collapse_button_corner", COLLAPSE, -7, 7, COLLAPSE},
-        PickCase{"graph_button_centre", GRAPH, 0, 0, GRAPH},
-        PickCase{"resize_button_corner", RESIZE, 7, -7, RESIZE},
-        PickCase{"just_outside_the_radius", RESIZE, 17, 0, -1},
-        PickCase{"two_hundred_px_below", KNOB, 0, 204, -1},
-        PickCase{"viewport_middle_far_left", KNOB, -90, 150, -1}),
+    ::testing::Values(PickCase{"knob_handle_itself", KNOB, 0, 0, KNOB},
+                      PickCase{"knob_groove_middle", KNOB, 4, -8, KNOB},
+                      PickCase{"knob_far_corner", KNOB, 8, -13,
+                               KNOB},  // 15.3 px: the quad's top right
+                      PickCase{"below_the_knob_row", KNOB, 0, 17, -1},
+                      PickCase{"next_arrow_centre", NEXT, 1, -6, NEXT},
+                      PickCase{"previous_arrow_centre", PREVIOUS, 1, -6, PREVIOUS},
+                      PickCase{"collapse_button_corner", COLLAPSE, -7, 7, COLLAPSE},
+                      PickCase{"graph_button_centre", GRAPH, 0, 0, GRAPH},
+                      PickCase{"resize_button_corner", RESIZE, 7, -7, RESIZE},
+                      PickCase{"just_outside_the_radius", RESIZE, 17, 0, -1},
+                      PickCase{"two_hundred_px_below", KNOB, 0, 204, -1},
+                      PickCase{"viewport_middle_far_left", KNOB, -90, 150, -1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PointerPick, ACollapsedBanksHiddenRowsTakeNoPress) {
@@ -147,7 +149,9 @@ struct ClickCase {
     std::vector<std::pair<int, int>> adjusts;  // the adjusts the gizmo sees
 };
 
-void PrintTo(const ClickCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const ClickCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class PointerClick : public PointerPick, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -175,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"jitter_within_3px", {{1, 0}, {2, 2}, {-3, 0}, {0, 1}}, true, {{0, 0}}},
         ClickCase{"exactly_3px", {{3, 0}}, true, {{0, 0}}},
         ClickCase{"4px_is_a_drag", {{4, 0}}, false, {{4, 0}}},
-        ClickCase{"held_back_until_it_leaves", {{1, 0}, {2, 0}, {5, 1}, {6, 1}}, false,
-                  {{5, 1}, {6, 1}}},
-        ClickCase{"a_drag_back_to_the_press_still_steps", {{0, 10}, {0, 0}}, false,
-                  {{0, 10}, {0, 0}}}),
+        ClickCase{
+            "held_back_until_it_leaves", {{1, 0}, {2, 0}, {5, 1}, {6, 1}}, false, {{5, 1}, {6, 1}}},
+        ClickCase{
+            "a_drag_back_to_the_press_still_steps", {{0, 10}, {0, 0}}, false, {{0, 10}, {0, 0}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PointerPick, AClickOnTheKnobKeysItsCurrentValue) {

@@ -163,7 +163,7 @@ TEST_F(GizmoCli, AClickOnTheArrowActsOnce) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("scene time 1 s\n"), std::string::npos) << "one key on, not four\n"
-                                                                  << r.out;
+                                                                 << r.out;
 }
 
 TEST_F(GizmoCli, DragOnTheTitleStripMovesTheBank) {

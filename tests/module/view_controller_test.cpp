@@ -91,8 +91,8 @@ TEST_F(ViewController, APressAndDragFarFromTheBankChangesNothing) {
         },
         [&](ViewSession &s) {
             const hostsim::ViewRect vp = s.viewportRect();
-            return pressAt(static_cast<int>(vp.x + vp.w - 20), static_cast<int>(vp.y + vp.h / 2))(
-                s);
+            return pressAt(static_cast<int>(vp.x + vp.w - 20),
+                           static_cast<int>(vp.y + vp.h / 2))(s);
         },
         check([&](ViewSession &s) {
             EXPECT_TRUE(s.document().snapshot() == before);
@@ -145,16 +145,14 @@ struct DialogKeyCase {
     std::string logLine;
 };
 
-class ViewDialogKeys : public ViewController, public ::testing::WithParamInterface<DialogKeyCase> {
-};
+class ViewDialogKeys : public ViewController,
+                       public ::testing::WithParamInterface<DialogKeyCase> {};
 
 TEST_P(ViewDialogKeys, EscapeCancelsAndEnterConfirmsThePanel) {
     open("demo");
     fe.steps = {
         key('p'),
-        check([](ViewSession &s) {
-            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
-        }),
+        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
         key(GetParam().key),
         check([](ViewSession &s) {
             EXPECT_TRUE(s.modalKinds().empty());
@@ -166,10 +164,10 @@ TEST_P(ViewDialogKeys, EscapeCancelsAndEnterConfirmsThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ViewDialogKeys,
-    ::testing::Values(DialogKeyCase{"Escape", hostsim::VIEW_KEY_ESCAPE, "panel: Cancel: nothing changed"},
-                      DialogKeyCase{"Enter", hostsim::VIEW_KEY_ENTER, "panel: OK: nothing changed"},
-                      DialogKeyCase{"KeypadEnter", hostsim::VIEW_KEY_KEYPAD_ENTER,
-                                    "panel: OK: nothing changed"}),
+    ::testing::Values(
+        DialogKeyCase{"Escape", hostsim::VIEW_KEY_ESCAPE, "panel: Cancel: nothing changed"},
+        DialogKeyCase{"Enter", hostsim::VIEW_KEY_ENTER, "panel: OK: nothing changed"},
+        DialogKeyCase{"KeypadEnter", hostsim::VIEW_KEY_KEYPAD_ENTER, "panel: OK: nothing changed"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ViewController, EscapeAtTheCloseQuestionKeepsTheWindow) {
@@ -177,9 +175,7 @@ TEST_F(ViewController, EscapeAtTheCloseQuestionKeepsTheWindow) {
     fe.steps = {
         clickHandle(COLLAPSE),  // a change, so closing asks
         key('q', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) {
-            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"});
-        }),
+        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
         key(hostsim::VIEW_KEY_ESCAPE),
         check([](ViewSession &s) {
             EXPECT_TRUE(s.modalKinds().empty());
@@ -268,7 +264,7 @@ TEST_F(ViewController, TheTimelineSpansTheSceneRangeAndKeepsThePlayheadOnIt) {
     scene.goToFrame(90);
     m = hostsim::timelineModel(scene, bank, false, 800, 30);
     EXPECT_EQ(m.first, 10);
-    EXPECT_EQ(m.last, 90);  // the playhead stays on the bar
+    EXPECT_EQ(m.last, 90);           // the playhead stays on the bar
     hostsim::setSceneEnd(scene, 5);  // an end before the start moves the start along
     EXPECT_EQ(scene.sceneInfo()->frameStart, 5);
 

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "bank/slider_bank.h"
 #include "hostsim/files/scene_file.h"
@@ -155,11 +155,11 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
         fy = static_cast<int>(vp.y + bank.y + bank.height + 60);
         ASSERT_LT(fy, vp.y + vp.h - 10);
     }
-    testsupport::CommandResult r = testsupport::runProgram(
-        std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e-presses",
-        {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene, std::to_string(WIDTH),
-         std::to_string(HEIGHT), std::to_string(fx), std::to_string(fy), std::to_string(cx),
-         std::to_string(cy)});
+    testsupport::CommandResult r =
+        testsupport::runProgram(std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e-presses",
+                                {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene,
+                                 std::to_string(WIDTH), std::to_string(HEIGHT), std::to_string(fx),
+                                 std::to_string(fy), std::to_string(cx), std::to_string(cy)});
     if (r.status == 77) GTEST_SKIP() << "end-to-end window test " << r.out;
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 
