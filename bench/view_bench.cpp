@@ -4,12 +4,16 @@
 // bank in a 1920 x 1080 window: the gizmo's adjust, the viewport painted
 // again (scene layer and bank) and the UI's frames built. A 60 fps window
 // has 16.7 ms per frame.
+// View/DragStep1920x1080Bank64: the same with a second bank of 64 bound
+// sliders, the largest a bank can be, dragged: target under 4 ms a step.
 // View/Idle: an input that changes nothing (a tick): the UI's frames only,
 // the viewport picture kept.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include "hostsim/user/demo_scene.h"
 #include "hostsim/view/view_session.h"
+#include "hostsim/world/scene.h"
 
 namespace {
 
@@ -54,6 +58,52 @@ void BM_DragStep(benchmark::State &state) {
     w.session.handle(hostsim::ViewInput::up(w.knobX + dx, w.knobY));
 }
 BENCHMARK(BM_DragStep)->Name("View/DragStep1920x1080")->Unit(benchmark::kMillisecond);
+
+// The face rig's channels, 64 sliders over them in turn.
+hostsim::BankRecordDesc bank64() {
+    hostsim::BankRecordDesc desc = hostsim::faceRigBank();
+    desc.name = "Sixty-four";
+    desc.x = 400;
+    desc.y = 10;
+    desc.width = 420;
+    const std::vector<hostsim::BankRecordSlider> rig = desc.sliders;
+    desc.sliders.clear();
+    for (int i = 0; i < 64; ++i) desc.sliders.push_back(rig[static_cast<size_t>(i) % rig.size()]);
+    return desc;
+}
+
+void BM_DragStep64(benchmark::State &state) {
+    Window w;
+    std::string error;
+    void *bank = w.session.document().gizmos().addBank(hostsim::bankRecord(bank64()), &error);
+    if (!bank) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    w.session.document().scene().notifyItemsChanged();
+    // A new size repaints the viewport: the new bank is drawn and can be pressed.
+    hostsim::ViewInput resize = hostsim::ViewInput::of(hostsim::ViewInput::RESIZE);
+    resize.x = 1920;
+    resize.y = 1081;
+    w.session.handle(resize);
+    resize.y = 1080;
+    w.session.handle(resize);
+    int x = 0, y = 0;
+    if (!w.session.handleAt(bank, 3 * 20, &x, &y)) {  // slider 20's knob
+        state.SkipWithError("no knob handle");
+        return;
+    }
+    w.session.handle(hostsim::ViewInput::move(x, y));
+    w.session.handle(hostsim::ViewInput::down(x, y));
+    if (w.session.currentBank() != bank) state.SkipWithError("the press missed the bank");
+    int dx = 10;
+    for (auto _ : state) {
+        dx = 10 + (dx + 1) % 40;  // always beyond the click threshold
+        w.session.handle(hostsim::ViewInput::move(x + dx, y));
+    }
+    w.session.handle(hostsim::ViewInput::up(x + dx, y));
+}
+BENCHMARK(BM_DragStep64)->Name("View/DragStep1920x1080Bank64")->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State &state) {
     Window w;

@@ -158,18 +158,32 @@ int cliDrag(const Args &args) {
         void *bank = nullptr;
         DragReport r = session.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
 
-        printf("bank %s\n", host.instances().describe(bank).c_str());
-        if (r.downResult == 1) {
-            printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
-                   fromY);
+        if (!r.reached) {
+            printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
         } else {
+            printf("bank %s\n", host.instances().describe(bank).c_str());
             const int sliders = (r.handleCount - 4) / 3;
-            printf("press at %d,%d: down answered %d: handle %d, %s, %.1f px away\n", fromX, fromY,
-                   r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
-                   r.handleDistance);
+            if (r.downResult == 1)
+                printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
+                       fromY);
+            else if (r.handle < 0)
+                printf("press at %d,%d: down answered %d: no handle under the press\n", fromX,
+                       fromY, r.downResult);
+            else
+                printf("press at %d,%d: down answered %d: handle %d, %s, %.1f px away\n", fromX,
+                       fromY, r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
+                       r.handleDistance);
         }
-        printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s", toX,
-               toY);
+        if (r.click && r.motions > 0)
+            printf(
+                "a click (the pointer stayed within %g px): one adjust without motion, then "
+                "release\n",
+                CLICK_THRESHOLD_PX);
+        else if (r.click)
+            printf("a click (the pointer stayed within %g px), then release\n", CLICK_THRESHOLD_PX);
+        else
+            printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
+                   toX, toY);
         if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
             printf("no keys created or changed\n");
         const std::vector<EditCall> &edits = scene.editCalls();

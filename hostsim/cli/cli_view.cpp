@@ -1,4 +1,4 @@
-// hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]
+// hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]
 //              [--screenshot OUT.png [--after N]]
 //
 // Opens the interactive host window on a scene file, the built-in
@@ -15,20 +15,25 @@ namespace hostsim {
 namespace {
 
 const char *const HELP =
-    "usage: hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
+    "usage: hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]\n"
     "                    [--screenshot OUT.png [--after N]]\n"
     "\n"
     "Opens the host's window on a scene file, the built-in demonstration (demo)\n"
-    "or an empty scene. Drag the bank's knobs and buttons in the viewport.\n"
+    "or an empty scene. Drag the bank's knobs and buttons in the viewport; a click\n"
+    "(a press that moves 3 pixels or less) acts once, on release.\n"
     "\n"
     "  Left/Right      previous/next frame      Space   play/stop\n"
+    "  Home/End        scene start/end frame    Shift+Home/End  first/last key\n"
     "  P               the bank's editing panel B       add a bank\n"
+    "  Escape/Enter    Cancel/OK in a dialog\n"
     "  Ctrl+S          save                     Ctrl+O  open a scene file\n"
     "  Ctrl+Z          undo                     Ctrl+Shift+Z  redo\n"
     "  Ctrl+Q          close (asks when there are unsaved changes)\n"
     "\n"
     "  --module MODULE     the module file (default: the one beside hostsim)\n"
     "  --size WxH          the window's size (default 1280x800)\n"
+    "  --scale N           fonts and widgets N times larger (0.5 to 4; default:\n"
+    "                      the display's scale, else 1)\n"
     "  --panel             open the bank's editing panel at the start\n"
     "  --screenshot FILE   write the window to a PNG after N inputs (default 0)\n"
     "                      and close it\n";
@@ -40,8 +45,8 @@ int cliView(const Args &args) {
     WindowOptions window;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        const bool needsValue =
-            a == "--module" || a == "--size" || a == "--screenshot" || a == "--after";
+        const bool needsValue = a == "--module" || a == "--size" || a == "--screenshot" ||
+                                a == "--after" || a == "--scale";
         if (needsValue && i + 1 >= args.size()) {
             fprintf(stderr, "hostsim view: %s needs a value\n", a.c_str());
             return 2;
@@ -58,6 +63,16 @@ int cliView(const Args &args) {
                         args[i].c_str());
                 return 2;
             }
+        } else if (a == "--scale") {
+            char *end = nullptr;
+            const double n = strtod(args[++i].c_str(), &end);
+            if (*end || !(n >= 0.5 && n <= 4)) {
+                fprintf(stderr, "hostsim view: --scale wants 0.5 to 4, not \"%s\"\n",
+                        args[i].c_str());
+                return 2;
+            }
+            options.scale = static_cast<float>(n);
+            window.scaleGiven = true;
         } else if (a == "--screenshot") {
             window.screenshot = args[++i];
         } else if (a == "--after") {

@@ -1,5 +1,7 @@
 #include "hostsim/user/gizmo_session.h"
 
+#include <math.h>
+
 #include <algorithm>
 
 #include "hostsim/host/host.h"
@@ -96,6 +98,84 @@ void *GizmoSession::addBank(const InstanceRecord &record, std::string *error) {
     return bank;
 }
 
+bool GizmoSession::removeBank(void *bank) {
+    for (size_t i = 0; i < banks_.size(); ++i) {
+        if (banks_[i] != bank) continue;
+        if (gizmos_[i]->done) gizmos_[i]->done(bank);
+        banks_.erase(banks_.begin() + static_cast<long>(i));
+        gizmos_.erase(gizmos_.begin() + static_cast<long>(i));
+        for (auto it = extents_.begin(); it != extents_.end(); ++it)
+            if (it->bank == bank) {
+                extents_.erase(it);
+                break;
+            }
+        host_.instances().destroy(bank);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The top-left corner of `bank` in pixels, from its move button's handle
+// (the button's centre, 8 pixels in from the corner).
+bool bankCorner(Host &host, const GizmoFuncs &funcs, void *bank, int view, double *x, double *y) {
+    if (!funcs.count || !funcs.handle) return false;
+    ToolEvent e{};
+    e.view = view;
+    const int n = funcs.count(bank, &e);
+    if (n < 4) return false;
+    double world[3] = {0, 0, 0}, depth = 0;
+    const int move = n - 4 + 1;  // the title handles follow the sliders' ones
+    if (funcs.handle(bank, &e, move, world) != move + 1) return false;
+    if (!host.viewports().project(view, world, x, y, &depth)) return false;
+    *x -= 8;
+    *y -= 8;
+    return true;
+}
+
+}  // namespace
+
+void GizmoSession::placeBank(void *bank, int view) {
+    const GizmoFuncs *funcs = gizmo(bank);
+    const Viewport *vp = host_.viewports().find(view);
+    if (!funcs || !vp) return;
+    DrawRecorder recorder(view);
+    drawAll(recorder);  // lays every bank out in this viewport
+    double own[4], x0, y0;
+    if (!extent(bank, own) || !bankCorner(host_, *funcs, bank, view, &x0, &y0)) return;
+    const double w = own[2] - own[0], h = own[3] - own[1];
+    auto free = [&](double x, double y) {
+        for (const Extent &e : extents_) {
+            if (e.bank == bank || !e.drew) continue;
+            if (x < e.x1 + PLACE_GAP && e.x0 < x + w + PLACE_GAP && y < e.y1 + PLACE_GAP &&
+                e.y0 < y + h + PLACE_GAP)
+                return false;
+        }
+        return true;
+    };
+    // The first free place row by row; when the viewport is full, a step
+    // down and right of the corner for each bank there is.
+    double tx = -1, ty = -1;
+    for (double y = PLACE_GAP; tx < 0 && y + h <= vp->height; y += 2 * PLACE_GAP)
+        for (double x = PLACE_GAP; x + w <= vp->width; x += 2 * PLACE_GAP)
+            if (free(x, y)) {
+                tx = x;
+                ty = y;
+                break;
+            }
+    if (tx < 0) {
+        const double step = 3 * PLACE_GAP * static_cast<double>(banks_.size() - 1);
+        tx = PLACE_GAP + fmod(step, std::max(1.0, vp->width / 2.0));
+        ty = PLACE_GAP + fmod(step, std::max(1.0, vp->height / 2.0));
+    }
+    // A press 50 pixels into the title bar lies in its drag strip.
+    const int px = static_cast<int>(x0) + 50, py = static_cast<int>(y0) + 8;
+    PointerDriver pointer(*funcs, bank, view);
+    pointer.drag(px, py, px + static_cast<int>(tx - x0), py + static_cast<int>(ty - y0), 1);
+    drawAll(recorder);
+}
+
 bool GizmoSession::loadDemo(std::string *error) {
     buildFaceRig(host_.scene());
     if (!addBank(bankRecord(faceRigBank()), error)) return false;
@@ -138,7 +218,24 @@ Image GizmoSession::render(int view) {
 void *GizmoSession::bankAt(double px, double py) const {
     for (auto it = extents_.rbegin(); it != extents_.rend(); ++it)
         if (it->drew && px >= it->x0 && px < it->x1 && py >= it->y0 && py < it->y1) return it->bank;
-    return banks_.empty() ? nullptr : banks_.front();
+    return nullptr;
+}
+
+bool GizmoSession::extent(void *bank, double box[4]) const {
+    for (const Extent &e : extents_) {
+        if (e.bank != bank || !e.drew) continue;
+        box[0] = e.x0;
+        box[1] = e.y0;
+        box[2] = e.x1;
+        box[3] = e.y1;
+        return true;
+    }
+    return false;
+}
+
+void GizmoSession::reachOf(void *bank, PointerDriver &pointer) const {
+    double box[4];
+    if (extent(bank, box)) pointer.setReach(box[0], box[1], box[2], box[3]);
 }
 
 DragReport GizmoSession::drag(int view, int fromX, int fromY, int toX, int toY, int steps,
@@ -150,6 +247,7 @@ DragReport GizmoSession::drag(int view, int fromX, int fromY, int toX, int toY, 
     const GizmoFuncs *funcs = gizmo(bank);
     if (!funcs) return DragReport{};
     PointerDriver pointer(*funcs, bank, view, [this, &recorder] { drawAll(recorder); });
+    reachOf(bank, pointer);
     return pointer.drag(fromX, fromY, toX, toY, steps);
 }
 

@@ -37,6 +37,17 @@ public:
     // A bank made with `create` and filled by `load` from `record`, with
     // the gizmo activated on it; null (with `error`) when that fails.
     void *addBank(const InstanceRecord &record, std::string *error);
+    // Ends the gizmo on `bank` (its `done`) and destroys the instance.
+    // False for a bank the session does not hold.
+    bool removeBank(void *bank);
+    // Where a new bank goes in viewport `view`: the first place, row by
+    // row on a 16-pixel grid, where it lies inside the viewport and at least
+    // PLACE_GAP pixels from every other bank as last drawn, so it is seen;
+    // in a full viewport a cascade down and right from the corner. The host
+    // carries it there as a person would: a press on its title strip and
+    // one motion.
+    void placeBank(void *bank, int view);
+    static constexpr double PLACE_GAP = 8;
     // Activates the gizmo on every live instance that has none yet (e.g.
     // those a scene file's loading made).
     bool activateGizmos(std::string *error);
@@ -59,11 +70,18 @@ public:
     Image render(int view);
 
     // The bank a press at pixel (px, py) of the last drawAll goes to: the
-    // last drawn whose drawing covers the pixel, else the first bank.
+    // last drawn whose drawing covers the pixel; null when none does (a
+    // press on the bare viewport reaches no bank).
     void *bankAt(double px, double py) const;
+    // The box the last drawAll's drawing of `bank` covers, x0, y0, x1, y1 in
+    // viewport pixels; false when it drew nothing.
+    bool extent(void *bank, double box[4]) const;
+    // Limits `pointer`'s handles to what is drawn of `bank` (see setReach).
+    void reachOf(void *bank, PointerDriver &pointer) const;
 
     // A pointer drag on the bank under `from`, with a redraw of `view`
-    // into `recorder` after every step. Null bank (no banks): nothing done.
+    // into `recorder` after every step. No bank under the press: nothing
+    // done, and the report says `reached` false.
     DragReport drag(int view, int fromX, int fromY, int toX, int toY, int steps,
                     DrawRecorder &recorder, void **bank = nullptr);
 

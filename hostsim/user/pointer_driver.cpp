@@ -33,6 +33,14 @@ PointerDriver::PointerDriver(const GizmoFuncs &funcs, void *inst, int view,
                              std::function<void()> redraw)
     : funcs_(funcs), inst_(inst), view_(view), redraw_(std::move(redraw)) {}
 
+void PointerDriver::setReach(double x0, double y0, double x1, double y1) {
+    hasReach_ = true;
+    reach_[0] = x0;
+    reach_[1] = y0;
+    reach_[2] = x1;
+    reach_[3] = y1;
+}
+
 ToolEvent PointerDriver::eventAt(int px, int py) const {
     ToolEvent e{};
     e.view = view_;
@@ -65,6 +73,8 @@ int PointerDriver::nearestHandle(double px, double py, double *distance) const {
         }
         double hx, hy, depth;
         if (!host->viewports().project(view_, world, &hx, &hy, &depth)) continue;
+        if (hasReach_ && (hx < reach_[0] || hy < reach_[1] || hx > reach_[2] || hy > reach_[3]))
+            continue;
         const double d = hypot(hx - px, hy - py);
         if (best < 0 || d < bestDistance) {
             best = i;
@@ -75,10 +85,19 @@ int PointerDriver::nearestHandle(double px, double py, double *distance) const {
     return best;
 }
 
+int PointerDriver::handleUnder(double px, double py, double *distance) const {
+    double d = 0;
+    const int h = nearestHandle(px, py, &d);
+    if (distance) *distance = d;
+    return h >= 0 && d <= PICK_RADIUS_PX ? h : -1;
+}
+
 void PointerDriver::press(int px, int py) {
     if (pressed_) release(pressX_, pressY_);  // a lost release: finish the last press first
     report_ = DragReport{};
     pressed_ = true;
+    dragging_ = false;
+    report_.reached = true;
     pressX_ = px;
     pressY_ = py;
     ToolEvent e = eventAt(px, py);
@@ -92,7 +111,7 @@ void PointerDriver::press(int px, int py) {
     if (report_.downResult != 1) {
         ToolEvent counted = eventAt(px, py);
         report_.handleCount = funcs_.count ? funcs_.count(inst_, &counted) : 0;
-        report_.handle = nearestHandle(px, py, &report_.handleDistance);
+        report_.handle = handleUnder(px, py, &report_.handleDistance);
         if (report_.handle >= 0 && funcs_.start) {
             ToolEvent s = eventAt(px, py);
             funcs_.start(inst_, &s);
@@ -103,6 +122,14 @@ void PointerDriver::press(int px, int py) {
 
 void PointerDriver::motion(int px, int py) {
     if (!pressed_) return;  // a hover: nothing for the gizmo
+    if (!dragging_) {
+        if (hypot(px - pressX_, py - pressY_) <= CLICK_THRESHOLD_PX) return;
+        dragging_ = true;
+    }
+    step(px, py);
+}
+
+void PointerDriver::step(int px, int py) {
     ToolEvent e = eventAt(px, py);
     if (report_.downResult == 1) {
         if (funcs_.move) funcs_.move(inst_, &e);
@@ -119,6 +146,11 @@ void PointerDriver::motion(int px, int py) {
 
 void PointerDriver::release(int px, int py) {
     if (!pressed_) return;
+    if (!dragging_) {
+        // A click: the handle acts once, at the press, without displacement.
+        report_.click = true;
+        if (report_.downResult != 1 && report_.handle >= 0) step(pressX_, pressY_);
+    }
     ToolEvent e = eventAt(px, py);
     if (funcs_.up) funcs_.up(inst_, &e);
     pressed_ = false;

@@ -77,18 +77,47 @@ bool ViewDocument::save(const std::string &path, std::string *error) {
     path_ = target;
     encoding_ = encoding;
     savedDepth_ = undo_.size();
-    untracked_ = false;
     return true;
 }
 
 void *ViewDocument::addBank(std::string *error) {
+    DocumentSnapshot before = snapshot();
     void *bank = host_->instances().create(error);
     if (!bank) return nullptr;
     if (!gizmos_->activateGizmos(error)) return nullptr;
     // As after any change of the scene's instances: the new bank hears it.
     host_->scene().notifyItemsChanged();
-    untracked_ = true;
+    gizmos_->placeBank(bank, 0);
+    commit("add bank", std::move(before));
     return bank;
+}
+
+bool ViewDocument::removeBank(void *bank) {
+    if (!host_->instances().isLive(bank)) return false;
+    DocumentSnapshot before = snapshot();
+    gizmos_->removeBank(bank);
+    for (auto it = banks_.begin(); it != banks_.end(); ++it)
+        if (it->second == bank) {
+            banks_.erase(it);
+            break;
+        }
+    host_->scene().notifyItemsChanged();
+    commit("remove bank", std::move(before));
+    return true;
+}
+
+void *ViewDocument::bankOf(BankId id) const {
+    auto it = banks_.find(id);
+    return it == banks_.end() ? nullptr : it->second;
+}
+
+BankId ViewDocument::idOf(void *bank) {
+    if (!bank) return 0;
+    for (const auto &entry : banks_)
+        if (entry.second == bank) return entry.first;
+    const BankId id = nextId_++;
+    banks_[id] = bank;
+    return id;
 }
 
 std::string ViewDocument::editBank(void *bank, std::string *error) {
@@ -125,7 +154,7 @@ DocumentSnapshot ViewDocument::snapshot() {
             RecordWriter writer(record);
             funcs.save(bank, writer.state());
         }
-        s.banks.emplace_back(bank, std::move(record));
+        s.banks.emplace_back(idOf(bank), std::move(record));
     }
     return s;
 }
@@ -148,12 +177,38 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
         for (HostEnvKey k : extra) scene.removeKey(env, k);
         for (const KeyValue &want : entry.second) scene.setKey(env, want.time, want.value);
     }
+    // Banks the snapshot does not hold go (an undone add); those it holds
+    // that are gone come back from their records (an undone removal).
+    std::vector<BankId> gone;
+    for (const auto &entry : banks_) {
+        bool kept = false;
+        for (const auto &bank : s.banks) kept = kept || bank.first == entry.first;
+        if (!kept) gone.push_back(entry.first);
+    }
+    bool instancesChanged = !gone.empty();
+    for (BankId id : gone) {
+        gizmos_->removeBank(banks_[id]);
+        banks_.erase(id);
+    }
     const InstanceFuncs &funcs = host_->instances().funcs();
     for (const auto &bank : s.banks) {
-        if (!host_->instances().isLive(bank.first) || !funcs.load) continue;
+        void *inst = bankOf(bank.first);
+        if (!inst) {
+            std::string error;
+            inst = gizmos_->addBank(bank.second, &error);
+            if (!inst) {
+                host_->misuse("undo could not make a bank again: " + error);
+                continue;
+            }
+            banks_[bank.first] = inst;
+            instancesChanged = true;
+            continue;
+        }
+        if (!funcs.load) continue;
         RecordReader reader(bank.second);
-        funcs.load(bank.first, reader.state());
+        funcs.load(inst, reader.state());
     }
+    if (instancesChanged) scene.notifyItemsChanged();
     // The banks read their values again at the time they are at.
     scene.setTime(scene.time());
 }

@@ -28,9 +28,13 @@
 
 namespace hostsim {
 
+// A bank's lasting name in the undo history: an undone removal makes the
+// bank again as a new instance, so instance pointers cannot name it.
+using BankId = int;
+
 struct DocumentSnapshot {
     std::map<HostEnvelope, std::vector<KeyValue>> keys;    // every envelope's keys
-    std::vector<std::pair<void *, InstanceRecord>> banks;  // every live bank's record
+    std::vector<std::pair<BankId, InstanceRecord>> banks;  // every live bank's record
     bool operator==(const DocumentSnapshot &o) const;
     bool operator!=(const DocumentSnapshot &o) const { return !(*this == o); }
 };
@@ -68,14 +72,22 @@ public:
     bool save(const std::string &path, std::string *error);
 
     // A new bank (the host's "add" of a master handler instance), with
-    // its gizmo.
+    // its gizmo; one undo step ("add bank").
     void *addBank(std::string *error);
+    // Destroys `bank` (the host's "remove" of an instance); one undo step
+    // ("remove bank"), which undo takes back by making the bank again from
+    // its record. False for a bank that is not live.
+    bool removeBank(void *bank);
     // Calls the master interface's options callback on `bank`: the module's
     // editing panel opens through the host's panel service. Returns what
     // options answered ("" for none).
     std::string editBank(void *bank, std::string *error);
 
     // ---- undo
+    // The instance a bank id names now (null when the bank is not live),
+    // and the id of a live instance (0 for none).
+    void *bankOf(BankId id) const;
+    BankId idOf(void *bank);
     DocumentSnapshot snapshot();
     void restore(const DocumentSnapshot &snapshot);
     // Records a step when `before` and the scene now differ; true when it did.
@@ -85,10 +97,8 @@ public:
     const std::vector<UndoStep> &undoSteps() const { return undo_; }
     const std::vector<UndoStep> &redoSteps() const { return redo_; }
 
-    // Unsaved changes: steps since the last save (or undone past it), or
-    // a change undo does not track (an added bank).
-    bool modified() const { return untracked_ || undo_.size() != savedDepth_; }
-    void markUntracked() { untracked_ = true; }
+    // Unsaved changes: steps since the last save (or undone past it).
+    bool modified() const { return undo_.size() != savedDepth_; }
 
 private:
     std::unique_ptr<Host> host_;
@@ -97,8 +107,9 @@ private:
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";
     std::vector<UndoStep> undo_, redo_;
-    size_t savedDepth_ = 0;  // undo_.size() when last saved; SIZE_MAX: unreachable
-    bool untracked_ = false;
+    size_t savedDepth_ = 0;           // undo_.size() when last saved; SIZE_MAX: unreachable
+    std::map<BankId, void *> banks_;  // the live banks by id
+    BankId nextId_ = 1;
 };
 
 }  // namespace hostsim

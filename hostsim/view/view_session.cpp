@@ -9,8 +9,10 @@
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_log.h"
 #include "hostsim/view/view_scene_layer.h"
 #include "hostsim/view/view_session_internal.h"
+#include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -18,8 +20,6 @@ namespace hostsim {
 
 namespace {
 
-// How near a handle the pointer must be for the hand cursor, in pixels.
-constexpr double HANDLE_HOVER_PX = 8;
 // Frames shown after an input: the first takes it, the ones after show
 // what it changed (a popup appears a frame after it is opened, and a new
 // window is sized in its first frame before it is shown).
@@ -28,19 +28,6 @@ constexpr int SETTLE_FRAMES = 3;
 std::string baseName(const std::string &path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "Face/MorphGroup/Smile" for an envelope's channel; "" when no channel has it.
-std::string envelopeText(Scene &scene, HostEnvelope env) {
-    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
-        if (scene.channelEnvelope(c) != env) continue;
-        std::string text = scene.channelName(c) ? scene.channelName(c) : "(unnamed)";
-        for (HostChanGroup g = scene.channelParent(c); g && g != scene.rootGroup();
-             g = scene.groupParent(g))
-            text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
-        return text;
-    }
-    return "";
 }
 
 }  // namespace
@@ -95,6 +82,7 @@ bool ViewSession::open(const ViewOptions &options, std::string *error) {
     options_ = options;
     width_ = std::max(options.width, 200);
     height_ = std::max(options.height, 200);
+    scale_ = std::max(0.5f, std::min(4.0f, options.scale));
     setUpUi();
     layout();
     if (!replaceDocument(options.scene, error)) return false;
@@ -134,7 +122,7 @@ void ViewSession::setUpUi() {
     for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
     // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
     // the default glyph range, so the degree sign is there.
-    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, FONT_PX);
+    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, FONT_PX * scale_);
     if (!font) io.Fonts->AddFontDefault();
     unsigned char *pixels = nullptr;
     int w = 0, h = 0;
@@ -144,18 +132,29 @@ void ViewSession::setUpUi() {
     if (!io.Fonts->TexID) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
     ImGui::StyleColorsDark();
     ImGuiStyle &style = ImGui::GetStyle();
+    // Dialogs are opaque: no bank text shows through a panel.
+    style.Colors[ImGuiCol_PopupBg].w = 1;
+    style.Colors[ImGuiCol_WindowBg].w = 1;
     style.WindowRounding = 0;
     style.FrameRounding = 2;
+    style.ScaleAllSizes(scale_);
     lastFrameTime_ = frontend_.now();
 }
 
 void ViewSession::layout() {
     const ImGuiStyle &style = ImGui::GetStyle();
-    const float frame = FONT_PX + 2 * style.FramePadding.y;
-    const float line = FONT_PX + style.ItemSpacing.y;
+    const float font = ImGui::GetFontSize() > 0 ? ImGui::GetFontSize() : FONT_PX * scale_;
+    const float frame = font + 2 * style.FramePadding.y;
+    const float line = font + style.ItemSpacing.y;
     menuHeight_ = frame;
-    // The timeline row, then five log lines, inside the window's padding.
-    bottomHeight_ = frame + style.ItemSpacing.y + 5 * line + 2 * style.WindowPadding.y + 4;
+    // The splitter, the row of buttons, the scrub bar with its frame
+    // numbers, then the log inside the window's padding. The log gives way
+    // first: the viewport keeps at least 60 % of the window's height.
+    const float timeline =
+        SPLITTER_PX + frame + style.ItemSpacing.y + frame + font + style.ItemSpacing.y + 4;
+    if (logHeight_ < 0) logHeight_ = 5 * line + 2 * style.WindowPadding.y;
+    const float room = std::max(0.0f, height_ * 0.4f - menuHeight_ - timeline);
+    bottomHeight_ = timeline + std::min(logHeight_, room) + style.WindowPadding.y;
     const float h = std::max(1.0f, height_ - menuHeight_ - bottomHeight_);
     ViewRect vp{0, menuHeight_, static_cast<float>(width_), h};
     if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
@@ -185,7 +184,15 @@ bool ViewSession::replaceDocument(const std::string &scene, std::string *error) 
     installUser();
     imageStale_ = true;
     frontend_.setTitle(title());
-    if (opened) note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    if (opened) {
+        // The scene's range takes in its keys, so the timeline shows them all.
+        int first = 0, last = 0;
+        keyRange(&first, &last);
+        SceneInfo &info = *doc_->scene().sceneInfo();
+        info.frameStart = std::min(info.frameStart, first);
+        info.frameEnd = std::max(info.frameEnd, last);
+        note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    }
     collectLog();
     return opened;
 }
@@ -382,6 +389,7 @@ int ViewSession::runPanel(PanelState &panel) {
     changedControls_.clear();
     editText_.clear();
     typing_ = nullptr;
+    panelAnswer_ = answer;
     return answer;
 }
 
@@ -433,7 +441,10 @@ void ViewSession::apply(const ViewInput &in) {
             break;
         case ViewInput::KEY_DOWN:
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
-            if (modals_.empty() && !io.WantTextInput) shortcut(in.key, in.mods);
+            if (!modals_.empty())
+                dialogKey(in.key);
+            else if (!io.WantTextInput)
+                shortcut(in.key, in.mods);
             break;
         case ViewInput::KEY_UP:
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = false;
@@ -454,6 +465,28 @@ void ViewSession::apply(const ViewInput &in) {
     }
 }
 
+void ViewSession::dialogKey(int key) {
+    Modal &m = *modals_.back();
+    const bool enter = key == VIEW_KEY_ENTER || key == VIEW_KEY_KEYPAD_ENTER;
+    if (key != VIEW_KEY_ESCAPE && !enter) return;
+    // A list or colour picker open in the dialog takes the key first.
+    if (innerPopup_) {
+        closeInnerPopup_ = true;
+        return;
+    }
+    if (key == VIEW_KEY_ESCAPE) {
+        m.result = m.escapeResult();
+        m.done = true;
+        return;
+    }
+    // Enter in a text field ends the typing; the next Enter is the dialog's.
+    // The file dialog's name field takes Enter as its Open or Save itself.
+    if (ImGui::GetIO().WantTextInput) return;
+    if ((m.kind == Modal::OPEN || m.kind == Modal::SAVE_AS) && m.path.empty()) return;
+    m.result = m.defaultResult();
+    m.done = true;
+}
+
 void ViewSession::shortcut(int key, int mods) {
     const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
     const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
@@ -461,14 +494,14 @@ void ViewSession::shortcut(int key, int mods) {
         if (key == 's')
             later([this] {
                 std::string error;
-                if (!save(&error) && !error.empty()) note("save: " + error);
+                if (!save(&error) && !error.empty()) failure("save", error);
             });
         if (key == 'o')
             later([this] {
                 std::string path;
                 if (askPath("open", &path)) {
                     std::string error;
-                    if (!openScene(path, &error)) note("open: " + error);
+                    if (!openScene(path, &error)) failure("open", error);
                 }
             });
         if (key == 'q') requestClose();
@@ -483,6 +516,18 @@ void ViewSession::shortcut(int key, int mods) {
         case VIEW_KEY_RIGHT:
             later([this] { stepFrame(1); });
             break;
+        case VIEW_KEY_HOME:
+            if (shift)
+                later([this] { goToKey(false); });
+            else
+                later([this] { goToStart(); });
+            break;
+        case VIEW_KEY_END:
+            if (shift)
+                later([this] { goToKey(true); });
+            else
+                later([this] { goToEnd(); });
+            break;
         case ' ':
             later([this] { setPlaying(!playing_); });
             break;
@@ -494,243 +539,6 @@ void ViewSession::shortcut(int key, int mods) {
             break;
         default:
             break;
-    }
-}
-
-void ViewSession::pointerPress(int x, int y) {
-    const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
-    viewportImage();  // the press goes to what the person sees
-    void *bank = doc_->gizmos().bankAt(px, py);
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
-    if (!funcs) return;
-    bank_ = bank;
-    setPlaying(false);
-    dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
-    pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
-    pointer_->press(px, py);
-    frontend_.setCursor(ViewCursor::Hand);
-}
-
-void ViewSession::pointerMotion(int x, int y) {
-    pointer_->motion(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
-    imageStale_ = true;
-}
-
-void ViewSession::pointerRelease(int x, int y) {
-    std::unique_ptr<PointerDriver> pointer = std::move(pointer_);
-    pointer->release(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
-    imageStale_ = true;
-    if (dragBefore_) {
-        std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
-        const DragReport &r = pointer->report();
-        const int sliders = (r.handleCount - 4) / 3;
-        const std::string what =
-            r.downResult == 1 ? "bank moved" : handleKindName(r.handle, sliders) + " drag";
-        if (doc_->commit(what, std::move(*before))) note(what);
-    }
-    updateCursor(x, y);
-}
-
-void ViewSession::updateCursor(int x, int y) {
-    ViewCursor cursor = ViewCursor::Arrow;
-    if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
-        const double px = x - viewport_.x, py = y - viewport_.y;
-        void *bank = doc_->gizmos().bankAt(px, py);
-        if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
-            PointerDriver probe(*funcs, bank, 0);
-            double distance = 0;
-            if (probe.nearestHandle(px, py, &distance) >= 0 && distance <= HANDLE_HOVER_PX)
-                cursor = ViewCursor::Hand;
-        }
-    }
-    frontend_.setCursor(cursor);
-}
-
-// ------------------------------------------------------------- actions
-
-bool ViewSession::save(std::string *error) {
-    if (doc_->path().empty()) {
-        std::string path;
-        if (!askPath("save as", &path)) return false;
-        return saveAs(path, error);
-    }
-    return saveAs("", error);
-}
-
-bool ViewSession::saveAs(const std::string &path, std::string *error) {
-    if (!doc_->save(path, error)) return false;
-    note("saved " + doc_->path());
-    frontend_.setTitle(title());
-    return true;
-}
-
-bool ViewSession::openScene(const std::string &path, std::string *error) {
-    // Read before anything is thrown away: a file that cannot be read
-    // leaves the scene that is open as it is.
-    SceneDocument check;
-    if (!readSceneFile(path, &check, error)) return false;
-    options_.scene = path;
-    if (replaceDocument(path, error)) return true;
-    note("open: " + *error);
-    // The module refused the file: an empty scene, so the window stays usable.
-    std::string again;
-    options_.scene = "";
-    replaceDocument("", &again);
-    return false;
-}
-
-void ViewSession::undo() {
-    if (doc_->undo()) note("undo: " + doc_->redoSteps().back().what);
-}
-
-void ViewSession::redo() {
-    if (doc_->redo()) note("redo: " + doc_->undoSteps().back().what);
-}
-
-void ViewSession::addBank() {
-    std::string error;
-    if (void *bank = doc_->addBank(&error)) {
-        bank_ = bank;
-        note("added a bank: " + doc_->host().instances().describe(bank));
-    } else {
-        note("add bank: " + error);
-    }
-}
-
-void ViewSession::editBank() {
-    void *bank = currentBank();
-    if (!bank) {
-        note("no bank to edit: add one first (B)");
-        return;
-    }
-    std::string error;
-    const size_t steps = doc_->undoSteps().size();
-    const std::string answer = doc_->editBank(bank, &error);
-    if (!error.empty())
-        note("panel: " + error);
-    else if (doc_->undoSteps().size() > steps)
-        note("panel: the bank changed (one undo step)");
-    else
-        note("panel: the bank did not change");
-    if (!answer.empty()) note("options answered \"" + answer + "\"");
-}
-
-void ViewSession::setTime(int frame) {
-    doc_->scene().goToFrame(frame);
-    imageStale_ = true;
-}
-
-void ViewSession::stepFrame(int delta) {
-    setPlaying(false);
-    setTime(doc_->scene().frame() + delta);
-}
-
-void ViewSession::setPlaying(bool playing) {
-    if (playing == playing_) return;
-    playing_ = playing;
-    playStart_ = frontend_.now();
-    playStartFrame_ = doc_->scene().frame();
-}
-
-void ViewSession::keyRange(int *firstFrame, int *lastFrame) {
-    Scene &scene = doc_->scene();
-    const double fps = scene.framesPerSecond();
-    double first = 0, last = 0;
-    bool any = false;
-    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
-        HostEnvelope env = scene.channelEnvelope(c);
-        if (!env) continue;
-        for (const KeyValue &k : scene.keys(env)) {
-            first = any ? std::min(first, k.time) : k.time;
-            last = any ? std::max(last, k.time) : k.time;
-            any = true;
-        }
-    }
-    auto frameOf = [fps](double t) {
-        const double f = std::round(t * fps);
-        return static_cast<int>(std::max(-1e9, std::min(1e9, f)));
-    };
-    *firstFrame = std::min(0, frameOf(first));
-    // A scene without keys still gets a second to scrub over.
-    *lastFrame = std::max(frameOf(last), *firstFrame + static_cast<int>(std::max(1.0, fps)));
-}
-
-void ViewSession::tickPlayback() {
-    if (!playing_) return;
-    int first = 0, last = 0;
-    keyRange(&first, &last);
-    const double fps = std::max(1.0, doc_->scene().framesPerSecond());
-    const long elapsed = static_cast<long>(std::floor((frontend_.now() - playStart_) * fps));
-    const long span = last - first + 1;
-    long frame = playStartFrame_ + elapsed;
-    if (frame > last) frame = first + (frame - first) % span;
-    if (frame != doc_->scene().frame()) setTime(static_cast<int>(frame));
-}
-
-void ViewSession::requestClose() {
-    if (!doc_->modified()) {
-        running_ = false;
-        return;
-    }
-    later([this] {
-        Modal modal;
-        modal.kind = Modal::CLOSE;
-        modal.cancelResult = CLOSE_DISCARD;
-        const int answer = runModal(modal);
-        if (answer == CLOSE_SAVE) {
-            std::string error;
-            if (!save(&error)) {
-                if (!error.empty()) note("save: " + error);
-                return;  // not saved: the window stays
-            }
-        }
-        if (answer != CLOSE_CANCEL) running_ = false;
-    });
-}
-
-bool ViewSession::askPath(const std::string &kind, std::string *path) {
-    Modal modal;
-    modal.kind = kind == "open" ? Modal::OPEN : Modal::SAVE_AS;
-    modal.path = doc_->path().empty() ? (kind == "open" ? "" : "untitled.scene") : doc_->path();
-    if (runModal(modal) != 1) return false;
-    *path = utf8ToLatin1(modal.path);
-    return !path->empty();
-}
-
-// ------------------------------------------------------------------- log
-
-void ViewSession::note(const std::string &line) {
-    log_.push_back(line);
-    if (logSink_) logSink_(line);
-    // The log keeps the last lines only: a long session does not grow it.
-    if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
-}
-
-void ViewSession::collectLog() {
-    if (!doc_) return;
-    Host &host = doc_->host();
-    Scene &scene = host.scene();
-    const auto &commands = scene.commandLog();
-    for (; seenCommands_ < commands.size(); ++seenCommands_)
-        note("command \"" + commands[seenCommands_].line + "\" (" + commands[seenCommands_].status +
-             ")");
-    const auto &edits = scene.editCalls();
-    for (; seenEdits_ < edits.size(); ++seenEdits_)
-        note("graph editor opened on " + envelopeText(scene, edits[seenEdits_].envelope));
-    const auto &list = scene.graphEditorList();
-    if (list.size() != seenGraphList_) {
-        std::string text = "graph editor's list:";
-        for (HostEnvelope env : list) text += " " + envelopeText(scene, env);
-        if (list.empty()) text += " (empty)";
-        note(text);
-        seenGraphList_ = list.size();
-    }
-    const auto &misuse = host.misuseLog();
-    for (; seenMisuse_ < misuse.size(); ++seenMisuse_) note("misuse: " + misuse[seenMisuse_]);
-    const auto &messages = host.messages().log();
-    for (; seenMessages_ < messages.size(); ++seenMessages_) {
-        const MessageRecord &m = messages[seenMessages_];
-        note("message " + m.kind + ": " + m.line1 + (m.line2.empty() ? "" : " / " + m.line2));
     }
 }
 

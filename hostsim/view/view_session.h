@@ -33,6 +33,7 @@
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/view/view_document.h"
 #include "hostsim/view/view_input.h"
+#include "hostsim/view/view_log.h"
 
 struct ImGuiContext;
 struct ImDrawData;
@@ -47,6 +48,7 @@ struct ViewOptions {
     std::string scene;               // a scene file, "demo", or "" for an empty scene
     std::string module;              // the module file
     int width = 1280, height = 800;  // the window, pixels
+    float scale = 1;                 // fonts and widgets; 2 for a HiDPI screen
 };
 
 // A rectangle in window pixels.
@@ -84,9 +86,13 @@ public:
     bool openScene(const std::string &path, std::string *error);
     void undo();
     void redo();
-    void addBank();
-    void editBank();  // the editing panel of the current bank
+    void addBank();     // one undo step
+    void removeBank();  // the current bank; one undo step
+    void editBank();    // the editing panel of the current bank
     void stepFrame(int delta);
+    void goToStart();         // the scene's start frame
+    void goToEnd();           // the scene's end frame
+    void goToKey(bool last);  // the first or last key the timeline shows
     void setPlaying(bool playing);
     void requestClose();
 
@@ -120,7 +126,8 @@ public:
     std::vector<std::string> modalKinds() const;
 
     // Layout constants of the window.
-    static constexpr float FONT_PX = 15;  // the UI font
+    static constexpr float FONT_PX = 15;     // the UI font at scale 1
+    static constexpr float SPLITTER_PX = 6;  // the bar between viewport and log
 
 private:
     struct Modal;
@@ -131,6 +138,7 @@ private:
     void settle();  // frames until a new layout has been shown
     void apply(const ViewInput &input);
     void shortcut(int key, int mods);
+    void dialogKey(int key);  // Escape and Enter in the innermost dialog
     void runPending();
     void later(std::function<void()> action) { pending_.push_back(std::move(action)); }
     int runModal(Modal &modal);
@@ -139,6 +147,8 @@ private:
     void installUser();
     void collectLog();
     void note(const std::string &line);
+    // A failed open or save: a log line and an error box.
+    void failure(const std::string &what, const std::string &error);
     void tickPlayback();
     void setTime(int frame);
     void keyRange(int *firstFrame, int *lastFrame);
@@ -182,8 +192,12 @@ private:
     std::unique_ptr<PointerDriver> pointer_;
     std::unique_ptr<DocumentSnapshot> dragBefore_;
     void *bank_ = nullptr;  // the last bank pressed
+    PressMemo pressMemo_;   // that bank before the press under way
+    int panelAnswer_ = -1;  // how the last panel closed: 1 OK, 0 Cancel
 
     std::vector<Modal *> modals_;
+    bool innerPopup_ = false;       // a list or picker is open in the innermost dialog
+    bool closeInnerPopup_ = false;  // Escape or Enter closes it at the next frame
     std::vector<std::function<void()>> pending_;
     std::map<std::string, ViewRect> widgets_;
     // The panel: controls whose value the person changed, told to the
@@ -200,7 +214,10 @@ private:
     bool playing_ = false;
     double playStart_ = 0;
     int playStartFrame_ = 0;
-    int scrubFrame_ = -1;  // the frame the scrub bar last sent
+    int scrubFrame_ = -1;          // the frame the scrub bar last sent
+    bool allChannelKeys_ = false;  // the timeline marks every channel's keys
+    float logHeight_ = -1;         // pixels the person gave the log; -1: five lines
+    float scale_ = 1;
 };
 
 }  // namespace hostsim

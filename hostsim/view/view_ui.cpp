@@ -3,16 +3,18 @@
 // Built once per frame; whatever the person asks for is carried out after
 // the frame (later()).
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "bank/slider_bank.h"
 #include "hostsim/services/panels.h"
+#include "hostsim/view/view_files.h"
 #include "hostsim/view/view_session.h"
 #include "hostsim/view/view_session_internal.h"
+#include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -29,6 +31,12 @@ constexpr ImU32 SCRUB_TRACK = IM_COL32(40, 40, 46, 255);
 constexpr ImU32 SCRUB_TICK = IM_COL32(120, 120, 130, 255);
 constexpr ImU32 SCRUB_KEY = IM_COL32(250, 200, 60, 255);
 constexpr ImU32 SCRUB_NOW = IM_COL32(90, 170, 255, 255);
+constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
+
+// A tooltip on the item just drawn.
+void tip(const char *text) {
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+}
 
 }  // namespace
 
@@ -43,17 +51,21 @@ void ViewSession::drawMenuBar() {
     if (ImGui::BeginMenu("File", idle)) {
         if (ImGui::MenuItem("Open...", "Ctrl+O")) shortcut('o', VIEW_MOD_CTRL);
         track("menu/File/Open");
+        tip("Open a scene file; the changes not saved are lost");
         if (ImGui::MenuItem("Save", "Ctrl+S")) shortcut('s', VIEW_MOD_CTRL);
         track("menu/File/Save");
+        tip("Save the scene with its banks to its file");
         if (ImGui::MenuItem("Save As..."))
             later([this] {
                 std::string path, error;
-                if (askPath("save as", &path) && !saveAs(path, &error)) note("save: " + error);
+                if (askPath("save as", &path) && !saveAs(path, &error)) failure("save", error);
             });
         track("menu/File/Save As");
+        tip("Save the scene to another file (.bscene: the binary form)");
         ImGui::Separator();
         if (ImGui::MenuItem("Quit", "Ctrl+Q")) requestClose();
         track("menu/File/Quit");
+        tip("Close the window; asks when there are unsaved changes");
         ImGui::EndMenu();
     }
     track("menu/File");
@@ -61,9 +73,13 @@ void ViewSession::drawMenuBar() {
         if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !doc_->undoSteps().empty()))
             later([this] { undo(); });
         track("menu/Edit/Undo");
+        tip(doc_->undoSteps().empty() ? "Nothing to undo"
+                                      : latin1ToUtf8(doc_->undoSteps().back().what).c_str());
         if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !doc_->redoSteps().empty()))
             later([this] { redo(); });
         track("menu/Edit/Redo");
+        tip(doc_->redoSteps().empty() ? "Nothing to redo"
+                                      : latin1ToUtf8(doc_->redoSteps().back().what).c_str());
         ImGui::EndMenu();
     }
     track("menu/Edit");
@@ -71,8 +87,14 @@ void ViewSession::drawMenuBar() {
         if (ImGui::MenuItem("Edit bank...", "P", false, currentBank() != nullptr))
             later([this] { editBank(); });
         track("menu/Bank/Edit");
+        tip("The current bank's editing panel: name, colour, channels, ranges, labels");
         if (ImGui::MenuItem("Add bank", "B")) later([this] { addBank(); });
         track("menu/Bank/Add");
+        tip("A new empty bank, placed where it is seen; Ctrl+Z removes it");
+        if (ImGui::MenuItem("Remove bank", nullptr, false, currentBank() != nullptr))
+            later([this] { removeBank(); });
+        track("menu/Bank/Remove");
+        tip("Remove the current bank (the last one pressed); Ctrl+Z brings it back");
         ImGui::EndMenu();
     }
     track("menu/Bank");
@@ -81,49 +103,125 @@ void ViewSession::drawMenuBar() {
 
 void ViewSession::drawTimeline() {
     Scene &scene = doc_->scene();
-    ImGui::SetNextWindowPos(ImVec2(0, static_cast<float>(height_) - bottomHeight_));
+    const float top = static_cast<float>(height_) - bottomHeight_;
+    ImGui::SetNextWindowPos(ImVec2(0, top));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width_), bottomHeight_));
-    if (!ImGui::Begin("##timeline", nullptr, FIXED_WINDOW)) {
+    if (!ImGui::Begin("##timeline", nullptr, FIXED_WINDOW | ImGuiWindowFlags_NoScrollbar)) {
         ImGui::End();
         return;
     }
-    if (ImGui::Button("<")) later([this] { stepFrame(-1); });
-    track("timeline/previous");
-    ImGui::SameLine();
-    if (ImGui::Button(playing_ ? "Stop" : "Play", ImVec2(48, 0)))
+    // The splitter along the top edge: dragged, it gives the log more or
+    // less of the window's height.
+    ImGui::SetCursorScreenPos(ImVec2(0, top));
+    ImGui::InvisibleButton("##splitter", ImVec2(static_cast<float>(width_), SPLITTER_PX));
+    track("splitter");
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive())
+        ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+    tip("Drag to share the height between the viewport and the log");
+    if (ImGui::IsItemActive() && ImGui::GetIO().MouseDelta.y != 0) {
+        const float delta = ImGui::GetIO().MouseDelta.y;
+        later([this, delta] {
+            logHeight_ = std::max(0.0f, logHeight_ - delta);
+            layout();
+        });
+    }
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(0, top + SPLITTER_PX / 2),
+                                        ImVec2(static_cast<float>(width_), top + SPLITTER_PX / 2),
+                                        SCRUB_TICK);
+    ImGui::SetCursorScreenPos(ImVec2(ImGui::GetStyle().WindowPadding.x, top + SPLITTER_PX));
+
+    const float fontPx = ImGui::GetFontSize();
+    const float labelWidth = ImGui::CalcTextSize("-00000").x;
+    const TimelineModel model = timelineModel(scene, currentBank(), allChannelKeys_,
+                                              static_cast<float>(width_) - 24, labelWidth);
+    int firstKey = 0, lastKey = 0;
+    const bool anyKey = keyFrameRange(model, &firstKey, &lastKey);
+
+    // The row of buttons: every item has a fixed width, so nothing moves
+    // when a number gains a digit.
+    auto button = [&](const char *label, const char *name, const char *help, float w) {
+        const bool pressed = ImGui::Button(label, ImVec2(w, 0));
+        track(name);
+        tip(help);
+        ImGui::SameLine();
+        return pressed;
+    };
+    const float small = ImGui::CalcTextSize("|<<").x + 2 * ImGui::GetStyle().FramePadding.x;
+    if (button("|<", "timeline/start", "Go to the scene's start frame (Home)", small))
+        later([this] { goToStart(); });
+    if (button("[<", "timeline/first key", "Go to the first key shown (Shift+Home)", small) &&
+        anyKey)
+        later([this, firstKey] { setPlaying(false), setTime(firstKey); });
+    if (button("<", "timeline/previous", "One frame back (Left)", small))
+        later([this] { stepFrame(-1); });
+    if (button(playing_ ? "Stop" : "Play", "timeline/play",
+               "Play the scene's range or stop (Space)",
+               ImGui::CalcTextSize("Stop").x + 4 * ImGui::GetStyle().FramePadding.x))
         later([this] { setPlaying(!playing_); });
-    track("timeline/play");
-    ImGui::SameLine();
-    if (ImGui::Button(">")) later([this] { stepFrame(1); });
-    track("timeline/next");
-    ImGui::SameLine();
-    if (ImGui::Button("Panel")) later([this] { editBank(); });
-    track("timeline/panel");
-    ImGui::SameLine();
+    if (button(">", "timeline/next", "One frame on (Right)", small))
+        later([this] { stepFrame(1); });
+    if (button(">]", "timeline/last key", "Go to the last key shown (Shift+End)", small) && anyKey)
+        later([this, lastKey] { setPlaying(false), setTime(lastKey); });
+    if (button(">|", "timeline/end", "Go to the scene's end frame (End)", small))
+        later([this] { goToEnd(); });
+    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)",
+               ImGui::CalcTextSize("Panel").x + 2 * ImGui::GetStyle().FramePadding.x))
+        later([this] { editBank(); });
+
     char now[64];
-    snprintf(now, sizeof now, "frame %d  %.3f s", scene.frame(), scene.time());
+    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
+    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
     ImGui::TextUnformatted(now);
     track("timeline/time");
     ImGui::SameLine();
+    ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
 
-    // The scrub bar over the scene's key range: frame ticks, the keys of
-    // the current slider's channel, and the current time.
-    int first = 0, last = 0;
-    keyRange(&first, &last);
-    const float width = std::max(40.0f, ImGui::GetContentRegionAvail().x);
-    const float height = ImGui::GetFrameHeight();
-    ImGui::InvisibleButton("##scrub", ImVec2(width, height));
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
+    SceneInfo &info = *scene.sceneInfo();
+    ImGui::TextUnformatted("start");
+    ImGui::SameLine();
+    int start = info.frameStart, end = info.frameEnd;
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, start] { setSceneStart(doc_->scene(), start); });
+    track("timeline/start frame");
+    tip("The scene's first frame: where the bar and playback begin");
+    ImGui::SameLine();
+    ImGui::TextUnformatted("end");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, end] { setSceneEnd(doc_->scene(), end); });
+    track("timeline/end frame");
+    tip("The scene's last frame: where the bar and playback end");
+    ImGui::SameLine();
+    bool all = allChannelKeys_;
+    if (ImGui::Checkbox("all channels", &all)) allChannelKeys_ = all;
+    track("timeline/all channels");
+    tip("Mark the keys of every channel of the bank, not only the current slider's");
+    ImGui::SameLine();
+    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
+    track("timeline/channel");
+
+    // The scrub bar over the scene's range: labelled ticks, the keys shown
+    // and the playhead. It spans the window whatever the row above holds.
+    const float barX = ImGui::GetStyle().WindowPadding.x;
+    const float barW = static_cast<float>(width_) - 2 * barX;
+    ImGui::SetCursorScreenPos(ImVec2(barX, ImGui::GetCursorScreenPos().y));
+    ImGui::InvisibleButton("##scrub", ImVec2(barW, ImGui::GetFrameHeight() + fontPx));
     track("timeline/scrub");
+    tip("Drag to scrub through the scene");
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     const float inner0 = a.x + 6, inner1 = b.x - 6;
-    const double span = std::max(1, last - first);
+    const double span = std::max(1, model.last - model.first);
     auto xOf = [&](double frame) {
-        return static_cast<float>(inner0 + (frame - first) / span * (inner1 - inner0));
+        return static_cast<float>(inner0 + (frame - model.first) / span * (inner1 - inner0));
     };
     if (ImGui::IsItemActive()) {
         const double t = (ImGui::GetIO().MousePos.x - inner0) / std::max(1.0f, inner1 - inner0);
         const int frame =
-            first + static_cast<int>(std::lround(std::max(0.0, std::min(1.0, t)) * span));
+            model.first + static_cast<int>(std::lround(std::max(0.0, std::min(1.0, t)) * span));
         // Each frame the bar passes is one time change, sent once.
         if (frame != scrubFrame_ || frame != scene.frame()) {
             scrubFrame_ = frame;
@@ -137,27 +235,24 @@ void ViewSession::drawTimeline() {
         scrubFrame_ = -1;
     }
     ImDrawList *draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(a, b, SCRUB_TRACK, 2);
-    const int every = span > 400 ? 50 : span > 100 ? 10 : span > 30 ? 5 : 1;
-    for (int f = first; f <= last; ++f)
-        if (f % every == 0) draw->AddLine(ImVec2(xOf(f), b.y - 5), ImVec2(xOf(f), b.y), SCRUB_TICK);
-    if (void *bank = currentBank()) {
-        // hostsim is built from the module's source: the current slider is
-        // read from the bank record, as `hostsim scene` reports it.
-        const plinq::SliderBank *sb = static_cast<const plinq::SliderBank *>(bank);
-        const int i = sb->currentSlider;
-        if (i >= 0 && i < sb->sliderCount && i < plinq::MAX_SLIDERS && sb->sliders[i].channel) {
-            HostEnvelope env = scene.channelEnvelope(sb->sliders[i].channel);
-            const double fps = scene.framesPerSecond();
-            for (const KeyValue &k : scene.keys(env)) {
-                const float x = xOf(k.time * fps);
-                draw->AddTriangleFilled(ImVec2(x, a.y + 3), ImVec2(x - 4, a.y + 10),
-                                        ImVec2(x + 4, a.y + 10), SCRUB_KEY);
-            }
-        }
+    const float barBottom = b.y - fontPx;
+    draw->AddRectFilled(a, ImVec2(b.x, barBottom), SCRUB_TRACK, 2);
+    for (int f : model.ticks) {
+        const float x = xOf(f);
+        draw->AddLine(ImVec2(x, barBottom - 6), ImVec2(x, barBottom), SCRUB_TICK);
+        char label[16];
+        snprintf(label, sizeof label, "%d", f);
+        const float w = ImGui::CalcTextSize(label).x;
+        draw->AddText(ImVec2(std::max(a.x, std::min(x - w / 2, b.x - w)), barBottom), SCRUB_LABEL,
+                      label);
+    }
+    for (double k : model.keys) {
+        const float x = xOf(k);
+        draw->AddTriangleFilled(ImVec2(x, a.y + 3), ImVec2(x - 4, a.y + 10),
+                                ImVec2(x + 4, a.y + 10), SCRUB_KEY);
     }
     const float x = xOf(scene.time() * scene.framesPerSecond());
-    if (x >= a.x && x <= b.x) draw->AddLine(ImVec2(x, a.y), ImVec2(x, b.y), SCRUB_NOW, 2);
+    draw->AddLine(ImVec2(x, a.y), ImVec2(x, barBottom), SCRUB_NOW, 2);
 
     // The log: what the module sent and what the host noticed.
     ImGui::BeginChild("##log", ImVec2(0, 0), true);
@@ -186,6 +281,11 @@ void ViewSession::drawModal(size_t depth) {
     if (ImGui::BeginPopupModal(
             title.c_str(), nullptr,
             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
+        const bool innermost = depth + 1 == modals_.size();
+        if (innermost && closeInnerPopup_) {
+            ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
+            closeInnerPopup_ = false;
+        }
         switch (m.kind) {
             case Modal::PANEL:
                 drawPanel(m);
@@ -201,6 +301,7 @@ void ViewSession::drawModal(size_t depth) {
                 drawCloseQuestion(m);
                 break;
         }
+        if (innermost) innerPopup_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
         if (m.done) ImGui::CloseCurrentPopup();
         drawModal(depth + 1);
         ImGui::EndPopup();
@@ -233,6 +334,32 @@ void ViewSession::drawPathPrompt(Modal &m) {
     ImGui::TextUnformatted(m.kind == Modal::OPEN ? "Scene file to open:" : "Save the scene to:");
     if (m.kind == Modal::OPEN && doc_->modified())
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
+    // The folder of the name typed so far: its folders and scene files. A
+    // click on a folder goes into it, one on a file takes its name; a
+    // double click on a file opens or saves at once.
+    const std::string folder = folderOf(m.path);
+    ImGui::TextDisabled("%s", folder.c_str());
+    if (ImGui::BeginListBox("##files", ImVec2(420, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
+        int row = 0;
+        for (const FolderEntry &e : sceneFolder(folder)) {
+            ImGui::PushID(row);
+            const std::string shown = e.folder ? e.name + "/" : e.name;
+            const std::string full = e.name == ".." ? parentOf(folder) : joinPath(folder, e.name);
+            if (ImGui::Selectable(shown.c_str(), !e.folder && full == m.path,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
+                m.path = e.folder ? full + "/" : full;
+                if (!e.folder && ImGui::IsMouseDoubleClicked(0)) {
+                    m.result = 1;
+                    m.done = true;
+                }
+            }
+            track("prompt/file " + shown);
+            ImGui::PopID();
+            ++row;
+        }
+        ImGui::EndListBox();
+    }
+    track("prompt/files");
     ImGui::SetNextItemWidth(420);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);

@@ -6,6 +6,9 @@
 #include <imgui_impl_sdlrenderer.h>
 #include <stdio.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "hostsim/picture/png_writer.h"
 
 namespace hostsim {
@@ -267,6 +270,13 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
         fprintf(stderr, "hostsim view: %s\n", error.c_str());
         return 1;
     }
+    ViewOptions opened = options;
+    if (!window.scaleGiven) {
+        // The display's scale where SDL reports one: 96 dots per inch is 1.
+        float dpi = 0;
+        if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0 && dpi > 96 * 1.2f)
+            opened.scale = std::min(4.0f, std::round(dpi / 96 * 4) / 4);
+    }
     int status = 0;
     {
         ViewSession session(frontend);
@@ -274,7 +284,7 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
             printf("%s\n", line.c_str());
             fflush(stdout);
         });
-        if (!session.open(options, &error)) {
+        if (!session.open(opened, &error)) {
             fprintf(stderr, "hostsim view: %s\n", error.c_str());
             frontend.closeRenderer();
             return 1;

@@ -14,6 +14,7 @@ struct WindowOptions {
     std::string screenshot;   // write the window to this PNG, then close it
     int screenshotFrame = 0;  // ... at the first frame shown after this many inputs
     bool openPanel = false;   // open the bank's editing panel at the start
+    bool scaleGiven = false;  // --scale given: the display's own scale is not asked
 };
 
 // Opens the window and runs the session until it is closed. Returns the

@@ -477,12 +477,13 @@ TEST_P(GizmoCollapse, TogglesOncePerPress) {
     bank->y = 10;
     layout();
     const int bx = 10 + 256 - 24, by = 18;
-    hostsim::DragReport report = pointer().drag(bx, by, bx + steps, by, steps);
+    // Four pixels a step: every step leaves the click threshold.
+    hostsim::DragReport report = pointer().drag(bx, by, bx + 4 * steps, by, steps);
     EXPECT_EQ(report.handle, plinq::HANDLE_COLLAPSE);
     EXPECT_EQ(report.motions, steps);
     EXPECT_EQ(bank->collapsed, 1);
     EXPECT_EQ(bank->height, 16);
-    pointer().drag(bx, by, bx, by + steps, steps);
+    pointer().drag(bx, by, bx, by + 4 * steps, steps);
     EXPECT_EQ(bank->collapsed, 0);
     // A stored value other than 0 and 1 counts as expanded.
     bank->collapsed = 5;

@@ -132,6 +132,40 @@ TEST_F(GizmoCli, DragOnTheGraphEditorButtonListsItsEditCalls) {
     EXPECT_NE(knob.out.find("no envelope opened for editing\n"), std::string::npos) << knob.out;
 }
 
+// A press away from every drawn control reaches no bank: the nearest
+// handle is not taken however far it is.
+TEST_F(GizmoCli, APressFarFromTheBankReachesNothing) {
+    struct Press {
+        std::string from, to, says;
+    };
+    const Press presses[] = {
+        {"100,400", "300,400", "press at 100,400: no bank there: no handle under the press\n"},
+        // Inside the bank, on a label: down is asked, no handle is taken.
+        {"60,76", "61,76", "press at 60,76: down answered 0: no handle under the press\n"},
+    };
+    for (const Press &p : presses) {
+        auto r = hostsim({"drag", "--from", p.from, "--to", p.to, "--steps", "3"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(p.says), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no keys created or changed\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("no commands sent\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("scene time 0 s\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(GizmoCli, AClickOnTheArrowActsOnce) {
+    const std::string arrow = handlePoint("next-key arrow of slider 0", "0");
+    const int x = atoi(arrow.c_str()), y = atoi(arrow.c_str() + arrow.find(',') + 1);
+    const std::string shaken = std::to_string(x + 2) + "," + std::to_string(y + 2);
+    auto r = hostsim({"drag", "--from", arrow, "--to", shaken, "--steps", "4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("a click (the pointer stayed within 3 px): one adjust without motion"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("scene time 1 s\n"), std::string::npos) << "one key on, not four\n"
+                                                                 << r.out;
+}
+
 TEST_F(GizmoCli, DragOnTheTitleStripMovesTheBank) {
     std::string png = path("moved.png");
     auto r = hostsim({"drag", "--from", "150,48", "--to", "250,248", "-o", png});

@@ -96,12 +96,19 @@ TEST_F(ViewSessionTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
             EXPECT_TRUE(hasKeyAt(keys, 3 / fps));
             // Five motions, one step to undo.
             ASSERT_EQ(s.document().undoSteps().size(), 1u);
-            EXPECT_EQ(s.document().undoSteps()[0].what, "knob of slider 0 drag");
+            // The step and the log say what the drag did, in words.
+            const std::string what = s.document().undoSteps()[0].what;
+            EXPECT_EQ(what.rfind("knob drag: \"Face Rig\" / Smile (Face/MorphGroup/Smile): ", 0),
+                      0u)
+                << what;
+            EXPECT_NE(what.find(" at frame 3, key created"), std::string::npos) << what;
+            EXPECT_EQ(s.log().back(), what);
             EXPECT_TRUE(s.document().modified());
             EXPECT_NE(s.title().find(" *"), std::string::npos);
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
         check([&](ViewSession &s) {
+            EXPECT_EQ(s.log().back(), "undo: " + s.document().redoSteps().back().what);
             EXPECT_EQ(keysOfSlider(s, 0).size(), keysBefore);
             EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
             EXPECT_FALSE(s.document().modified());

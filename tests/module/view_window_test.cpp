@@ -1,14 +1,19 @@
-// `hostsim view` end to end: the real window under Xvfb, driven by xdotool
-// (scripts/view-e2e). A knob drag at a frame without a key, then Ctrl+S: the
+// `hostsim view` end to end: the real window under Xvfb, driven by xdotool.
+// scripts/view-e2e: a knob drag at a frame without a key, then Ctrl+S: the
 // saved scene holds the new key, and the window's viewport shows, pixel for
 // pixel, what the window's logic paints for that saved scene.
+// scripts/view-e2e-presses: a stray drag, a click on the collapse button,
+// Escape in the panel, a bank added and undone: the log and the saved
+// scene show each did what a person expects.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bank/slider_bank.h"
 #include "hostsim/files/scene_file.h"
@@ -127,6 +132,65 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     if (differing && getenv("VIEW_TEST_KEEP")) {
         hostsim::writePng(std::string(getenv("VIEW_TEST_KEEP")) + "/painted.png", painted);
         hostsim::writePng(std::string(getenv("VIEW_TEST_KEEP")) + "/shot.png", shot);
+    }
+}
+
+TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
+    if (!PLINQ_HOSTSIM_WINDOW) GTEST_SKIP() << "this build has no window (64-bit builds only)";
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    const std::string scene = dir.path + "/face.scene";
+    const std::string original = std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene";
+    std::ofstream(scene, std::ios::binary) << testsupport::readFile(original);
+
+    // Where the collapse button is, and a point well below the bank.
+    int cx = 0, cy = 0, fx = 0, fy = 0;
+    {
+        Headless before(scene, 0);
+        ViewSession &s = before.session;
+        const plinq::SliderBank &bank = *static_cast<const plinq::SliderBank *>(s.currentBank());
+        ASSERT_TRUE(s.handleAt(s.currentBank(), 3 * bank.sliderCount + 2, &cx, &cy));
+        const ViewRect vp = s.viewportRect();
+        fx = static_cast<int>(vp.x + bank.x + 10);
+        fy = static_cast<int>(vp.y + bank.y + bank.height + 60);
+        ASSERT_LT(fy, vp.y + vp.h - 10);
+    }
+    testsupport::CommandResult r =
+        testsupport::runProgram(std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e-presses",
+                                {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene,
+                                 std::to_string(WIDTH), std::to_string(HEIGHT), std::to_string(fx),
+                                 std::to_string(fy), std::to_string(cx), std::to_string(cy)});
+    if (r.status == 77) GTEST_SKIP() << "end-to-end window test " << r.out;
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    // The log, line by line after the scene opened: the stray drag left
+    // none; each of the other steps left its own.
+    std::vector<std::string> lines;
+    std::istringstream log(r.out);
+    for (std::string line; std::getline(log, line);)
+        if (line.rfind("opened ", 0) != 0 && line.rfind("wrote ", 0) != 0) lines.push_back(line);
+    ASSERT_GE(lines.size(), 5u) << r.out;
+    EXPECT_EQ(lines[0], "\"Face\" collapsed") << r.out;  // the sample scene's bank
+    EXPECT_EQ(lines[1], "panel: Cancel: nothing changed") << r.out;
+    EXPECT_EQ(lines[2].rfind("added a bank", 0), 0u) << r.out;
+    EXPECT_EQ(lines[3], "undo: add bank") << r.out;
+    EXPECT_EQ(lines[4].rfind("saved ", 0), 0u) << r.out;
+
+    // The saved scene: one bank, collapsed, and the keys as they were.
+    Headless after(scene, 0);
+    EXPECT_EQ(after.session.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(static_cast<const plinq::SliderBank *>(after.session.currentBank())->collapsed, 1);
+    Headless untouched(original, 0);
+    hostsim::DocumentSnapshot a = after.session.document().snapshot();
+    hostsim::DocumentSnapshot b = untouched.session.document().snapshot();
+    ASSERT_EQ(a.keys.size(), b.keys.size());
+    auto ai = a.keys.begin();
+    for (auto bi = b.keys.begin(); bi != b.keys.end(); ++ai, ++bi) {
+        ASSERT_EQ(ai->second.size(), bi->second.size());
+        for (size_t k = 0; k < ai->second.size(); ++k) {
+            EXPECT_EQ(ai->second[k].time, bi->second[k].time);
+            EXPECT_EQ(ai->second[k].value, bi->second[k].value);
+        }
     }
 }
 

@@ -1,0 +1,72 @@
+#include "hostsim/view/view_timeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "bank/slider_bank.h"
+#include "hostsim/view/view_log.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+int tickStep(int span, float barWidth, float labelWidth) {
+    static const int steps[] = {1, 2, 5};
+    const double room = std::max(1.0f, barWidth) / std::max(1, span);  // pixels per frame
+    for (int scale = 1; scale <= 100000000; scale *= 10)
+        for (int s : steps)
+            if (s * scale * room >= labelWidth * 1.5) return s * scale;
+    return 1000000000;
+}
+
+TimelineModel timelineModel(Scene &scene, const void *bank, bool allChannels, float barWidth,
+                            float labelWidth) {
+    TimelineModel m;
+    const SceneInfo &info = *scene.sceneInfo();
+    m.first = std::min(info.frameStart, scene.frame());
+    m.last = std::max({info.frameEnd, scene.frame(), m.first + 1});
+    const double fps = scene.framesPerSecond();
+    if (const plinq::SliderBank *b = static_cast<const plinq::SliderBank *>(bank)) {
+        const int n = sliderCountOf(bank);
+        const int current = b->currentSlider;
+        const std::string name(b->bankName, strnlen(b->bankName, sizeof b->bankName));
+        if (allChannels) m.channel = "all channels of \"" + name + "\"";
+        for (int i = 0; i < n; ++i) {
+            if (!allChannels && i != current) continue;
+            HostChannel c = b->sliders[i].channel;
+            if (!c) continue;
+            if (!allChannels) m.channel = channelPathText(scene, c);
+            if (HostEnvelope env = scene.channelEnvelope(c))
+                for (const KeyValue &k : scene.keys(env)) m.keys.push_back(k.time * fps);
+        }
+        std::sort(m.keys.begin(), m.keys.end());
+        m.keys.erase(std::unique(m.keys.begin(), m.keys.end()), m.keys.end());
+    }
+    if (m.channel.empty()) m.channel = bank ? "no channel: drag a knob" : "no bank";
+    const int step = tickStep(m.last - m.first, barWidth, labelWidth);
+    for (int f = static_cast<int>(std::ceil(m.first / static_cast<double>(step))) * step;
+         f <= m.last; f += step)
+        m.ticks.push_back(f);
+    return m;
+}
+
+bool keyFrameRange(const TimelineModel &model, int *first, int *last) {
+    if (model.keys.empty()) return false;
+    *first = static_cast<int>(std::lround(model.keys.front()));
+    *last = static_cast<int>(std::lround(model.keys.back()));
+    return true;
+}
+
+void setSceneStart(Scene &scene, int frame) {
+    SceneInfo &info = *scene.sceneInfo();
+    info.frameStart = frame;
+    info.frameEnd = std::max(info.frameEnd, frame);
+}
+
+void setSceneEnd(Scene &scene, int frame) {
+    SceneInfo &info = *scene.sceneInfo();
+    info.frameEnd = frame;
+    info.frameStart = std::min(info.frameStart, frame);
+}
+
+}  // namespace hostsim
