@@ -31,7 +31,8 @@ TEST(ValidateVerb, ListsEveryCheckInOrder) {
     testsupport::CommandResult r = validate({"--list"});
     ASSERT_EQ(r.status, 0) << r.err;
     const char *checks[] = {"descriptor",         "lifecycle",    "round-trip", "hostile-records",
-                            "allocation-failure", "event-storms", "drawing",    "panel"};
+                            "allocation-failure", "event-storms", "drawing",    "panel",
+                            "interaction",        "hot-path"};
     size_t at = 0;
     for (const char *c : checks) {
         const size_t found = r.out.find(std::string(c) + " ", at);
@@ -163,6 +164,9 @@ const PlantedFault plantedFaults[] = {
      "stopped by the sanitizer (while create, failing only allocation 1): "},
     {"planted_draw_allocation", "drawing", "made 1 allocation call(s)"},
     {"planted_round_trip", "round-trip", "a loaded bank saves other values than it was given"},
+    {"planted_knob_late", "interaction", "'s channel holds the key ("},
+    {"planted_time_change_scratch", "hot-path",
+     " bank(s) whose sliders are all bound made 1 allocation call(s)"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
