@@ -1,6 +1,7 @@
 #include "hostsim/validate/random_world.h"
 
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <sstream>
@@ -129,6 +130,40 @@ BankRecordDesc randomBank(CheckContext &ctx, const Scene &scene,
         desc.sliders.push_back(s);
     }
     return desc;
+}
+
+InstanceRecord versionOneRecordOf(const BankRecordDesc &desc) {
+    InstanceRecord r;
+    std::vector<RecordValue> &v = r.values;
+    const InstanceRecord two = recordOf(desc);
+    // The head (version to colour) is the same apart from the version.
+    v.assign(two.values.begin(), two.values.begin() + 11);
+    v[0] = RecordValue::i4(1);
+    for (const BankRecordSlider &s : desc.sliders) {
+        for (const std::string &name : s.path) v.push_back(RecordValue::str(name));
+        v.push_back(RecordValue::fp(s.rangeMin));
+        v.push_back(RecordValue::fp(s.rangeMax));
+        for (float c : s.color) v.push_back(RecordValue::fp(c));
+        v.push_back(RecordValue::i4(s.flags));
+        v.push_back(RecordValue::str(s.label));
+    }
+    r.server = two.server;
+    return r;
+}
+
+std::string firstNonFiniteFloat(const std::vector<RecordValue> &values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].kind != ValueKind::FP) continue;
+        float f;
+        memcpy(&f, &values[i].bits, sizeof f);
+        if (isfinite(f)) continue;
+        const char *field = i == 5 ? ", the width" : i >= 8 && i <= 10 ? ", the bank colour" : "";
+        char bits[16];
+        snprintf(bits, sizeof bits, "0x%08X", values[i].bits);
+        return "value " + std::to_string(i) + " (FP" + field + ") is " + (isnan(f) ? "NaN" : "infinite") +
+               " (bits " + bits + ")";
+    }
+    return "";
 }
 
 std::string firstDifference(const std::vector<RecordValue> &expected,

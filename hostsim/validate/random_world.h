@@ -58,6 +58,14 @@ inline InstanceRecord recordOf(const BankRecordDesc &desc) {
     return bankRecord(desc);
 }
 
+// The same bank as a version-1 record: version 1, and no stored item
+// after each slider's names (its owner is found from the channel).
+InstanceRecord versionOneRecordOf(const BankRecordDesc &desc);
+
+// "value 12 (FP, the width)" for the first float of `values` that is not a
+// finite number, or "" when every float is.
+std::string firstNonFiniteFloat(const std::vector<RecordValue> &values);
+
 // "value 17 (Str): expected ..., saved ..." for the first difference of two
 // value lists, or "" when they are equal.
 std::string firstDifference(const std::vector<RecordValue> &expected,

@@ -167,6 +167,11 @@ const PlantedFault plantedFaults[] = {
     {"planted_knob_late", "interaction", "'s channel holds the key ("},
     {"planted_time_change_scratch", "hot-path",
      " bank(s) whose sliders are all bound made 1 allocation call(s)"},
+    {"planted_item_in_version_one", "round-trip",
+     "load of a well-formed record read a value of another kind than the record holds there: "
+     "a readU4 met value "},
+    {"planted_colour_not_a_number", "hostile-records",
+     "saves a float that is not a number: value 10 (FP, the bank colour) is "},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
