@@ -11,10 +11,13 @@ deps:
 
 # One configure+build and one ctest rule per preset. (Written out with
 # define/eval: make ignores pattern rules for targets declared .PHONY.)
+# CI builds with warnings as errors, so a warning cannot land.
+WERROR := $(if $(CI),-DPLINQ_WERROR=ON,)
+
 define preset_rules
 .PHONY: build-$(1) test-$(1)
 build-$(1): deps
-	cmake --preset $(1) >/dev/null
+	cmake --preset $(1) $(WERROR) >/dev/null
 	cmake --build --preset $(1) -j $(JOBS)
 test-$(1): build-$(1)
 	ctest --preset $(1) -j $(JOBS)
@@ -39,9 +42,9 @@ bench: build-x64
 # release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
 # linux.tar.gz, then unpacked and checked (the dist_archive test).
 dist: deps
-	cmake --preset release-x86 >/dev/null
+	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
-	cmake --preset release-x64 >/dev/null
+	cmake --preset release-x64 $(WERROR) >/dev/null
 	cmake --build --preset release-x64 -j $(JOBS)
 	cd build/release-x64 && cpack
 	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure

@@ -74,7 +74,7 @@ public:
             const std::string name = base == &base_ ? "the full record" : "the version-1 record";
             if (!tryRecord(*base, name)) return;
             for (size_t k = 0; k < base->values.size(); ++k) {
-                InstanceRecord cut{base->server, {}};
+                InstanceRecord cut{base->server, {}, {}};
                 cut.values.assign(base->values.begin(), base->values.begin() + static_cast<long>(k));
                 if (!tryRecord(cut, name + " cut to its first " + std::to_string(k) + " values"))
                     return;
@@ -97,7 +97,7 @@ public:
 
 private:
     InstanceRecord randomMegabyte() {
-        InstanceRecord r{base_.server, {}};
+        InstanceRecord r{base_.server, {}, {}};
         size_t bytes = 0;
         // A plausible start now and then, so that the random values reach the sliders.
         if (ctx_.chance(50)) r.values.assign(base_.values.begin(), base_.values.begin() + 3);
