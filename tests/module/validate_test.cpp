@@ -172,6 +172,8 @@ const PlantedFault plantedFaults[] = {
      "a readU4 met value "},
     {"planted_colour_not_a_number", "hostile-records",
      "saves a float that is not a number: value 10 (FP, the bank colour) is "},
+    {"planted_cancel_restores", "panel",
+     "the same actions closed with OK and with Cancel leave banks that save differently"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
