@@ -157,13 +157,39 @@ std::string firstNonFiniteFloat(const std::vector<RecordValue> &values) {
         float f;
         memcpy(&f, &values[i].bits, sizeof f);
         if (isfinite(f)) continue;
-        const char *field = i == 5 ? ", the width" : i >= 8 && i <= 10 ? ", the bank colour" : "";
         char bits[16];
         snprintf(bits, sizeof bits, "0x%08X", values[i].bits);
-        return "value " + std::to_string(i) + " (FP" + field + ") is " + (isnan(f) ? "NaN" : "infinite") +
+        return "value " + std::to_string(i) + " (" + recordFieldName(values, i) + ") is " +
+               (isnan(f) ? "NaN" : "infinite") +
                " (bits " + bits + ")";
     }
     return "";
+}
+
+std::string recordFieldName(const std::vector<RecordValue> &values, size_t at) {
+    static const char *const head[] = {"the version", "the bank name", "the slider count",
+                                       "the bank flags", "collapsed", "the width", "x", "y",
+                                       "the bank colour's red", "the bank colour's green",
+                                       "the bank colour's blue"};
+    if (at < 11) return head[at];
+    const bool withItem = !values.empty() && values[0].kind == ValueKind::I4 && values[0].asI4() > 1;
+    static const char *const tail[] = {"range minimum", "range maximum", "colour's red",
+                                       "colour's green", "colour's blue", "flags", "label"};
+    size_t pos = 11;
+    for (int slider = 0; pos < values.size(); ++slider) {
+        const std::string who = "slider " + std::to_string(slider) + "'s ";
+        for (int name = 0; pos < values.size() && values[pos].kind == ValueKind::Str; ++name, ++pos)
+            if (pos == at) return who + "path name " + std::to_string(name);
+        if (withItem) {
+            if (pos == at) return who + "stored item";
+            ++pos;
+        }
+        for (const char *field : tail) {
+            if (pos == at) return who + field;
+            ++pos;
+        }
+    }
+    return "past the record's layout";
 }
 
 std::string firstDifference(const std::vector<RecordValue> &expected,
@@ -172,7 +198,8 @@ std::string firstDifference(const std::vector<RecordValue> &expected,
     for (size_t i = 0; i < n; ++i) {
         if (expected[i] == saved[i]) continue;
         std::ostringstream out;
-        out << "value " << i << ": expected " << expected[i] << ", saved " << saved[i];
+        out << "value " << i << " (" << recordFieldName(expected, i) << "): expected "
+            << expected[i] << ", saved " << saved[i];
         std::string text = out.str();
         // Random texts print as raw bytes; keep the line short and printable.
         for (char &c : text)

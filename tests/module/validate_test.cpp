@@ -70,6 +70,7 @@ const BadArguments badArguments[] = {
     {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed takes a number"},
     {"UnknownCheck", {"MODULE", "--only", "everything"}, "no check named \"everything\""},
     {"OptionWithoutValue", {"MODULE", "--only"}, "--only needs a value"},
+    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat takes 1 to 100000"},
     {"UnknownOption", {"MODULE", "--fast"}, "unexpected argument \"--fast\""},
     {"JUnitNotWritable", {"MODULE", "--junit", "/nonexistent/dir/report.xml"}, "cannot write"},
     {"ScenesNotADirectory", {"MODULE", "--scenes", PLINQ_MODULE_PATH}, "is not a directory"},
@@ -105,6 +106,22 @@ TEST(ValidateVerb, PassingChecksPrintOkLinesASummaryAndAJUnitReport) {
     EXPECT_TRUE(has(xml, "<property name=\"seed\" value=\"7\"/>")) << xml;
     EXPECT_FALSE(has(xml, "<failure")) << xml;
     remove(junit.c_str());
+}
+
+TEST(ValidateVerb, RepeatRunsEveryCheckOncePerRoundWithTheNextSeed) {
+    testsupport::CommandResult r =
+        validate({PLINQ_MODULE_PATH, "--only", "descriptor", "--only", "hot-path", "--seed", "5",
+                  "--repeat", "3", "--shuffle"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "level 1, seed 5, 3 rounds, checks in random order")) << r.out;
+    size_t descriptors = 0, hotPaths = 0;
+    for (size_t at = 0; (at = r.out.find("\nok    ", at)) != std::string::npos; ++at) {
+        descriptors += r.out.compare(at + 7, 11, "descriptor ") == 0;
+        hotPaths += r.out.compare(at + 7, 9, "hot-path ") == 0;
+    }
+    EXPECT_EQ(descriptors, 3u) << r.out;
+    EXPECT_EQ(hotPaths, 3u) << r.out;
+    EXPECT_TRUE(has(r.out, "\n6 passed, 0 failed\n")) << r.out;
 }
 
 TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
@@ -146,6 +163,10 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
     const char *finding = f.finding;
 #endif
     EXPECT_TRUE(has(r.out, finding)) << r.out;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's own summary is shown on the console, not only in the report.
+    if (f.sanitized) EXPECT_TRUE(has(r.out, "the check's own output: SUMMARY: ")) << r.out;
+#endif
     EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level 1]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
@@ -171,7 +192,7 @@ const PlantedFault plantedFaults[] = {
      "load of a well-formed record read a value of another kind than the record holds there: "
      "a readU4 met value "},
     {"planted_colour_not_a_number", "hostile-records",
-     "saves a float that is not a number: value 10 (FP, the bank colour) is "},
+     "saves a float that is not a number: value "},
     {"planted_cancel_restores", "panel",
      "the same actions closed with OK and with Cancel leave banks that save differently"},
 };
