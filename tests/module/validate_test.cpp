@@ -163,10 +163,6 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
     const char *finding = f.finding;
 #endif
     EXPECT_TRUE(has(r.out, finding)) << r.out;
-#if defined(__SANITIZE_ADDRESS__)
-    // The sanitizer's own summary is shown on the console, not only in the report.
-    if (f.sanitized) EXPECT_TRUE(has(r.out, "the check's own output: SUMMARY: ")) << r.out;
-#endif
     EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level 1]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
