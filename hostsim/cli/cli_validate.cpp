@@ -1,5 +1,6 @@
 // hostsim validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]
-//                        [--scenes DIR] [--timeout SECONDS] [--list]
+//                        [--scenes DIR] [--timeout SECONDS] [--repeat N] [--shuffle]
+//                        [--list]
 //
 // Puts a module file through everything a host may do to it, each check in
 // its own forked process with a time limit, and prints one line per check
@@ -13,6 +14,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,22 @@ namespace {
 using validate::CheckInfo;
 using validate::CheckOutcome;
 using validate::RunOptions;
+
+// The line of a failed child's own output worth showing beside the
+// finding: a sanitizer's summary, else the first line that is not empty.
+std::string telltaleLine(const std::string &output) {
+    std::string first;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line.compare(0, 8, "SUMMARY:") == 0) return line;
+        if (first.empty() && line.find_first_not_of(" \t\r=") != std::string::npos) first = line;
+        start = end + 1;
+    }
+    return first.size() > 300 ? first.substr(0, 300) + "..." : first;
+}
 
 int usageError(const std::string &message) {
     fprintf(stderr, "hostsim validate: %s\n", message.c_str());
@@ -88,12 +107,16 @@ int cliValidate(const Args &args) {
     std::string junitPath;
     double timeLimit = 0;
     bool list = false;
+    bool shuffle = false;
+    unsigned long long repeat = 1;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         if (a == "--list") {
             list = true;
+        } else if (a == "--shuffle") {
+            shuffle = true;
         } else if (a == "--level" || a == "--seed" || a == "--only" || a == "--junit" ||
-                   a == "--scenes" || a == "--timeout") {
+                   a == "--scenes" || a == "--timeout" || a == "--repeat") {
             if (i + 1 >= args.size()) return usageError(a + " needs a value");
             const std::string &v = args[++i];
             unsigned long long n = 0;
@@ -109,6 +132,9 @@ int cliValidate(const Args &args) {
                 if (!parseNumber(v, &n) || n < 1)
                     return usageError("--timeout takes whole seconds, not \"" + v + "\"");
                 timeLimit = static_cast<double>(n);
+            } else if (a == "--repeat") {
+                if (!parseNumber(v, &repeat) || repeat < 1 || repeat > 100000)
+                    return usageError("--repeat takes 1 to 100000, not \"" + v + "\"");
             } else if (a == "--only") {
                 only.push_back(v);
             } else if (a == "--junit") {
@@ -160,11 +186,29 @@ int cliValidate(const Args &args) {
                 "hostsim validate: the allocation functions are not this program's own; "
                 "allocation counts and failures will not be seen\n");
 
-    printf("hostsim validate %s: level %d, seed %" PRIu64 "\n", options.modulePath.c_str(),
-           options.level, options.seed);
+    printf("hostsim validate %s: level %d, seed %" PRIu64 "%s%s\n", options.modulePath.c_str(),
+           options.level, options.seed,
+           repeat > 1 ? (", " + std::to_string(repeat) + " rounds").c_str() : "",
+           shuffle ? ", checks in random order" : "");
     int passed = 0, failed = 0;
     std::vector<validate::JUnitCase> cases;
-    for (const CheckInfo *c : chosen) {
+    const uint64_t firstSeed = options.seed;
+    // Round r runs with the seed firstSeed + r; --shuffle orders each
+    // round's checks from that seed, so a replay of the round's seed
+    // repeats the order too.
+    std::vector<std::pair<const CheckInfo *, uint64_t>> runs;
+    for (unsigned long long r = 0; r < repeat; ++r) {
+        std::vector<const CheckInfo *> order = chosen;
+        const uint64_t seed = firstSeed + r;
+        if (shuffle) {
+            std::mt19937_64 rng(seed);
+            std::shuffle(order.begin(), order.end(), rng);
+        }
+        for (const CheckInfo *c : order) runs.push_back({c, seed});
+    }
+    for (const auto &run : runs) {
+        const CheckInfo *c = run.first;
+        options.seed = run.second;
         CheckOutcome outcome = validate::runCheck(*c, options, timeLimit);
         char time[32];
         snprintf(time, sizeof time, "%.2f s", outcome.seconds);
@@ -180,12 +224,15 @@ int cliValidate(const Args &args) {
                 ++failed;
                 printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
                        c->name, time, outcome.reason.c_str(), c->name, options.seed, options.level);
+                if (!telltaleLine(outcome.output).empty())
+                    printf("      the check's own output: %s\n", telltaleLine(outcome.output).c_str());
                 break;
         }
         fflush(stdout);
         cases.push_back({c->name, outcome});
     }
     printf("%d passed, %d failed\n", passed, failed);
+    options.seed = firstSeed;
     if (junit) {
         validate::writeJUnit(junit, options.modulePath, options, cases);
         fclose(junit);

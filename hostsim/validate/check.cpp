@@ -35,6 +35,10 @@ const char *countName(Count count) {
             return "draws";
         case COUNT_ACTIONS:
             return "panel actions";
+        case COUNT_PRESSES:
+            return "presses";
+        case COUNT_HANDLE_STEPS:
+            return "handle steps";
         case COUNT_KINDS:
             break;
     }
@@ -92,6 +96,12 @@ const std::vector<CheckInfo> &allChecks() {
          checkDrawing},
         {"panel", "a seeded random user on the editing panel, out-of-range values included",
          checkPanel},
+        {"interaction",
+         "seeded presses on every gizmo handle against a model of keys, arrows, move, resize and "
+         "collapse",
+         checkInteraction},
+        {"hot-path", "time changes on banks whose sliders are all bound allocate nothing",
+         checkHotPath},
     };
     return checks;
 }

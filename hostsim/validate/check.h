@@ -26,6 +26,8 @@ enum Count {
     COUNT_STEPS,
     COUNT_DRAWS,
     COUNT_ACTIONS,
+    COUNT_PRESSES,
+    COUNT_HANDLE_STEPS,
     COUNT_KINDS
 };
 
@@ -103,6 +105,8 @@ void checkAllocationFailure(CheckContext &ctx);
 void checkEventStorms(CheckContext &ctx);
 void checkDrawing(CheckContext &ctx);
 void checkPanel(CheckContext &ctx);
+void checkInteraction(CheckContext &ctx);
+void checkHotPath(CheckContext &ctx);
 
 }  // namespace validate
 }  // namespace hostsim

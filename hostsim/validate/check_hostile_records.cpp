@@ -62,14 +62,23 @@ public:
         base_ = recordOf(randomBank(ctx_, mh_.scene(), channels_, full));
         megabyte_ = randomText(ctx_, MEGABYTE);
         base_.server = mh_.server();
+        // The same kind of bank as a version-1 record, made here: no
+        // stored items, so every read after the first names lands elsewhere.
+        BankShape some;
+        some.sliders = 1 + ctx_.pick(64);
+        baseOne_ = versionOneRecordOf(randomBank(ctx_, mh_.scene(), channels_, some));
+        baseOne_.server = mh_.server();
         mh_.scene().setTime(0.5);
 
-        for (size_t k = 0; k <= base_.values.size(); ++k) {
-            InstanceRecord cut{base_.server, {}, {}};
-            cut.values.assign(base_.values.begin(), base_.values.begin() + static_cast<long>(k));
-            if (!tryRecord(cut,
-                           "the full record cut to its first " + std::to_string(k) + " values"))
-                return;
+        for (const InstanceRecord *base : {&base_, &baseOne_}) {
+            const std::string name = base == &base_ ? "the full record" : "the version-1 record";
+            if (!tryRecord(*base, name)) return;
+            for (size_t k = 0; k < base->values.size(); ++k) {
+                InstanceRecord cut{base->server, {}, {}};
+                cut.values.assign(base->values.begin(), base->values.begin() + static_cast<long>(k));
+                if (!tryRecord(cut, name + " cut to its first " + std::to_string(k) + " values"))
+                    return;
+            }
         }
         const long megabytes = ctx_.scaled(3);
         for (long m = 0; m < megabytes; ++m)
@@ -100,7 +109,8 @@ private:
     }
 
     InstanceRecord mutated(std::string *how) {
-        InstanceRecord r = base_;
+        InstanceRecord r = ctx_.chance(25) ? baseOne_ : base_;
+        if (r.values[0].asI4() == 1) *how += "version-1 record: ";
         std::vector<RecordValue> &v = r.values;
         const int n = 1 + ctx_.pick(3);
         for (int m = 0; m < n && !v.empty(); ++m) {
@@ -163,7 +173,8 @@ private:
                 }
             }
         }
-        if (how->size() >= 2) how->resize(how->size() - 2);
+        if (how->size() >= 2 && how->substr(how->size() - 2) == "; ")
+            how->resize(how->size() - 2);
         return r;
     }
 
@@ -208,6 +219,9 @@ private:
         if (v[2].asI4() < 0 || v[2].asI4() > expect::MAX_SLIDERS)
             return ctx_.fail("the bank of " + what + " saves the slider count " +
                              std::to_string(v[2].asI4()));
+        const std::string bad = firstNonFiniteFloat(v);
+        if (!bad.empty())
+            return ctx_.fail("the bank of " + what + " saves a float that is not a number: " + bad);
         for (size_t i = 2; i < v.size(); ++i)
             if (v[i].kind == ValueKind::Str && v[i].text.size() > expect::MAX_PATH_NAME)
                 return ctx_.fail("the bank of " + what + " saves a text of " +
@@ -220,6 +234,7 @@ private:
     ModuleHost mh_;
     std::vector<HostChannel> channels_;
     InstanceRecord base_;
+    InstanceRecord baseOne_;
     std::string megabyte_;  // one string of a megabyte, put wherever a mutation wants one
 };
 

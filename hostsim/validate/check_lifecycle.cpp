@@ -232,8 +232,12 @@ private:
         const int steps = 4 + ctx_.pick(12);
         for (int step = 0; step < steps; ++step) {
             const int op = banks.empty() ? 0 : ctx_.pick(10);
-            ctx_.phase("sequence " + std::to_string(index) + ", step " + std::to_string(step) +
-                       ", operation " + std::to_string(op));
+            static const char *const opNames[] = {
+                "create",        "copy",   "save and load", "load a random record",
+                "destroy",       "a time change", "a scene happening", "descln", "save", "save"};
+            const std::string where =
+                "sequence " + std::to_string(index) + ", step " + std::to_string(step) + ", ";
+            ctx_.phase(where + opNames[op]);
             void *bank =
                 banks.empty()
                     ? nullptr
@@ -248,6 +252,7 @@ private:
                 case 1: {  // copy onto any bank, itself included
                     void *from =
                         banks[static_cast<size_t>(ctx_.pick(static_cast<int>(banks.size())))];
+                    ctx_.phase(where + (from == bank ? "copy onto itself" : "copy onto another bank"));
                     mh_.instances().copy(bank, from);
                     break;
                 }
@@ -255,6 +260,8 @@ private:
                     const InstanceRecord saved = mh_.save(bank);
                     void *into =
                         banks[static_cast<size_t>(ctx_.pick(static_cast<int>(banks.size())))];
+                    ctx_.phase(where + (into == bank ? "save and load into itself"
+                                                     : "save and load into another bank"));
                     if (!mh_.load(into, saved)) return false;
                     break;
                 }

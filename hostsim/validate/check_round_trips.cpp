@@ -19,6 +19,7 @@
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
+#include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {
@@ -51,6 +52,8 @@ public:
         if (!banks(&doc)) return;
         for (SceneEncoding encoding : {SceneEncoding::Text, SceneEncoding::Binary})
             if (!encoded(doc, encoding)) return;
+        for (int odd = 0; odd < ODD_SCENES; ++odd)
+            if (!oddScene(odd)) return;
         if (!ctx_.options().scenesDir.empty()) otherBuild(ctx_.options().scenesDir);
     }
 
@@ -61,6 +64,7 @@ private:
         ModuleHost mh(ctx_);
         ctx_.phase("opening the module");
         if (!mh.open()) return false;
+        mh.setWellFormedRecords(true);
         SceneShape shape;
         shape.longNames = true;
         const std::vector<HostChannel> channels = buildRandomScene(ctx_, mh.scene(), shape);
@@ -71,14 +75,33 @@ private:
             full.sliders = 64;
             full.fullTexts = true;
             full.unboundPercent = static_cast<int>(r % 3) * 10;
-            InstanceRecord given = recordOf(randomBank(ctx_, mh.scene(), channels, full));
+            const BankRecordDesc desc = randomBank(ctx_, mh.scene(), channels, full);
+            // Every fourth round a version-1 record of the bank, made here:
+            // it stores no items, so the bank saves the owners its
+            // channels have (what the model of its bindings says).
+            const bool versionOne = r % 4 == 3;
+            InstanceRecord given = versionOne ? versionOneRecordOf(desc) : recordOf(desc);
             given.server = mh.server();
+            std::vector<RecordValue> expected = given.values;
+            if (versionOne) {
+                BankRecordDesc read;
+                readBankRecord(given, &read);
+                BindingModel model(mh.scene());
+                model.load(read);
+                expected = model.saved();
+            }
+            kept_.push_back(given);
             void *first = mh.createLoaded(given);
             if (!first) return false;
             const InstanceRecord once = mh.save(first);
-            std::string d = firstDifference(given.values, once.values);
+            std::string d = firstNonFiniteFloat(once.values);
             if (!d.empty())
-                return ctx_.fail("a loaded bank saves other values than it was given: " + d);
+                return ctx_.fail("a loaded bank saves a float that is not a number: " + d);
+            d = firstDifference(expected, once.values);
+            if (!d.empty())
+                return ctx_.fail(std::string(versionOne ? "a loaded version-1 record"
+                                                        : "a loaded bank") +
+                                 " saves other values than it was given: " + d);
             void *second = mh.createLoaded(once);
             if (!second) return false;
             const InstanceRecord twice = mh.save(second);
@@ -200,7 +223,68 @@ private:
         return mh.finish();
     }
 
+    // Scenes the random world never makes, where a bank finds nothing (or
+    // nothing by name) and every table the module builds over the scene
+    // is empty or odd.
+    static constexpr int ODD_SCENES = 3;
+    static const char *oddSceneName(int odd) {
+        static const char *const names[] = {"a scene with no items", "a scene with no named groups",
+                                            "a scene of only lights and cameras"};
+        return names[odd];
+    }
+    static void buildOddScene(Scene &scene, int odd) {
+        scene.holdItemEvents();
+        if (odd == 1) {
+            HostChanGroup unnamed = scene.addGroup(nullptr, "");
+            scene.addChannel(unnamed, "Position.X");
+            scene.addChannel(scene.addGroup(unnamed, ""), "Smile");
+            scene.addChannel(scene.addGroup(nullptr, ""), "");
+        } else if (odd == 2) {
+            scene.addStandardChannels(scene.addLight("Lamp"));
+            scene.addStandardChannels(scene.addCamera("Cam"));
+            scene.addStandardChannels(scene.addLight("Face"));
+        }
+        scene.releaseItemEvents();
+    }
+
+    // Every record the rounds loaded, loaded again into an odd scene: each
+    // bank saves what the model of its bindings says there, and nothing is
+    // left behind when the host shuts down.
+    bool oddScene(int odd) {
+        const std::string where = oddSceneName(odd);
+        ctx_.phase("loading the round trips' records into " + where);
+        ModuleHost mh(ctx_);
+        if (!mh.open()) return false;
+        mh.setWellFormedRecords(true);
+        // The records name items of the scene they were saved in; here
+        // those items are missing, and asking the host about one is
+        // answered with none. That is the binding rules' to judge (the
+        // event storms), not a leak or a wrong record.
+        mh.tolerateMisuse("LW Item Info", " is not live");
+        buildOddScene(mh.scene(), odd);
+        for (size_t k = 0; k < kept_.size(); ++k) {
+            BankRecordDesc desc;
+            readBankRecord(kept_[k], &desc);
+            BindingModel model(mh.scene());
+            model.load(desc);
+            void *bank = mh.createLoaded(kept_[k]);
+            if (!bank) return false;
+            mh.scene().setTime(0.25 * static_cast<double>(k));
+            model.rebind();
+            const InstanceRecord saved = mh.save(bank);
+            const std::string d = firstDifference(model.saved(), saved.values);
+            if (!d.empty())
+                return ctx_.fail("record " + std::to_string(k) + " loaded into " + where +
+                                 " saves other values than its model: " + d);
+            if (!mh.noMisuse("loading into " + where)) return false;
+            ctx_.add(COUNT_ROUND_TRIPS);
+            if (k % 2 && !mh.destroy(bank)) return false;
+        }
+        return mh.finish();
+    }
+
     CheckContext &ctx_;
+    std::vector<InstanceRecord> kept_;  // the records the rounds loaded
 };
 
 }  // namespace

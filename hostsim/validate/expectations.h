@@ -122,6 +122,12 @@ constexpr bool ONE_SLIDER_PER_CHANNEL = true;
 constexpr bool LOAD_ALLOCATES_ONE_BLOCK_PER_NAME = true;
 constexpr bool SCENE_TABLES_CHANGE_NO_RESULT = true;
 
+// ----------------------------------------------------------------- panel
+
+// What the options callback answers when the panel is closed without
+// confirming (a confirmed close answers no text). Both keep every edit.
+constexpr const char *PANEL_CANCEL_TEXT = "Yow!";
+
 }  // namespace expect
 }  // namespace validate
 }  // namespace hostsim

@@ -16,18 +16,22 @@ struct WatchedReader {
     LoadState state{};
     long pastEnd = 0;
 
-    explicit WatchedReader(const InstanceRecord &record) : reader(record) {
+    explicit WatchedReader(const InstanceRecord &record) : reader(record), record(record) {
         state.readData = this;
         state.readI4 = [](void *d, int32_t *v, int n) {
+            self(d).before("I4");
             return self(d).note(self(d).inner().readI4(self(d).inner().readData, v, n));
         };
         state.readI2 = [](void *d, int16_t *v, int n) {
+            self(d).before("I2");
             return self(d).note(self(d).inner().readI2(self(d).inner().readData, v, n));
         };
         state.readU4 = [](void *d, uint32_t *v, int n) {
+            self(d).before("U4");
             return self(d).note(self(d).inner().readU4(self(d).inner().readData, v, n));
         };
         state.readFP = [](void *d, float *v, int n) {
+            self(d).before("FP");
             return self(d).note(self(d).inner().readFP(self(d).inner().readData, v, n));
         };
         state.readStr = [](void *d, char *buf, int maxLen) {
@@ -37,12 +41,26 @@ struct WatchedReader {
     static WatchedReader &self(void *d) { return *static_cast<WatchedReader *>(d); }
     const LoadState &inner() const { return *reader.state(); }
 
+    // Called before a numeric read: where it starts and what it asks for.
+    void before(const char *kind) {
+        at = reader.position();
+        asked = kind;
+    }
     // Called after each read with its result: a read that found the record
-    // already used up counts as a read past its end.
+    // already used up counts as a read past its end; the first numeric read
+    // that found a value of another kind is remembered.
     int note(int result) {
         if (reader.atEnd() && result <= 0) ++pastEnd;
+        if (asked && result <= 0 && !reader.atEnd() && otherKind.empty())
+            otherKind = std::string("a read") + asked + " met value " + std::to_string(at) +
+                        " (" + valueKindName(record.values[at].kind) + ")";
+        asked = nullptr;
         return result;
     }
+    const InstanceRecord &record;
+    size_t at = 0;
+    const char *asked = nullptr;
+    std::string otherKind;  // "" while every numeric read found its kind
 };
 
 std::string blocksText(long blocks) {
@@ -99,6 +117,9 @@ bool ModuleHost::load(void *bank, const InstanceRecord &record) {
         return ctx_.fail("load went on reading after the record's " +
                          std::to_string(record.values.size()) + " values had all been read: " +
                          std::to_string(watched.pastEnd) + " reads past the end");
+    if (wellFormedRecords_ && !watched.otherKind.empty())
+        return ctx_.fail("load of a well-formed record read a value of another kind than the "
+                         "record holds there: " + watched.otherKind);
     return true;
 }
 
@@ -166,11 +187,21 @@ const InterfaceRecord *ModuleHost::interface(void *bank) {
 
 bool ModuleHost::noMisuse(const std::string &when) {
     const std::vector<std::string> &log = host_.misuseLog();
-    // A finding made before (say while destroying a bank) ends the step too.
-    if (log.size() <= misuseSeen_) return !ctx_.failed();
-    const std::string first = log[misuseSeen_];
-    const size_t more = log.size() - misuseSeen_ - 1;
+    auto tolerated = [&](const std::string &entry) {
+        for (const auto &t : tolerated_)
+            if (entry.compare(0, t.first.size(), t.first) == 0 &&
+                entry.find(t.second) != std::string::npos)
+                return true;
+        return false;
+    };
+    std::vector<std::string> found;
+    for (size_t i = misuseSeen_; i < log.size(); ++i)
+        if (!tolerated(log[i])) found.push_back(log[i]);
     misuseSeen_ = log.size();
+    // A finding made before (say while destroying a bank) ends the step too.
+    if (found.empty()) return !ctx_.failed();
+    const std::string first = found.front();
+    const size_t more = found.size() - 1;
     return ctx_.fail("the host recorded misuse " + when + ": " + first +
                      (more ? " (and " + std::to_string(more) + " more)" : ""));
 }

@@ -51,6 +51,10 @@ public:
     // that watches the reads. False with a finding when the load returned
     // an error text or kept reading past the record's end.
     bool load(void *bank, const InstanceRecord &record);
+    // From now on the records loaded follow the layout: a numeric read that
+    // meets a value of another kind is then a finding (the module reads a
+    // field the record does not have).
+    void setWellFormedRecords(bool on) { wellFormedRecords_ = on; }
     // create, then load.
     void *createLoaded(const InstanceRecord &record);
     // The handler's `save`: what the bank writes. A save that returns an
@@ -69,6 +73,11 @@ public:
     // A finding for the misuse the host recorded since the last call. Like
     // noLeak, false also when the check has a finding already.
     bool noMisuse(const std::string &when);
+    // From now on misuse entries that begin with `service` and contain
+    // `containing` are passed over by noMisuse (and by finish).
+    void tolerateMisuse(const std::string &service, const std::string &containing) {
+        tolerated_.push_back({service, containing});
+    }
     // Blocks the module holds beyond those it held after its activation.
     long blocksHeld() const;
     // A finding when the module holds blocks beyond its activation's.
@@ -86,6 +95,8 @@ private:
     std::string server_;
     size_t misuseSeen_ = 0;
     long baselineBlocks_ = 0;
+    bool wellFormedRecords_ = false;
+    std::vector<std::pair<std::string, std::string>> tolerated_;
     std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
     std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
 };

@@ -58,7 +58,20 @@ inline InstanceRecord recordOf(const BankRecordDesc &desc) {
     return bankRecord(desc);
 }
 
-// "value 17 (Str): expected ..., saved ..." for the first difference of two
+// The same bank as a version-1 record: version 1, and no stored item
+// after each slider's names (its owner is found from the channel).
+InstanceRecord versionOneRecordOf(const BankRecordDesc &desc);
+
+// "value 5 (the width) is NaN (bits ...)" for the first float of `values` that is not a
+// finite number, or "" when every float is.
+std::string firstNonFiniteFloat(const std::vector<RecordValue> &values);
+
+// What value `at` of a bank record laid out as `values` holds: "the width",
+// "slider 2's range minimum", "slider 0's path name 3", ...
+std::string recordFieldName(const std::vector<RecordValue> &values, size_t at);
+
+// "value 17 (slider 0's label): expected Str ..., saved Str ..." for the
+// first difference of two
 // value lists, or "" when they are equal.
 std::string firstDifference(const std::vector<RecordValue> &expected,
                             const std::vector<RecordValue> &saved);

@@ -31,7 +31,8 @@ TEST(ValidateVerb, ListsEveryCheckInOrder) {
     testsupport::CommandResult r = validate({"--list"});
     ASSERT_EQ(r.status, 0) << r.err;
     const char *checks[] = {"descriptor",         "lifecycle",    "round-trip", "hostile-records",
-                            "allocation-failure", "event-storms", "drawing",    "panel"};
+                            "allocation-failure", "event-storms", "drawing",    "panel",
+                            "interaction",        "hot-path"};
     size_t at = 0;
     for (const char *c : checks) {
         const size_t found = r.out.find(std::string(c) + " ", at);
@@ -69,6 +70,7 @@ const BadArguments badArguments[] = {
     {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed takes a number"},
     {"UnknownCheck", {"MODULE", "--only", "everything"}, "no check named \"everything\""},
     {"OptionWithoutValue", {"MODULE", "--only"}, "--only needs a value"},
+    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat takes 1 to 100000"},
     {"UnknownOption", {"MODULE", "--fast"}, "unexpected argument \"--fast\""},
     {"JUnitNotWritable", {"MODULE", "--junit", "/nonexistent/dir/report.xml"}, "cannot write"},
     {"ScenesNotADirectory", {"MODULE", "--scenes", PLINQ_MODULE_PATH}, "is not a directory"},
@@ -104,6 +106,22 @@ TEST(ValidateVerb, PassingChecksPrintOkLinesASummaryAndAJUnitReport) {
     EXPECT_TRUE(has(xml, "<property name=\"seed\" value=\"7\"/>")) << xml;
     EXPECT_FALSE(has(xml, "<failure")) << xml;
     remove(junit.c_str());
+}
+
+TEST(ValidateVerb, RepeatRunsEveryCheckOncePerRoundWithTheNextSeed) {
+    testsupport::CommandResult r =
+        validate({PLINQ_MODULE_PATH, "--only", "descriptor", "--only", "hot-path", "--seed", "5",
+                  "--repeat", "3", "--shuffle"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "level 1, seed 5, 3 rounds, checks in random order")) << r.out;
+    size_t descriptors = 0, hotPaths = 0;
+    for (size_t at = 0; (at = r.out.find("\nok    ", at)) != std::string::npos; ++at) {
+        descriptors += r.out.compare(at + 7, 11, "descriptor ") == 0;
+        hotPaths += r.out.compare(at + 7, 9, "hot-path ") == 0;
+    }
+    EXPECT_EQ(descriptors, 3u) << r.out;
+    EXPECT_EQ(hotPaths, 3u) << r.out;
+    EXPECT_TRUE(has(r.out, "\n6 passed, 0 failed\n")) << r.out;
 }
 
 TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
@@ -163,6 +181,16 @@ const PlantedFault plantedFaults[] = {
      "stopped by the sanitizer (while create, failing only allocation 1): "},
     {"planted_draw_allocation", "drawing", "made 1 allocation call(s)"},
     {"planted_round_trip", "round-trip", "a loaded bank saves other values than it was given"},
+    {"planted_knob_late", "interaction", "'s channel holds the key ("},
+    {"planted_time_change_scratch", "hot-path",
+     " bank(s) whose sliders are all bound made 1 allocation call(s)"},
+    {"planted_item_in_version_one", "round-trip",
+     "load of a well-formed record read a value of another kind than the record holds there: "
+     "a readU4 met value "},
+    {"planted_colour_not_a_number", "hostile-records",
+     "saves a float that is not a number: value "},
+    {"planted_cancel_restores", "panel",
+     "the same actions closed with OK and with Cancel leave banks that save differently"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
