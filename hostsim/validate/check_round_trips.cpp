@@ -257,10 +257,9 @@ private:
         if (!mh.open()) return false;
         mh.setWellFormedRecords(true);
         // The records name items of the scene they were saved in; here
-        // those items are missing, and asking the host about one is
-        // answered with none. That is the binding rules' to judge (the
-        // event storms), not a leak or a wrong record.
-        mh.tolerateMisuse("LW Item Info", " is not live");
+        // those items are missing. A stored owner is looked for among the
+        // scene's items, never asked about: a question about a missing
+        // item is misuse like any other.
         buildOddScene(mh.scene(), odd);
         for (size_t k = 0; k < kept_.size(); ++k) {
             BankRecordDesc desc;

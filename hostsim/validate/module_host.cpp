@@ -187,21 +187,11 @@ const InterfaceRecord *ModuleHost::interface(void *bank) {
 
 bool ModuleHost::noMisuse(const std::string &when) {
     const std::vector<std::string> &log = host_.misuseLog();
-    auto tolerated = [&](const std::string &entry) {
-        for (const auto &t : tolerated_)
-            if (entry.compare(0, t.first.size(), t.first) == 0 &&
-                entry.find(t.second) != std::string::npos)
-                return true;
-        return false;
-    };
-    std::vector<std::string> found;
-    for (size_t i = misuseSeen_; i < log.size(); ++i)
-        if (!tolerated(log[i])) found.push_back(log[i]);
-    misuseSeen_ = log.size();
     // A finding made before (say while destroying a bank) ends the step too.
-    if (found.empty()) return !ctx_.failed();
-    const std::string first = found.front();
-    const size_t more = found.size() - 1;
+    if (log.size() <= misuseSeen_) return !ctx_.failed();
+    const std::string first = log[misuseSeen_];
+    const size_t more = log.size() - misuseSeen_ - 1;
+    misuseSeen_ = log.size();
     return ctx_.fail("the host recorded misuse " + when + ": " + first +
                      (more ? " (and " + std::to_string(more) + " more)" : ""));
 }

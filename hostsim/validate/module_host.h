@@ -73,11 +73,6 @@ public:
     // A finding for the misuse the host recorded since the last call. Like
     // noLeak, false also when the check has a finding already.
     bool noMisuse(const std::string &when);
-    // From now on misuse entries that begin with `service` and contain
-    // `containing` are passed over by noMisuse (and by finish).
-    void tolerateMisuse(const std::string &service, const std::string &containing) {
-        tolerated_.push_back({service, containing});
-    }
     // Blocks the module holds beyond those it held after its activation.
     long blocksHeld() const;
     // A finding when the module holds blocks beyond its activation's.
@@ -96,7 +91,6 @@ private:
     size_t misuseSeen_ = 0;
     long baselineBlocks_ = 0;
     bool wellFormedRecords_ = false;
-    std::vector<std::pair<std::string, std::string>> tolerated_;
     std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
     std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
 };
