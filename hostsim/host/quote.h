@@ -14,6 +14,10 @@ inline std::string quoted(const std::string &text) {
     return quoted(text.c_str());
 }
 
+// A handle or address as glibc's "%p" writes it ("0x1f", "(nil)"), spelled
+// out so that every C runtime writes the same report.
+std::string pointerText(const void *p);
+
 }  // namespace hostsim
 
 #endif
