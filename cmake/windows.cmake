@@ -21,9 +21,10 @@ endforeach()
 add_subdirectory(${PLINQ_FREETYPE_SOURCE} ${CMAKE_BINARY_DIR}/freetype EXCLUDE_FROM_ALL)
 target_compile_options(freetype PRIVATE -w)  # not our code to tidy
 
-# Every stream of the Windows programs is binary: MinGW's binmode.o sets
-# the C runtime's default file mode before main, so reports and text scene
-# files end their lines with "\n" alone, as on Linux.
+# Every file the Windows programs open is binary: MinGW's binmode.o sets
+# the C runtime's default file mode before main, so text scene files end
+# their lines with "\n" alone, as on Linux (the standard streams: see
+# hostsim/cli/binary_streams_windows.cpp).
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=binmode.o
   OUTPUT_VARIABLE PLINQ_BINMODE_OBJECT OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT EXISTS ${PLINQ_BINMODE_OBJECT})
@@ -41,7 +42,7 @@ list(REMOVE_ITEM HOSTSIM_SOURCES
   ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_view.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_validate.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/picture/png_writer.cpp)
-list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/cli_linux_only_windows\\.cpp$")
+list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_streams)_windows\\.cpp$")
 add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})
 target_include_directories(hostsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hostsim_lib PUBLIC freetype)
@@ -49,7 +50,8 @@ set(PLINQ_WINDOWS_FONT "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE
     "The font file of the Windows hostsim (Z: is Wine's drive for the Unix root)")
 target_compile_definitions(hostsim_lib PUBLIC HOSTSIM_FONT="${PLINQ_WINDOWS_FONT}")
 
-add_executable(hostsim hostsim/cli/main.cpp hostsim/cli/cli_linux_only_windows.cpp)
+add_executable(hostsim hostsim/cli/main.cpp hostsim/cli/cli_linux_only_windows.cpp
+  hostsim/cli/binary_streams_windows.cpp)
 target_link_libraries(hostsim PRIVATE hostsim_lib ${PLINQ_BINMODE_OBJECT})
 target_link_options(hostsim PRIVATE -static)
 set_target_properties(hostsim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -16,6 +16,7 @@
 #include "host/service_names.h"
 #include "hostsim/cli/cli.h"
 #include "hostsim/host/host.h"
+#include "hostsim/host/quote.h"
 #include "hostsim/user/scene_session.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -62,7 +63,8 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         printf("\n");
         printf("    %s, owner %s\n", s.channel ? "bound" : "unbound",
                itemText(scene, s.channelItem).c_str());
-        printf("    range %g to %g, value at %g: %g\n", s.rangeMin, s.rangeMax, time, s.value);
+        printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin).c_str(),
+               numberText(s.rangeMax).c_str(), time, numberText(s.value).c_str());
     }
 }
 

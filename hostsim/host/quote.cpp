@@ -1,3 +1,4 @@
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -25,6 +26,12 @@ std::string pointerText(const void *p) {
     char buf[32];
     snprintf(buf, sizeof buf, "0x%llx",
              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return buf;
+}
+
+std::string numberText(double v) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g", isnan(v) ? fabs(v) : v);
     return buf;
 }
 
