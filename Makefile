@@ -13,10 +13,13 @@ deps:
 
 # One configure+build and one ctest rule per preset. (Written out with
 # define/eval: make ignores pattern rules for targets declared .PHONY.)
+# CI builds with warnings as errors, so a warning cannot land.
+WERROR := $(if $(CI),-DPLINQ_WERROR=ON,)
+
 define preset_rules
 .PHONY: build-$(1) test-$(1)
 build-$(1): deps
-	cmake --preset $(1) >/dev/null
+	cmake --preset $(1) $(WERROR) >/dev/null
 	cmake --build --preset $(1) -j $(JOBS)
 test-$(1): build-$(1)
 	ctest --preset $(1) -j $(JOBS)
@@ -25,7 +28,7 @@ $(foreach p,$(PRESETS),$(eval $(call preset_rules,$(p))))
 
 build: build-x64 build-x86
 
-# Builds the three presets and runs every suite in each.
+# Builds the five presets and runs every suite in each.
 test: $(addprefix test-,$(PRESETS))
 	@echo "make test: all suites passed in $(PRESETS)"
 
@@ -43,15 +46,15 @@ bench: build-x64
 # same for Windows, build/release-x64/plinq_sliders-VERSION-windows.zip
 # (scripts/pack-windows, which checks it too).
 dist: deps
-	cmake --preset release-x86 >/dev/null
+	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
-	cmake --preset release-x64 >/dev/null
+	cmake --preset release-x64 $(WERROR) >/dev/null
 	cmake --build --preset release-x64 -j $(JOBS)
 	cd build/release-x64 && cpack
 	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
-	cmake --preset win32 >/dev/null
+	cmake --preset win32 $(WERROR) >/dev/null
 	cmake --build --preset win32 -j $(JOBS) --target plinq_module
-	cmake --preset win64 >/dev/null
+	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
 	scripts/pack-windows build/release-x64
 

@@ -4,16 +4,8 @@
 
 namespace plinq {
 
-void updateTrackGeometry(SliderBank *bank) {
-    bank->trackX = bank->x + 20 + bank->labelWidth;
-    bank->trackLength = bank->width - 40 - bank->labelWidth - 90;
-    // The knob position divides by the track length, so it never reaches 0.
-    if (bank->trackLength <= 0) bank->trackLength = 0.1;
-}
-
 int usedSliders(const SliderBank *bank) {
-    int count = bank->sliderCount;
-    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
+    return heldSliderCount(bank->sliderCount);
 }
 
 int usedNames(const SliderEntry &slider) {

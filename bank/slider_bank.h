@@ -1,12 +1,13 @@
 // The slider bank: the master handler's instance record, shared by the
-// handler, the editing panel and the viewport gizmo, and its lifecycle.
+// handler, the editing panel and the viewport gizmo, and its pure
+// operations. What works on a bank as the host's instance (its lifecycle
+// and scene record) is in instance/bank_instance.h.
 #ifndef PLINQ_BANK_SLIDER_BANK_H
 #define PLINQ_BANK_SLIDER_BANK_H
 
 #include <stdint.h>
 
-#include "bank/host_services.h"
-#include "host/master_handler.h"
+#include "host/host_types.h"
 #include "host/panel_services.h"
 
 namespace plinq {
@@ -41,6 +42,8 @@ struct SliderEntry {
     HostItem channelItem;        // owner item; kept while unbound for path repair
     int32_t pathCount;           // names in path, 0..PATH_SLOTS
     bool incomplete;             // run-time: the path lost a name; never resolved, never saved
+    bool firstNameLost;          // run-time: of the names only the first, which the host gave
+                                 // empty, is lost; the owner's name can restore it
     char *path[PATH_SLOTS];      // owned copies: groups outside-in, then the channel
                                  // name; slot pathCount is null when < PATH_SLOTS
     double rangeMin;             // channel units at the track's left end
@@ -96,33 +99,20 @@ struct SliderBank {
     double viewH;            // viewport height at the last draw
 };
 
-// Sliders in use and names stored, held to the arrays: the counts may come
-// from a damaged scene record, and no loop goes past the arrays whatever
-// they say.
+// A slider count held to the array: the count may come from a damaged
+// scene record, and no loop goes past the array whatever it says.
+inline int heldSliderCount(int32_t count) {
+    return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
+}
+
+// Sliders in use and names stored, held to the arrays.
 int usedSliders(const SliderBank *bank);
 int usedNames(const SliderEntry &slider);
 
-// Track geometry from x, width and labelWidth (creation, load, every draw).
-void updateTrackGeometry(SliderBank *bank);
 
 // Copies `text` into a fixed array of `size` bytes, cut to size - 1 bytes
 // and always NUL-terminated; null copies as the empty text.
 void copyText(char *dst, int size, const char *text);
-
-// Withdraws every in-use slider's channel callback and frees its path names
-// (destroy, and copy and load before they refill the bank).
-void releaseSliders(SliderBank *bank);
-
-// ---- lifecycle: the master handler's instance and item functions
-SliderBank *create(void *priv, void *context, const char **error);
-void destroy(SliderBank *bank);
-const char *copy(SliderBank *to, const SliderBank *from);
-const char *descln(const SliderBank *bank);
-void changeID(SliderBank *bank, const HostItem *pairs);
-
-// ---- scene persistence
-const char *save(SliderBank *bank, const SaveState *state);
-const char *load(SliderBank *bank, const LoadState *state);
 
 }  // namespace plinq
 

@@ -29,6 +29,7 @@
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
+#include "runtime/host_services.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ struct Bench {
     Bench() {
         record.inst = &inst;
         record.item = &item;
-        if (plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &record, nullptr))
+        if (plinq::activateHandler(MASTER_HANDLER_VERSION, host.globalFunc(), &record, nullptr))
             fprintf(stderr, "handler activation failed\n");
         host.instances().setHandler(record);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());

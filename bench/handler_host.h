@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 #include "host/master_handler.h"
 #include "hostsim/host/host.h"
 #include "hostsim/world/instances.h"
@@ -18,7 +18,7 @@ struct HandlerHost {
     HandlerHost() {
         record.inst = &inst;
         record.item = &item;
-        if (plinq::activateHandler(4, host.globalFunc(), &record, nullptr) != 0)
+        if (plinq::activateHandler(MASTER_HANDLER_VERSION, host.globalFunc(), &record, nullptr) != 0)
             fprintf(stderr, "handler activation failed\n");
         host.instances().setHandler(record);
     }

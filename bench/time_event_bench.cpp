@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "bench/figures.h"
 #include "bench/handler_host.h"
@@ -38,6 +38,7 @@
 #include "module/activation.h"
 #include "tests/support/host_call_counter.h"
 #include "tests/support/path_by_path_pass.h"
+#include "runtime/host_services.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 
@@ -19,17 +20,6 @@ char listTextBuffer[TITLE_SIZE];
 
 const char *orEmpty(const char *text) {
     return text ? text : "";
-}
-
-// True when a slider of the bank other than `self` is bound to `channel`.
-// The per-channel callback is one per (channel, bank), so a second slider
-// on the same channel would never hear of the channel's end and keep a
-// dead handle; the rebind pass therefore leaves such a slider unbound.
-bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i)
-        if (i != self && bank->sliders[i].channel == channel) return true;
-    return false;
 }
 
 // "%s:%s" of the channel's innermost group and the channel; the host may
@@ -70,6 +60,13 @@ void letGoOfChannels(SliderBank *bank) {
 }
 
 }  // namespace
+
+bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
+    int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i)
+        if (i != self && bank->sliders[i].channel == channel) return true;
+    return false;
+}
 
 void installChannelCallback(SliderBank *bank, HostChannel channel) {
     const ChannelInfo *ci = hostServices.channelInfo;
@@ -128,28 +125,41 @@ void rebindSliders(SliderBank *bank, double time) {
     int count = usedSliders(bank);
     for (int i = 0; i < count; ++i) {
         SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) continue;     // bound sliders cost nothing here
-        if (slider.incomplete) continue;  // a path that lost a name never resolves
+        if (slider.channel) continue;  // bound sliders cost nothing here
+        // A path that lost a name never resolves; one that lost only its
+        // first name may still get its owner's name back below.
+        if (slider.incomplete && !slider.firstNameLost) continue;
 
-        HostChannel channel = scene.resolve(slider.path, usedNames(slider));
+        const int names = usedNames(slider);
+        bool ownerHere = false;
+        HostChannel channel = nullptr;
+        if (!slider.incomplete)
+            channel = scene.resolveFor(slider.path, names, slider.channelItem, &ownerHere);
+        else if (slider.channelItem)
+            ownerHere = scene.hasItem(slider.channelItem);
         if (channel && !heldByAnother(bank, i, channel)) {
             slider.channel = channel;
             installChannelCallback(bank, channel);
-            slider.channelItem = scene.owner(channel);
+            // A stored owner the scene still holds stays the owner; one it
+            // no longer holds is replaced by the channel's.
+            if (!ownerHere) slider.channelItem = scene.owner(channel);
             continue;
         }
 
         // The owner may have taken another name: its channels are then filed
-        // under the new name, which replaces the path's first name.
-        if (!slider.channelItem || usedNames(slider) < 1 || !slider.path[0]) continue;
+        // under the new name, which replaces the path's first name. Only an
+        // owner the scene holds has a name to give; an empty one is none.
+        if (!ownerHere || names < 1 || !slider.path[0]) continue;
         const char *name = ownerItemName(slider.channelItem);
-        if (!name || strcmp(name, slider.path[0]) == 0) continue;
+        if (!name || !name[0] || strcmp(name, slider.path[0]) == 0) continue;
         char *first = copyName(name);
         if (!first) continue;  // tried again at the next pass
         releaseMemory(slider.path[0]);
         slider.path[0] = first;
+        slider.incomplete = false;  // the only lost name is back
+        slider.firstNameLost = false;
 
-        channel = scene.resolve(slider.path, usedNames(slider));
+        channel = scene.resolveHeld(slider.path, names, slider.channelItem);
         if (!channel || heldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
         installChannelCallback(bank, channel);
@@ -174,8 +184,8 @@ int onChannelEvent(void *data, HostChannel channel, int code, void *) {
             slider.channel = nullptr;
         } else {
             freeChannelPath(slider.path, usedNames(slider));
-            slider.pathCount =
-                buildChannelPath(channel, slider.path, PATH_SLOTS, &slider.incomplete);
+            slider.pathCount = buildChannelPath(channel, slider.path, PATH_SLOTS,
+                                                &slider.incomplete, &slider.firstNameLost);
             refreshSliderLabel(bank, i);
         }
     }
@@ -216,20 +226,6 @@ void refreshSliderLabel(SliderBank *bank, int index) {
     SliderEntry &entry = bank->sliders[index];
     copyText(entry.label, LABEL_SIZE, sliderTitle(bank, index));
     raiseLabelWidth(bank, entry.label);
-}
-
-void raiseLabelWidth(SliderBank *bank, const char *text) {
-    if (!bank) return;
-    int width = panelTextWidth(text);
-    if (width > INT16_MAX) width = INT16_MAX;  // the field is 16 bits wide
-    if (width > bank->labelWidth) bank->labelWidth = static_cast<int16_t>(width);
-}
-
-void recomputeLabelWidth(SliderBank *bank) {
-    if (!bank) return;
-    bank->labelWidth = 0;
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i) raiseLabelWidth(bank, bank->sliders[i].label);
 }
 
 }  // namespace plinq

@@ -1,8 +1,9 @@
 // Binding upkeep: the handler's event function, the rebind pass, the
-// per-channel callback, slider titles and the widest-label width.
+// per-channel callback and slider titles.
 #ifndef PLINQ_BINDING_BINDING_UPKEEP_H
 #define PLINQ_BINDING_BINDING_UPKEEP_H
 
+#include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
 #include "host/channel_info.h"
 #include "host/master_handler.h"
@@ -18,12 +19,17 @@ const char *sliderTitle(const SliderBank *bank, int index);
 const char *sliderListText(const SliderBank *bank, int index);
 int sliderListCount(const SliderBank *bank);
 void refreshSliderLabel(SliderBank *bank, int index);
+// True when a slider of the bank other than `self` is bound to `channel`.
+// The host keeps one per-channel callback per (channel, bank), so a second
+// slider on a channel would never hear of the channel's end and keep a dead
+// handle: load, the rebind pass and the name repair leave such a slider
+// unbound. (While a bank loads, the slots after the one being read are
+// clear, so only earlier sliders can hold a channel.)
+bool heldByAnother(const SliderBank *bank, int self, HostChannel channel);
 // Installs / withdraws onChannelEvent for (channel, bank); nothing without a
 // channel or the channel service.
 void installChannelCallback(SliderBank *bank, HostChannel channel);
 void withdrawChannelCallback(SliderBank *bank, HostChannel channel);
-void raiseLabelWidth(SliderBank *bank, const char *text);
-void recomputeLabelWidth(SliderBank *bank);
 
 }  // namespace plinq
 

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "bank/allocation.h"
-#include "bank/host_services.h"
+#include "runtime/allocation.h"
+#include "runtime/host_services.h"
 #include "bank/slider_bank.h"
 #include "binding/item_walk.h"
 
@@ -63,8 +63,10 @@ int channelPathNames(HostChannel channel, const char **names, int capacity) {
     return n + 1;
 }
 
-int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete) {
+int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete,
+                     bool *firstNameLost) {
     bool lost = true;
+    bool onlyFirst = false;
     int stored = 0;
     if (slots && capacity > 0) {
         const char *names[PATH_SLOTS];
@@ -73,22 +75,30 @@ int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *inco
         // A chain deeper than the slots loses its innermost names, the
         // channel's own among them.
         lost = count < 0 || count > held;
-        for (int i = 0; i < count && i < held; ++i)
-            if (storeName(slots, stored, names[i])) lost = true;
+        bool lostBeyondFirst = lost;
+        for (int i = 0; i < count && i < held; ++i) {
+            const int before = stored;
+            if (!storeName(slots, stored, names[i])) continue;
+            lost = true;
+            // The first name stored as the empty text keeps its slot; a
+            // copy that failed does not, and shifts every later name.
+            if (i > 0 || stored == before) lostBeyondFirst = true;
+        }
+        onlyFirst = lost && !lostBeyondFirst && count >= 2;
         if (stored < capacity) slots[stored] = nullptr;
     }
     if (incomplete) *incomplete = lost;
+    if (firstNameLost) *firstNameLost = onlyFirst;
     return stored;
 }
 
-HostChannel resolveChannelPath(char *const *names, int count) {
-    // A path names at least one group and the channel.
-    if (!names || count < 2) return nullptr;
+HostChannel resolveBelow(HostChanGroup group, char *const *names, int count) {
     const ChannelInfo *ci = hostServices.channelInfo;
-    if (!ci || !ci->nextGroup || !ci->groupName || !ci->nextChannel || !ci->channelName)
+    if (!names || count < 1 || !ci || !ci->nextGroup || !ci->groupName || !ci->nextChannel ||
+        !ci->channelName)
         return nullptr;
 
-    HostChanGroup current = nullptr;  // the top level, below the outermost group
+    HostChanGroup current = group;
     for (int i = 0; i < count - 1; ++i) {
         const char *name = names[i];
         if (!name) return nullptr;  // a missing name matches nothing
@@ -112,6 +122,50 @@ HostChannel resolveChannelPath(char *const *names, int count) {
         if (name && strcmp(name, channelName) == 0) return c;
     }
     return nullptr;
+}
+
+HostChannel resolveChannelPath(char *const *names, int count) {
+    // A path names at least one group and the channel; it starts at the
+    // top level, below the outermost group.
+    if (!names || count < 2) return nullptr;
+    return resolveBelow(nullptr, names, count);
+}
+
+int ownerPathPrefix(HostItem owner, char *const *names, int count, HostChanGroup *group) {
+    const ItemInfo *items = hostServices.itemInfo;
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!owner || !names || count < 2 || !items || !items->chanGroup || !ci || !ci->groupParent ||
+        !ci->groupName)
+        return -1;
+    HostChanGroup own = items->chanGroup(owner);
+    if (!own) return -1;
+
+    // The owner's group and those above it, innermost first. A chain that
+    // the path cannot hold is not walked further.
+    HostChanGroup chain[PATH_SLOTS + 1];
+    int depth = 0;
+    for (HostChanGroup g = own; g; g = ci->groupParent(g)) {
+        if (depth == PATH_SLOTS + 1) return -1;
+        chain[depth++] = g;
+    }
+    // The outermost group is named only when it is the owner's own group.
+    const int prefix = depth > 1 ? depth - 1 : 1;
+    if (prefix >= count) return -1;
+    for (int k = 0; k < prefix; ++k) {
+        const char *name = ci->groupName(chain[prefix - 1 - k]);
+        if (!name || !names[k] || strcmp(name, names[k]) != 0) return -1;
+    }
+    *group = own;
+    return prefix;
+}
+
+HostChannel resolveChannelPathHeldBy(char *const *names, int count, HostItem owner) {
+    HostChanGroup group = nullptr;
+    int prefix = ownerPathPrefix(owner, names, count, &group);
+    if (prefix < 0) return nullptr;
+    HostChannel channel = resolveBelow(group, names + prefix, count - prefix);
+    // A nearer item (a bone below an object) may own what lies below.
+    return channel && findChannelOwner(channel) == owner ? channel : nullptr;
 }
 
 int sameChannelPath(HostChannel a, HostChannel b) {

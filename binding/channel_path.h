@@ -19,10 +19,28 @@ int channelPathNames(HostChannel channel, const char **names, int capacity);
 // above PATH_SLOTS stores PATH_SLOTS names at most). When
 // `incomplete` is given it tells whether a name was lost on the way: not
 // given by the host (null or empty), its copy not allocated, or past the
-// capacity.
-int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete = nullptr);
+// capacity. When `firstNameLost` is given it tells whether the only name
+// lost is the first, which the host did not give: it is stored as the
+// empty text, every other name is in its slot, and the owner's name can
+// take its place later.
+int buildChannelPath(HostChannel channel, char **slots, int capacity, bool *incomplete = nullptr,
+                     bool *firstNameLost = nullptr);
 // The channel the path names in the running scene, or null.
 HostChannel resolveChannelPath(char *const *names, int count);
+// The channel the path names among those that `owner` holds, or null. The
+// path must begin with the names of the owner's group and the groups above
+// it; the rest resolves below the owner's group as resolveChannelPath does.
+// `owner` must be one of the scene's items (itemInScene): it is handed to
+// the host.
+HostChannel resolveChannelPathHeldBy(char *const *names, int count, HostItem owner);
+// How many leading names of the path the owner's group and the groups
+// above it account for (the outermost group named only when it is the
+// owner's own), with the owner's group in `group`; -1 when the path does
+// not begin with them or leaves no name below them.
+int ownerPathPrefix(HostItem owner, char *const *names, int count, HostChanGroup *group);
+// The channel named by `names` (count of them: groups, then the channel)
+// below `group` (null: the top level), or null.
+HostChannel resolveBelow(HostChanGroup group, char *const *names, int count);
 // 1 when both channels have the same name chain, else 0.
 int sameChannelPath(HostChannel a, HostChannel b);
 // Frees each stored name of the first `count` slots and nulls the slot.

@@ -1,6 +1,6 @@
 #include "binding/item_walk.h"
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 
@@ -64,6 +64,14 @@ HostItem ItemWalk::step() {
                 return nullptr;
         }
     }
+}
+
+bool itemInScene(HostItem item) {
+    if (!item) return false;
+    ItemWalk walk;
+    while (HostItem walked = walk.step())
+        if (walked == item) return true;
+    return false;
 }
 
 }  // namespace plinq

@@ -19,6 +19,12 @@ struct ItemWalk {
     HostItem item = nullptr;    // the item given last
 };
 
+// True when `item` is one of the items the walk gives. A stored owner may
+// be a handle the scene no longer holds (or never did: it came from a scene
+// file), so it is found among the walked items and never handed to the host
+// to find out.
+bool itemInScene(HostItem item);
+
 }  // namespace plinq
 
 #endif

@@ -3,8 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "bank/allocation.h"
-#include "bank/host_services.h"
+#include "runtime/allocation.h"
+#include "runtime/host_services.h"
 #include "binding/channel_path.h"
 
 namespace plinq {
@@ -109,6 +109,7 @@ void SceneMemo::release() {
     levels_.release();
     children_.release();
     owners_.release();
+    walked_.release();
     items_ = ItemWalk();
     itemsDone_ = false;
 }
@@ -209,6 +210,18 @@ const void *SceneMemo::child(bool channels, const void *parent, const char *name
     return nullptr;
 }
 
+const void *SceneMemo::walkPath(const void *group, char *const *names, int count, bool &ok) {
+    ok = true;
+    const void *current = group;
+    for (int i = 0; i < count; ++i) {
+        if (!names[i]) return nullptr;  // a missing name matches nothing
+        // Groups for every name but the last, which names a channel.
+        current = child(i == count - 1, current, names[i], ok);
+        if (!ok || !current) return nullptr;
+    }
+    return current;
+}
+
 HostChannel SceneMemo::resolve(char *const *names, int count) {
     if (!names || count < 2) return nullptr;
     const ChannelInfo *ci = hostServices.channelInfo;
@@ -216,50 +229,111 @@ HostChannel SceneMemo::resolve(char *const *names, int count) {
         return nullptr;
     if (failed_) return resolveChannelPath(names, count);
 
-    const void *current = nullptr;  // the top level
-    for (int i = 0; i < count; ++i) {
-        if (!names[i]) return nullptr;  // a missing name matches nothing
-        bool ok = false;
-        // Groups for every name but the last, which names a channel.
-        current = child(i == count - 1, current, names[i], ok);
-        if (!ok) {
-            fail();
-            return resolveChannelPath(names, count);
-        }
-        if (!current) return nullptr;
+    bool ok = true;
+    const void *found = walkPath(nullptr, names, count, ok);
+    if (!ok) {
+        fail();
+        return resolveChannelPath(names, count);
     }
-    return static_cast<HostChannel>(const_cast<void *>(current));
+    return static_cast<HostChannel>(const_cast<void *>(found));
+}
+
+HostChannel SceneMemo::resolveHeld(char *const *names, int count, HostItem owner) {
+    const ChannelInfo *ci = hostServices.channelInfo;
+    if (!ci || !ci->nextGroup || !ci->groupName || !ci->nextChannel || !ci->channelName)
+        return nullptr;
+    if (failed_) return resolveChannelPathHeldBy(names, count, owner);
+
+    // The owner's own groups are few and asked for one slider: they are
+    // read directly; the levels below go through the tables.
+    HostChanGroup group = nullptr;
+    int prefix = ownerPathPrefix(owner, names, count, &group);
+    if (prefix < 0) return nullptr;
+    bool ok = true;
+    HostChannel channel = static_cast<HostChannel>(
+        const_cast<void *>(walkPath(group, names + prefix, count - prefix, ok)));
+    if (!ok) {
+        fail();
+        return resolveChannelPathHeldBy(names, count, owner);
+    }
+    // A nearer item (a bone below an object) may own what lies below.
+    return channel && this->owner(channel) == owner ? channel : nullptr;
+}
+
+HostChannel SceneMemo::resolveFor(char *const *names, int count, HostItem owner,
+                                  bool *ownerHere) {
+    HostChannel channel = resolve(names, count);
+    *ownerHere = false;
+    if (!owner) return channel;
+    // The common case, no item of the owner's name before it: the path's
+    // channel is the owner's, and the owner search has found it.
+    if (channel && this->owner(channel) == owner) {
+        *ownerHere = true;
+        return channel;
+    }
+    if (!hasItem(owner)) return channel;
+    *ownerHere = true;
+    return resolveHeld(names, count, owner);
+}
+
+HostItem SceneMemo::walkItem(bool &ok) {
+    ok = true;
+    if (itemsDone_) return nullptr;
+    HostItem item = items_.step();
+    if (!item) {
+        itemsDone_ = true;
+        return nullptr;
+    }
+    if (!walked_.add(Walked{item, mixPointer(item, 0x27d4eb2du)})) {
+        ok = false;
+        return nullptr;
+    }
+    const ItemInfo *items = hostServices.itemInfo;
+    HostChanGroup g = items && items->chanGroup ? items->chanGroup(item) : nullptr;
+    if (!g) return item;
+    // The first item of each group is kept.
+    uint32_t h = mixPointer(g, 0);
+    if (owners_.find(h, [&](const Owner &o) { return o.group == g; }) >= 0) return item;
+    if (!owners_.add(Owner{g, item, h})) {
+        ok = false;
+        return nullptr;
+    }
+    return item;
 }
 
 HostItem SceneMemo::itemByGroup(HostChanGroup group, bool &ok) {
     ok = true;
     const ItemInfo *items = hostServices.itemInfo;
     if (!group || !items || !items->chanGroup) return nullptr;
-    uint32_t hash = mixPointer(group, 0);
-    auto known = [&](HostChanGroup g, uint32_t h) {
-        return owners_.find(h, [&](const Owner &o) { return o.group == g; });
-    };
-    int32_t at = known(group, hash);
+    int32_t at =
+        owners_.find(mixPointer(group, 0), [&](const Owner &o) { return o.group == group; });
     if (at >= 0) return owners_.entries[at].item;
 
-    // Walk on through the items; the first item of each group is kept.
+    // Walk on through the items until one takes this group.
     while (!itemsDone_) {
-        HostItem item = items_.step();
-        if (!item) {
-            itemsDone_ = true;
-            break;
-        }
-        HostChanGroup g = items->chanGroup(item);
-        if (!g) continue;
-        uint32_t h = mixPointer(g, 0);
-        if (known(g, h) >= 0) continue;
-        if (!owners_.add(Owner{g, item, h})) {
-            ok = false;
-            return nullptr;
-        }
-        if (g == group) return item;
+        const uint32_t before = owners_.count;
+        HostItem item = walkItem(ok);
+        if (!ok || !item) return nullptr;
+        if (owners_.count > before && owners_.entries[before].group == group) return item;
     }
     return nullptr;
+}
+
+bool SceneMemo::hasItem(HostItem item) {
+    if (!item || !hostServices.itemInfo) return false;
+    if (failed_) return itemInScene(item);
+    const uint32_t hash = mixPointer(item, 0x27d4eb2du);
+    if (walked_.find(hash, [&](const Walked &w) { return w.item == item; }) >= 0) return true;
+    bool ok = true;
+    while (!itemsDone_) {
+        HostItem walked = walkItem(ok);
+        if (!ok) {
+            fail();
+            return itemInScene(item);
+        }
+        if (walked == item) return true;
+    }
+    return false;
 }
 
 HostItem SceneMemo::owner(HostChannel channel) {

@@ -61,7 +61,7 @@ public:
     // A memo that was never asked anything holds nothing to release: the
     // rebind pass of a bank whose sliders are all bound pays nothing here.
     ~SceneMemo() {
-        if (levels_.entries || children_.entries || owners_.entries) release();
+        if (levels_.entries || children_.entries || owners_.entries || walked_.entries) release();
     }
     SceneMemo(const SceneMemo &) = delete;
     SceneMemo &operator=(const SceneMemo &) = delete;
@@ -70,6 +70,17 @@ public:
     HostChannel resolve(char *const *names, int count);
     // findChannelOwner(channel), from the items walked so far.
     HostItem owner(HostChannel channel);
+    // itemInScene(item), from the items walked so far.
+    bool hasItem(HostItem item);
+    // resolveChannelPathHeldBy(names, count, owner); `owner` must be in
+    // the scene.
+    HostChannel resolveHeld(char *const *names, int count, HostItem owner);
+    // The channel a slider binds by its path and stored owner. While the
+    // owner is one of the scene's items only a channel it holds will do
+    // (of same-named items, the path alone would name the first one's);
+    // without an owner, or with one the scene no longer holds, the path's
+    // channel. `ownerHere` tells which rule answered.
+    HostChannel resolveFor(char *const *names, int count, HostItem owner, bool *ownerHere);
 
     // True once an allocation failed: every answer since came from the
     // plain operations.
@@ -106,6 +117,11 @@ public:
         HostItem item;
         uint32_t hash;
     };
+    // An item the walk has given.
+    struct Walked {
+        HostItem item;
+        uint32_t hash;
+    };
 
 private:
     // The level's first child named `name`, or null; `ok` false when memory
@@ -118,12 +134,19 @@ private:
     int32_t indexedChild(uint32_t level, const char *name, uint32_t hash) const;
     // findItemByGroup(group) from the owner table.
     HostItem itemByGroup(HostChanGroup group, bool &ok);
+    // Takes the walk's next item into the item and owner tables; null once
+    // every item is in, or when memory ran out (`ok` false).
+    HostItem walkItem(bool &ok);
+    // resolveBelow(group, names, count) through the level tables; `ok`
+    // false when memory ran out.
+    const void *walkPath(const void *group, char *const *names, int count, bool &ok);
     void fail();
     void release();
 
     MemoTable<Level> levels_;
     MemoTable<Child> children_;
     MemoTable<Owner> owners_;
+    MemoTable<Walked> walked_;
     ItemWalk items_;  // how far the owner table has been filled
     bool itemsDone_ = false;
     bool failed_ = false;

@@ -3,14 +3,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
+#include "host/master_handler.h"
 #include "hostsim/world/instances.h"
 #include "module/activation.h"
 
 namespace fuzzing {
 
 FuzzHost::FuzzHost() {
-    if (plinq::activateHandler(plinq::HANDLER_VERSION, host.globalFunc(), &tables_.record,
+    if (plinq::activateHandler(MASTER_HANDLER_VERSION, host.globalFunc(), &tables_.record,
                                nullptr) != AFUNC_OK)
         fail("the handler activation failed");
     host.instances().setHandler(tables_.record);

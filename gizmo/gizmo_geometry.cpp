@@ -1,7 +1,8 @@
 // Layout of a bank in viewport pixels and the positions of its handles.
 #include <math.h>
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
+#include "bank/bank_geometry.h"
 #include "gizmo/bank_gizmo.h"
 #include "gizmo/gizmo_util.h"
 

@@ -8,8 +8,8 @@
 // start values and the event's total displacement.
 #include <math.h>
 
-#include "bank/host_services.h"
-#include "binding/host_commands.h"
+#include "runtime/host_services.h"
+#include "gizmo/host_commands.h"
 #include "gizmo/bank_gizmo.h"
 #include "gizmo/gizmo_util.h"
 
@@ -46,10 +46,14 @@ void moveBank(SliderBank *bank, const ToolEvent *event) {
 
 // Each envelope member is asked for only where it is used: a host that
 // lacks one loses that step alone (a knob without createKey still moves
-// existing keys; the arrows need only nextKey and keyGet).
+// existing keys, one without keySet still creates missing ones; the arrows
+// need only nextKey and keyGet).
 void dragKnob(SliderBank *bank, SliderEntry &slider, HostEnvelope envelope, int dx) {
     const EnvelopeFuncs *env = hostServices.envelopes;
     if (!env->findKey) return;  // where a key lies decides between set and create
+    // The drag is measured from the channel's value; a host that cannot
+    // give it would have the knob key a value never read from the channel.
+    if (!env->evaluate) return;
     // The layout pass keeps trackLength above 0; a bank never laid out may not.
     const double track = bank->trackLength > 0 ? bank->trackLength : 0.1;
     const double unitsPerPixel = (slider.rangeMax - slider.rangeMin) / track;

@@ -9,8 +9,7 @@ namespace plinq {
 // sliderCount held to 0..MAX_SLIDERS, so that a bank from a damaged scene
 // never makes the gizmo index past its slider array.
 inline int sliderSlots(const SliderBank *bank) {
-    if (!bank || bank->sliderCount < 0) return 0;
-    return bank->sliderCount > MAX_SLIDERS ? MAX_SLIDERS : bank->sliderCount;
+    return bank ? heldSliderCount(bank->sliderCount) : 0;
 }
 
 }  // namespace plinq

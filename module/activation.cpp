@@ -1,11 +1,13 @@
 #include "module/activation.h"
 
 #include "bank/slider_bank.h"
+#include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
 #include "gizmo/bank_gizmo.h"
 #include "host/master_handler.h"
 #include "host/master_interface.h"
 #include "panel/bank_panel.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 
@@ -57,7 +59,7 @@ SliderBank *asBank(void *inst) { return static_cast<SliderBank *>(inst); }
 }  // namespace
 
 int32_t activateHandler(int32_t version, HostGlobalFunc *global, void *local, void *) {
-    if (version != HANDLER_VERSION) return AFUNC_BADVERSION;
+    if (version != MASTER_HANDLER_VERSION) return AFUNC_BADVERSION;
     if (!global || !local) return AFUNC_BADGLOBAL;
     hostServices.global = global;
 
@@ -95,7 +97,7 @@ int32_t activateHandler(int32_t version, HostGlobalFunc *global, void *local, vo
 }
 
 int32_t activateInterface(int32_t version, HostGlobalFunc *global, void *local, void *) {
-    if (version != INTERFACE_VERSION) return AFUNC_BADVERSION;
+    if (version != MASTER_INTERFACE_VERSION) return AFUNC_BADVERSION;
     // The panel services are looked up again here and replace the handler's,
     // even with none.
     hostServices.panels =

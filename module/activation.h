@@ -7,8 +7,6 @@
 namespace plinq {
 
 constexpr const char *SERVER_NAME = "plinq_Sliders";
-constexpr int32_t HANDLER_VERSION = 4;
-constexpr int32_t INTERFACE_VERSION = 4;
 constexpr unsigned int HANDLER_FLAGS = 2;  // asks the host for notification 278 too
 
 int32_t activateHandler(int32_t version, HostGlobalFunc *global, void *local, void *serverData);

@@ -3,6 +3,7 @@
 #include "binding/binding_upkeep.h"
 #include "panel/color_presets.h"
 #include "panel/panel_values.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 

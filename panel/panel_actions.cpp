@@ -7,6 +7,7 @@
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
 #include "panel/panel_values.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 
@@ -68,7 +69,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     // flag alone.
     memset(&s, 0, sizeof s);
     s.channel = channel;
-    s.pathCount = buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete);
+    s.pathCount =
+        buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete, &s.firstNameLost);
     s.rangeMin = 0.0;
 
     const ChannelInfo *channels = hostServices.channelInfo;

@@ -18,6 +18,7 @@
 #include "hostsim/host/host.h"
 #include "hostsim/host/quote.h"
 #include "hostsim/user/scene_session.h"
+#include "hostsim/validate/path_rules.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -61,8 +62,16 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         if (names == 0) printf(" (none)");
         for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
         printf("\n");
-        printf("    %s, owner %s\n", s.channel ? "bound" : "unbound",
-               itemText(scene, s.channelItem).c_str());
+        // Whose channel it is, as the host sees it, where that is not the
+        // stored owner.
+        HostItem holder = s.channel && scene.isLive(s.channel)
+                              ? validate::channelOwner(scene, s.channel)
+                              : s.channelItem;
+        std::string binding = !s.channel          ? "unbound"
+                              : holder == s.channelItem ? "bound"
+                                                  : "bound to a channel of item " +
+                                                        itemText(scene, holder);
+        printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.channelItem).c_str());
         printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin).c_str(),
                numberText(s.rangeMax).c_str(), time, numberText(s.value).c_str());
     }

@@ -69,7 +69,9 @@ std::string shortest(T v, int digits, bool (*same)(const char *, T)) {
         if (!first[0]) memcpy(first, buf, sizeof buf);
     }
     if (first[0]) return first;
-    snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    // At most 17 significant digits (a double's), which keeps "%.*g" well
+    // inside the buffer.
+    snprintf(buf, sizeof buf, "%.*g", digits < 17 ? digits : 17, static_cast<double>(v));
     return buf;
 }
 

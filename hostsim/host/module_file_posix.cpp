@@ -8,7 +8,10 @@ namespace hostsim {
 
 void *openModuleFile(const std::string &path, std::string *why) {
     dlerror();
-    void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A name without a folder would send dlopen to the library search path;
+    // a module named on the command line is a file, from the current folder.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char *message = dlerror();
         *why = "dlopen(" + path + "): " + (message ? message : "unknown error");

@@ -24,7 +24,11 @@ std::string lastErrorText() {
 void *openModuleFile(const std::string &path, std::string *why) {
     // No error box for a file that is not a module: the caller reports it.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE handle = LoadLibraryA(path.c_str());
+    // A name without a folder would send LoadLibrary through its search
+    // path; a module named on the command line is a file, from the current
+    // folder.
+    const std::string file = path.find_first_of("/\\") == std::string::npos ? "./" + path : path;
+    HMODULE handle = LoadLibraryA(file.c_str());
     if (!handle) *why = "LoadLibrary(" + path + "): " + lastErrorText();
     SetErrorMode(oldMode);
     return reinterpret_cast<void *>(handle);

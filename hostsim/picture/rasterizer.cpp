@@ -36,64 +36,51 @@ struct Element {
 // picture's alpha the same way from 255.
 //
 // lroundf is a call into the maths library for every component of every
-// pixel, the largest cost of a picture. Where float arithmetic is exactly
-// IEEE single precision (SSE: the 64-bit build), the same arithmetic is done
-// inline with the same rounding (for the values here, 0 to 255.x,
-// truncating and comparing the remainder with one half is exact), and the
-// colour's part is worked out once per element. The x87 unit of the 32-bit
-// build keeps more precision in its registers than a float holds, where it
-// pleases; there every pixel still goes through Image::blend as it always
-// did, so the 32-bit pictures stay what they were.
-#if defined(__SSE2_MATH__)
-#define HOSTSIM_INLINE_BLEND 1
+// pixel, the largest cost of a picture. Float arithmetic is exactly IEEE
+// single precision in both builds (SSE2 registers, never the x87 unit's
+// wider ones), so the same arithmetic is done inline with the same rounding
+// (for the values here, 0 to 255.x, truncating and comparing the remainder
+// with one half is exact), and the colour's part is worked out once per
+// element.
+#if !defined(__SSE2_MATH__)
+#error "the rasteriser's rounding needs SSE2 float arithmetic (-msse2 -mfpmath=sse)"
+#endif
 inline uint8_t roundComponent(float v) {
     const int whole = static_cast<int>(v);
     return static_cast<uint8_t>(v - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
 }
-#else
-#define HOSTSIM_INLINE_BLEND 0
-#endif
 
 // One colour at one coverage, ready to be laid over pixels.
 struct Blend {
-    const float *rgb;  // as given (the 32-bit build hands them to Image::blend)
-    float given;       // the coverage as given
     float src[3];      // 255 * clamped component
     float alpha;       // clamped coverage
     float keep;        // 1 - alpha
     bool paints;       // alpha > 0 (a zero coverage leaves every byte as it is)
 
-    Blend(const float c[3], float a) : rgb(c), given(a) {
+    Blend(const float c[3], float a) {
         alpha = std::min(1.0f, std::max(0.0f, a));
         keep = 1 - alpha;
         for (int i = 0; i < 3; ++i) src[i] = std::min(1.0f, std::max(0.0f, c[i])) * 255.0f;
         paints = alpha > 0;
     }
-    // Pixel (x, y) of `image`, whose bytes are at p; the caller has clipped.
-    void apply(Image &image, int x, int y, uint8_t *p) const {
-#if HOSTSIM_INLINE_BLEND
-        (void)image, (void)x, (void)y;
+    // The pixel whose bytes are at p; the caller has clipped.
+    void apply(uint8_t *p) const {
         for (int i = 0; i < 3; ++i) p[i] = roundComponent(src[i] * alpha + p[i] * keep);
         p[3] = roundComponent(255.0f * alpha + p[3] * keep);
-#else
-        (void)p;
-        image.blend(x, y, rgb, given);
-#endif
     }
 };
 
-#if HOSTSIM_INLINE_BLEND
 // A blend over many pixels: with one colour and one coverage the new byte
 // depends only on the old one, so a table of the 256 answers per component
 // (made with Blend::apply's own arithmetic) paints a large area at a lookup
 // per byte.
 struct BlendTable {
     uint8_t out[4][256];
-    BlendTable(Image &image, const Blend &b) {
+    explicit BlendTable(const Blend &b) {
         for (int v = 0; v < 256; ++v) {
             uint8_t p[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v),
                             static_cast<uint8_t>(v), static_cast<uint8_t>(v)};
-            b.apply(image, 0, 0, p);
+            b.apply(p);
             for (int i = 0; i < 4; ++i) out[i][v] = p[i];
         }
     }
@@ -106,7 +93,6 @@ struct BlendTable {
         }
     }
 };
-#endif
 
 // Below this many pixels a table costs more than it saves.
 constexpr long TABLE_PIXELS = 1024;
@@ -176,7 +162,7 @@ void paintText(const Element &e, Image &image) {
                 if (!cov[x]) continue;
                 const Blend b(e.color, e.color[3] * cov[x] / 255.0f);
                 if (b.paints)
-                    b.apply(image, static_cast<int>(x0 + x), top + y, row + x * 4);
+                    b.apply(row + x * 4);
             }
         }
     }
@@ -235,7 +221,7 @@ void paintLine(const Element &e, Image &image) {
         const double px = floor(x0 + dx * t), py = floor(y0 + dy * t);
         if (!(px >= 0 && px < w && py >= 0 && py < h)) continue;
         const int ix = static_cast<int>(px), iy = static_cast<int>(py);
-        b.apply(image, ix, iy, pixels + (static_cast<size_t>(iy) * w + ix) * 4);
+        b.apply(pixels + (static_cast<size_t>(iy) * w + ix) * 4);
     }
 }
 
@@ -291,15 +277,13 @@ void paintQuad(const Element &e, Image &image) {
     const Blend solid(e.color, e.color[3]);
     if (!textured && !solid.paints) return;
     uint8_t *pixels = image.bytes().data();
-#if HOSTSIM_INLINE_BLEND
     // A table pays for itself on a quad of some size (a bank's background,
     // a track); a knob's few pixels are blended directly.
     std::unique_ptr<BlendTable> table;
     if (!textured && (maxY - minY) * (std::max({p[0][0], p[1][0], p[2][0], p[3][0]}) -
                                       std::min({p[0][0], p[1][0], p[2][0], p[3][0]})) >
                          TABLE_PIXELS)
-        table.reset(new BlendTable(image, solid));
-#endif
+        table.reset(new BlendTable(solid));
     for (int row = rowFrom; row < rowTo; ++row) {
         const double yc = row + 0.5;
         // Span of the (convex) quad on this row's centre line.
@@ -317,13 +301,11 @@ void paintQuad(const Element &e, Image &image) {
         const int colTo = ceilWithin(xr - 0.5, 0, w);
         uint8_t *line = pixels + static_cast<size_t>(row) * w * 4;
         if (!textured) {
-#if HOSTSIM_INLINE_BLEND
             if (table) {
                 if (colTo > colFrom) table->apply(line + colFrom * 4, colTo - colFrom);
                 continue;
             }
-#endif
-            for (int col = colFrom; col < colTo; ++col) solid.apply(image, col, row, line + col * 4);
+            for (int col = colFrom; col < colTo; ++col) solid.apply(line + col * 4);
             continue;
         }
         const int n = e.textureSize;
@@ -336,7 +318,7 @@ void paintQuad(const Element &e, Image &image) {
             const float rgb[3] = {texel[0] / 255.0f * e.color[0], texel[1] / 255.0f * e.color[1],
                                   texel[2] / 255.0f * e.color[2]};
             const Blend b(rgb, texel[3] / 255.0f * e.color[3]);
-            if (b.paints) b.apply(image, col, row, line + col * 4);
+            if (b.paints) b.apply(line + col * 4);
         }
     }
 }
@@ -383,16 +365,7 @@ void Image::fill(Rgba8 c) {
 void Image::blend(int x, int y, const float rgb[3], float alpha) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t *p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
-#if HOSTSIM_INLINE_BLEND
-    Blend(rgb, alpha).apply(*this, x, y, p);
-#else
-    alpha = std::min(1.0f, std::max(0.0f, alpha));
-    for (int i = 0; i < 3; ++i) {
-        const float src = std::min(1.0f, std::max(0.0f, rgb[i])) * 255.0f;
-        p[i] = static_cast<uint8_t>(lroundf(src * alpha + p[i] * (1 - alpha)));
-    }
-    p[3] = static_cast<uint8_t>(lroundf(255.0f * alpha + p[3] * (1 - alpha)));
-#endif
+    Blend(rgb, alpha).apply(p);
 }
 
 // ------------------------------------------------------------- rasterise

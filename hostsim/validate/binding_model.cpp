@@ -93,11 +93,6 @@ bool BindingModel::heldByOther(size_t self, HostChannel channel, bool earlierOnl
     return false;
 }
 
-HostChannel BindingModel::named(const ModelSlider &slider) const {
-    if (slider.incomplete && !expect::INCOMPLETE_PATHS_BIND) return nullptr;
-    return resolvePath(scene_, slider.path);
-}
-
 void BindingModel::refreshLabel(ModelSlider &slider) const {
     if (!slider.channel || (slider.flags & expect::SLIDER_CUSTOM_LABEL)) return;
     slider.label = cut(channelTitle(scene_, slider.channel), expect::MAX_LABEL);
@@ -124,12 +119,13 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
             }
             s.path.push_back(cut(name, expect::MAX_PATH_NAME));
         }
-        HostChannel channel = s.incomplete ? nullptr : resolvePath(scene_, s.path);
-        const HostItem owner = channelOwner(scene_, channel);
         s.item = widened(r.item);
+        bool ownerHere = false;
+        HostChannel channel =
+            s.incomplete ? nullptr : resolveForOwner(scene_, s.path, s.item, &ownerHere);
         if (!s.item)
-            s.item = owner;
-        else if (owner != s.item)
+            s.item = channelOwner(scene_, channel);
+        else if (!ownerHere)
             channel = nullptr;
         sliders_.push_back(s);
         if (channel && heldByOther(i, channel, true)) channel = nullptr;
@@ -154,6 +150,7 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
             if (name != MISSING_NAME && failsAt(failing, ++k)) {
                 name = MISSING_NAME;
                 s.incomplete = true;
+                s.firstNameLost = false;
             }
     return k;
 }
@@ -162,19 +159,23 @@ long BindingModel::rebind(const Failing &failing) {
     long k = 0;
     for (size_t i = 0; i < sliders_.size(); ++i) {
         ModelSlider &s = sliders_[i];
-        if (s.channel || s.incomplete) continue;
-        HostChannel channel = resolvePath(scene_, s.path);
+        if (s.channel || (s.incomplete && !s.firstNameLost)) continue;
+        bool ownerHere = itemInScene(scene_, s.item);
+        HostChannel channel =
+            s.incomplete ? nullptr : resolveForOwner(scene_, s.path, s.item, &ownerHere);
         if (channel && !heldByOther(i, channel, false)) {
             s.channel = channel;
-            s.item = channelOwner(scene_, channel);
+            if (!ownerHere) s.item = channelOwner(scene_, channel);
             continue;
         }
-        if (!s.item || s.path.empty() || s.path[0] == MISSING_NAME) continue;
+        // Only an owner the scene holds has a name to give.
+        if (!ownerHere || s.path.empty() || s.path[0] == MISSING_NAME) continue;
         const char *name = ownerName(scene_, s.item);
-        if (!name || s.path[0] == name) continue;
+        if (!name || !*name || s.path[0] == name) continue;
         if (failsAt(failing, ++k)) continue;
         s.path[0] = name;
-        channel = named(s);
+        s.incomplete = s.firstNameLost = false;
+        channel = resolvePathHeldBy(scene_, s.path, s.item);
         if (!channel || heldByOther(i, channel, false)) continue;
         s.channel = channel;
         refreshLabel(s);
@@ -195,8 +196,13 @@ void BindingModel::channelRenamed(HostChannel channel) {
         s.path = channelPath(scene_, channel);
         s.incomplete = s.path.size() > static_cast<size_t>(expect::PATH_SLOTS);
         if (s.incomplete) s.path.resize(static_cast<size_t>(expect::PATH_SLOTS));
+        size_t empty = 0;
         for (const std::string &name : s.path)
-            if (name.empty()) s.incomplete = true;
+            if (name.empty()) ++empty;
+        // Only an empty first name, every other name in its slot: the
+        // owner's name can take its place.
+        s.firstNameLost = !s.incomplete && empty == 1 && s.path.size() >= 2 && s.path[0].empty();
+        if (empty) s.incomplete = true;
         refreshLabel(s);
     }
 }

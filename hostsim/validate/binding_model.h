@@ -28,6 +28,8 @@ extern const std::string MISSING_NAME;
 struct ModelSlider {
     Names path;                     // stored names; MISSING_NAME for an empty slot
     bool incomplete = false;        // the path lost a name: never resolved, never written
+    bool firstNameLost = false;     // the only lost name is the first (given empty): the
+                                    // owner's name can put it back
     HostItem item = nullptr;        // channelItem
     HostChannel channel = nullptr;  // bound channel, or null
     std::string label;
@@ -79,8 +81,6 @@ public:
     std::vector<RecordValue> saved() const;
 
 private:
-    // The channel the slider's path names, as far as the slider may bind it.
-    HostChannel named(const ModelSlider &slider) const;
     bool heldByOther(size_t self, HostChannel channel, bool earlierOnly) const;
     void refreshLabel(ModelSlider &slider) const;
 

@@ -316,7 +316,7 @@ private:
             !missingGizmoMembers(g1).empty())
             return ctx_.fail(MASTER_GIZMO_CLASS " activated twice did not fill the same table");
 
-        InstanceRecord saved{"", {}};
+        InstanceRecord saved{"", {}, {}};
         RecordWriter writer(saved);
         host.instances().funcs().save(bank, writer.state());
         const uint32_t flags = saved.values.size() > 3 ? saved.values[3].asU4() : 0;

@@ -65,7 +65,7 @@ public:
         mh_.scene().setTime(0.5);
 
         for (size_t k = 0; k <= base_.values.size(); ++k) {
-            InstanceRecord cut{base_.server, {}};
+            InstanceRecord cut{base_.server, {}, {}};
             cut.values.assign(base_.values.begin(), base_.values.begin() + static_cast<long>(k));
             if (!tryRecord(cut,
                            "the full record cut to its first " + std::to_string(k) + " values"))
@@ -88,7 +88,7 @@ public:
 
 private:
     InstanceRecord randomMegabyte() {
-        InstanceRecord r{base_.server, {}};
+        InstanceRecord r{base_.server, {}, {}};
         size_t bytes = 0;
         // A plausible start now and then, so that the random values reach the sliders.
         if (ctx_.chance(50)) r.values.assign(base_.values.begin(), base_.values.begin() + 3);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/master_handler.h"
+#include "host/master_interface.h"
 #include "host/service_names.h"
 
 namespace hostsim {
@@ -23,8 +25,8 @@ namespace expect {
 // The interface versions the handler and interface activations accept;
 // every other version answers 1 and fills nothing. The gizmo activation
 // looks at no version: it always answers 0.
-constexpr int HANDLER_VERSION = 4;
-constexpr int INTERFACE_VERSION = 4;
+constexpr int HANDLER_VERSION = MASTER_HANDLER_VERSION;
+constexpr int INTERFACE_VERSION = MASTER_INTERFACE_VERSION;
 constexpr bool GIZMO_IGNORES_VERSION = true;
 // Each gizmo activation sets this bit of the bank's flag word (saved with it).
 constexpr uint32_t GIZMO_ACTIVATION_FLAG = 0x40;
@@ -97,8 +99,10 @@ constexpr const char *QUIT_COMMAND = "Quit";
 // ------------------------------------------------------------ binding
 
 // A path that lost a name (its copy could not be allocated) never binds,
-// even when what is left of it happens to name another channel.
-constexpr bool INCOMPLETE_PATHS_BIND = false;
+// even when what is left of it happens to name another channel; one whose
+// only lost name is the first, given empty, binds once its owner's name
+// takes that place (binding_model.cpp). A stored owner that the scene holds
+// binds only a channel it holds and is never replaced (path_rules.h).
 
 // A channel already bound to an earlier-handled slider of the same bank is
 // not bound to a second one (load and the rebind pass leave it unbound).

@@ -109,7 +109,7 @@ void *ModuleHost::createLoaded(const InstanceRecord &record) {
 }
 
 InstanceRecord ModuleHost::save(void *bank) {
-    InstanceRecord record{server_, {}};
+    InstanceRecord record{server_, {}, {}};
     RecordWriter writer(record);
     const char *error = instances().funcs().save(bank, writer.state());
     if (error) ctx_.fail(std::string("save returned the error text \"") + error + "\"");

@@ -26,10 +26,13 @@ Names channelPath(const Scene &scene, HostChannel channel) {
     return names;
 }
 
-HostChannel resolvePath(const Scene &scene, const Names &path) {
-    if (path.size() < 2) return nullptr;
-    HostChanGroup group = nullptr;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
+namespace {
+
+// The names from `from` on, resolved below `group` (null: the top level).
+HostChannel resolveBelow(const Scene &scene, HostChanGroup group, const Names &path,
+                         size_t from) {
+    if (from >= path.size()) return nullptr;
+    for (size_t i = from; i + 1 < path.size(); ++i) {
         HostChanGroup found = nullptr;
         for (HostChanGroup g : scene.childGroups(group)) {
             const char *name = scene.groupName(g);
@@ -46,6 +49,47 @@ HostChannel resolvePath(const Scene &scene, const Names &path) {
         if (name && path.back() == name) return c;
     }
     return nullptr;
+}
+
+}  // namespace
+
+HostChannel resolvePath(const Scene &scene, const Names &path) {
+    if (path.size() < 2) return nullptr;
+    return resolveBelow(scene, nullptr, path, 0);
+}
+
+bool itemInScene(const Scene &scene, HostItem item) {
+    if (!item) return false;
+    for (HostItem o = scene.firstItem(ITEM_OBJECT, nullptr); o; o = scene.nextItem(o)) {
+        if (o == item) return true;
+        for (HostItem b = scene.firstItem(ITEM_BONE, o); b; b = scene.nextItem(b))
+            if (b == item) return true;
+    }
+    for (int type : {ITEM_LIGHT, ITEM_CAMERA})
+        for (HostItem i = scene.firstItem(type, nullptr); i; i = scene.nextItem(i))
+            if (i == item) return true;
+    return false;
+}
+
+HostChannel resolvePathHeldBy(const Scene &scene, const Names &path, HostItem owner) {
+    HostChanGroup own = owner ? scene.itemChanGroup(owner) : nullptr;
+    if (!own || path.size() < 2) return nullptr;
+    std::vector<HostChanGroup> chain;  // innermost first
+    for (HostChanGroup g = own; g; g = scene.groupParent(g)) chain.push_back(g);
+    const size_t prefix = chain.size() > 1 ? chain.size() - 1 : 1;
+    if (prefix >= path.size()) return nullptr;
+    for (size_t k = 0; k < prefix; ++k) {
+        const char *name = scene.groupName(chain[prefix - 1 - k]);
+        if (!name || path[k] != name) return nullptr;
+    }
+    HostChannel channel = resolveBelow(scene, own, path, prefix);
+    return channel && channelOwner(scene, channel) == owner ? channel : nullptr;
+}
+
+HostChannel resolveForOwner(const Scene &scene, const Names &path, HostItem owner,
+                            bool *ownerHere) {
+    *ownerHere = itemInScene(scene, owner);
+    return *ownerHere ? resolvePathHeldBy(scene, path, owner) : resolvePath(scene, path);
 }
 
 HostItem itemOfGroup(const Scene &scene, HostChanGroup group) {

@@ -31,6 +31,20 @@ HostItem itemOfGroup(const Scene &scene, HostChanGroup group);
 // The item owning the channel: its group's item, else the nearest enclosing
 // group's item below the outermost group.
 HostItem channelOwner(const Scene &scene, HostChannel channel);
+// True when `item` is one of the items the owner search walks.
+bool itemInScene(const Scene &scene, HostItem item);
+// The channel the path names among those `owner` holds: the path begins
+// with the names of the owner's group and the groups above it (the
+// outermost only when it is the owner's own), and the rest resolves below
+// the owner's group, first match at each level; null when there is none
+// or a nearer item owns it.
+HostChannel resolvePathHeldBy(const Scene &scene, const Names &path, HostItem owner);
+// The channel a slider binds by its path and stored owner: while the owner
+// is in the scene, the path's channel among those it holds; otherwise (no
+// owner, or one the scene does not hold) the path's first channel.
+// `ownerHere` tells which.
+HostChannel resolveForOwner(const Scene &scene, const Names &path, HostItem owner,
+                            bool *ownerHere);
 // The name a path's first name carries for the item's channels: its own, or
 // for a bone the name of the first non-bone above it (null when none).
 const char *ownerName(const Scene &scene, HostItem item);

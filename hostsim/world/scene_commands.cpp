@@ -42,10 +42,20 @@ int Scene::executeCommand(const char *line) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
 
-    enum { NONE, GO_TO_FRAME, SET_ENV, QUIT } what = NONE;
+    enum { NONE, GO_TO_FRAME, SET_ENV, QUIT, RENAME_ITEM, DELETE_ITEM } what = NONE;
     std::string status = "ok";
     long long a = 0, b = 0;
     HostEnvelope env = nullptr;
+    HostItem item = nullptr;
+    std::string newName;
+    // "RenameItem ID NAME..." and "DeleteItem ID": what a user does to an
+    // item in the host's own windows, by the id the scene file gives it.
+    auto itemWord = [&](const std::string &word) {
+        long long id = 0;
+        if (!parseNumber(word, &id) || id <= 0 || id > UINT32_MAX) return false;
+        item = itemById(static_cast<uint32_t>(id));
+        return item != nullptr;
+    };
     if (words.empty()) {
         status = "unknown command";
     } else if (words[0] == "GoToFrame") {
@@ -70,6 +80,16 @@ int Scene::executeCommand(const char *line) {
             what = QUIT;
         else
             status = "bad arguments";
+    } else if (words[0] == "RenameItem" || words[0] == "DeleteItem") {
+        const bool rename = words[0] == "RenameItem";
+        if (words.size() < 2 || (rename ? words.size() < 3 : words.size() != 2)) {
+            status = "bad arguments";
+        } else if (!itemWord(words[1])) {
+            status = "no such item";
+        } else {
+            for (size_t w = 2; w < words.size(); ++w) newName += (w > 2 ? " " : "") + words[w];
+            what = rename ? RENAME_ITEM : DELETE_ITEM;
+        }
     } else {
         status = "unknown command";
     }
@@ -81,6 +101,12 @@ int Scene::executeCommand(const char *line) {
     switch (what) {
         case GO_TO_FRAME:
             goToFrame(static_cast<int>(a));
+            break;
+        case RENAME_ITEM:
+            if (isLive(item)) renameItem(item, newName.c_str());
+            break;
+        case DELETE_ITEM:
+            if (isLive(item)) deleteItem(item);
             break;
         case SET_ENV:
             if (!isLive(env)) break;  // destroyed while the event was delivered

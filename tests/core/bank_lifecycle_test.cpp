@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "instance/bank_instance.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 
 #include <string.h>
 
+#include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
+#include "instance/bank_instance.h"
 
 namespace {
 

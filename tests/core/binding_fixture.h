@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "support/handler_host.h"
+#include "runtime/host_services.h"
 
 namespace plinq_test {
 
@@ -60,7 +61,8 @@ public:
         int index = bank->sliderCount++;
         plinq::SliderEntry &slider = bank->sliders[index];
         slider.pathCount =
-            plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS, &slider.incomplete);
+            plinq::buildChannelPath(channel, slider.path, plinq::PATH_SLOTS, &slider.incomplete,
+                                    &slider.firstNameLost);
         slider.channel = channel;
         slider.channelItem = plinq::findChannelOwner(channel);
         plinq::hostServices.channelInfo->setChannelEvent(channel, plinq::onChannelEvent, bank);
@@ -94,6 +96,17 @@ private:
 };
 
 // The stored names of a path, a null slot as "(null)".
+// Two objects of one name, each with the standard channels: what a path
+// alone cannot tell apart.
+struct SameNamedObjects {
+    HostItem first, second;
+    SameNamedObjects(hostsim::Scene &s, const char *name)
+        : first(s.addObject(name)), second(s.addObject(name)) {
+        s.addStandardChannels(first);
+        s.addStandardChannels(second);
+    }
+};
+
 inline std::vector<std::string> pathNames(char *const *slots, int count) {
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i) names.push_back(slots[i] ? slots[i] : "(null)");

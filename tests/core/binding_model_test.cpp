@@ -21,12 +21,14 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "hostsim/validate/path_rules.h"
 
 namespace {
 
 using plinq_test::BindingWorld;
 using plinq_test::pathNames;
 using Names = std::vector<std::string>;
+namespace rules = hostsim::validate;
 
 constexpr int SEEDS = 24;
 constexpr int STEPS = 160;
@@ -37,50 +39,13 @@ const char *const itemNames[] = {"Cube", "Ball", "Body", "Lamp", "Cube"};
 const char *const boneNames[] = {"Arm", "Hand", "Leg"};
 
 // ------------------------------------------------------------ oracle
+//
+// The path rules come from hostsim's own reading of the scene, the same
+// oracle the validator holds modules to.
 
 std::string text(const char *name) {
     return name ? name : "";
 }
-
-// The names of the channel's chain, read from the scene.
-Names scenePath(const hostsim::Scene &s, HostChannel channel) {
-    std::vector<HostChanGroup> chain;
-    for (HostChanGroup g = s.channelParent(channel); g; g = s.groupParent(g)) chain.push_back(g);
-    if (chain.size() > 1) chain.pop_back();
-    Names names;
-    for (auto g = chain.rbegin(); g != chain.rend(); ++g) names.push_back(text(s.groupName(*g)));
-    names.push_back(text(s.channelName(channel)));
-    return names;
-}
-
-HostChannel sceneResolve(const hostsim::Scene &s, const Names &path) {
-    if (path.size() < 2) return nullptr;
-    HostChanGroup group = nullptr;
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        HostChanGroup found = nullptr;
-        for (HostChanGroup g : s.childGroups(group)) {
-            const char *name = s.groupName(g);
-            if (name && path[i] == name) {
-                found = g;
-                break;
-            }
-        }
-        if (!found) return nullptr;
-        group = found;
-    }
-    for (HostChannel c : s.channels(group)) {
-        const char *name = s.channelName(c);
-        if (name && path.back() == name) return c;
-    }
-    return nullptr;
-}
-
-// The name an item's channels are filed under.
-const char *sceneOwnerName(const hostsim::Scene &s, HostItem item) {
-    while (item && s.itemType(item) == ITEM_BONE) item = s.itemParent(item);
-    return item ? s.itemName(item) : nullptr;
-}
-
 bool hasNullName(const plinq::SliderEntry &slider) {
     for (int n = 0; n < slider.pathCount; ++n)
         if (!slider.path[n]) return true;
@@ -102,17 +67,22 @@ void checkBank(BindingWorld &world, plinq::SliderBank *bank) {
         if (slider.channel) {
             ++bound;
             ASSERT_TRUE(s.isLive(slider.channel)) << "bound to a destroyed channel";
-            EXPECT_EQ(pathNames(slider), scenePath(s, slider.channel));
+            EXPECT_EQ(pathNames(slider), rules::channelPath(s, slider.channel));
+            // A stored owner is never replaced by another item's.
+            EXPECT_EQ(slider.channelItem, rules::channelOwner(s, slider.channel));
             for (int j = 0; j < i; ++j) EXPECT_NE(bank->sliders[j].channel, slider.channel);
             continue;
         }
         // Unbound: the pass has repaired the first name where it could...
-        const char *owner = sceneOwnerName(s, slider.channelItem);
-        if (slider.channelItem && owner && slider.pathCount > 0) {
+        const char *owner = rules::ownerName(s, slider.channelItem);
+        if (slider.channelItem && owner && *owner && slider.pathCount > 0) {
             EXPECT_STREQ(slider.path[0], owner) << "first name not repaired";
         }
-        // ...and the path names no channel that the slider could have taken.
-        HostChannel named = sceneResolve(s, pathNames(slider));
+        // ...and the path names no channel that the slider could have taken:
+        // while its owner is in the scene, none of the owner's.
+        bool ownerHere = false;
+        HostChannel named =
+            rules::resolveForOwner(s, pathNames(slider), slider.channelItem, &ownerHere);
         if (named) {
             bool held = false;
             for (int j = 0; j < bank->sliderCount; ++j) held |= bank->sliders[j].channel == named;

@@ -7,6 +7,7 @@
 
 #include "binding_fixture.h"
 #include "tests/support/host_call_counter.h"
+#include "runtime/host_services.h"
 
 namespace {
 
@@ -165,20 +166,31 @@ TEST(BindingRebind, DestroyedChannelUnbindsAndItsRemakeBindsWithTheLabelKept) {
     EXPECT_EQ(world.instances().callbacksInstalled(cb.bank), 1);
 }
 
-TEST(BindingRebind, ResolvedSliderTakesTheChannelsOwner) {
+// A slider without a stored owner, or with one the scene does not hold (a
+// handle from a scene file that names no item), binds by its path and takes
+// the channel's owner. One whose owner the scene holds takes no other
+// item's channel and keeps its owner.
+TEST(BindingRebind, ResolvedSliderTakesTheChannelsOwnerUnlessItsOwnerIsInTheScene) {
     BindingWorld world;
     hostsim::Scene &s = world.scene();
     HostItem cube = s.addObject("Cube");
     s.addStandardChannels(cube);
     HostItem stranger = s.addLight("Stranger");
+    const HostItem nowhere = reinterpret_cast<HostItem>(static_cast<intptr_t>(9999));
     plinq::SliderBank *bank = world.newBank();
     int loaded = world.addUnboundSlider(bank, {"Cube", "Rotation.H"});
-    int wrongOwner = world.addUnboundSlider(bank, {"Cube", "Rotation.P"}, stranger);
+    int staleOwner = world.addUnboundSlider(bank, {"Cube", "Rotation.B"}, nowhere);
+    int otherOwner = world.addUnboundSlider(bank, {"Cube", "Rotation.P"}, stranger);
 
     world.timeChange(0.0);
+    EXPECT_EQ(bank->sliders[loaded].channel, s.itemChannel(cube, "Rotation.H"));
     EXPECT_EQ(bank->sliders[loaded].channelItem, cube);
-    EXPECT_EQ(bank->sliders[wrongOwner].channelItem, cube);
     EXPECT_STREQ(bank->sliders[loaded].label, "");  // binding alone keeps the label
+    EXPECT_EQ(bank->sliders[staleOwner].channel, s.itemChannel(cube, "Rotation.B"));
+    EXPECT_EQ(bank->sliders[staleOwner].channelItem, cube);
+    EXPECT_EQ(bank->sliders[otherOwner].channel, nullptr);
+    EXPECT_EQ(bank->sliders[otherOwner].channelItem, stranger);
+    EXPECT_TRUE(world.host.misuseLog().empty()) << world.host.misuseLog().front();
 }
 
 struct RepairCase {
@@ -295,31 +307,48 @@ TEST(BindingRebind, SliderWithoutOwnerOrFirstNameStaysUnbound) {
 }
 
 TEST(BindingRebind, OneChannelIsBoundToOneSliderOfABankOnly) {
-    // Two sliders with one path (two items of one name lose their channels
-    // and get them back): one callback per (channel, bank) could not tell
-    // the second slider of the channel's end, so the second stays unbound.
+    // Two sliders with one path and no owner to tell them apart: one
+    // callback per (channel, bank) could not tell the second slider of the
+    // channel's end, so the second stays unbound.
     BindingWorld world;
     hostsim::Scene &s = world.scene();
-    HostItem first = s.addObject("Cube");
-    HostItem second = s.addObject("Cube");
-    s.addStandardChannels(first);
-    s.addStandardChannels(second);
+    const plinq_test::SameNamedObjects pair(s, "Cube");
     plinq::SliderBank *bank = world.newBank();
-    int a = world.addSlider(bank, s.itemChannel(first, "Position.X"));
-    int b = world.addSlider(bank, s.itemChannel(second, "Position.X"));
-    s.destroyChannel(s.itemChannel(first, "Position.X"));
-    s.destroyChannel(s.itemChannel(second, "Position.X"));
-    HostChannel again = s.addChannel(s.itemChanGroup(first), "Position.X");
-    s.addChannel(s.itemChanGroup(second), "Position.X");
+    int a = world.addUnboundSlider(bank, {"Cube", "Position.X"});
+    int b = world.addUnboundSlider(bank, {"Cube", "Position.X"});
+    HostChannel taken = s.itemChannel(pair.first, "Position.X");
 
     world.timeChange(1.0);
-    EXPECT_EQ(bank->sliders[a].channel, again);
+    EXPECT_EQ(bank->sliders[a].channel, taken);
     EXPECT_EQ(bank->sliders[b].channel, nullptr);
     EXPECT_EQ(world.instances().callbacksInstalled(bank), 1);
 
-    s.destroyChannel(again);
+    s.destroyChannel(taken);
     EXPECT_EQ(bank->sliders[a].channel, nullptr);
     EXPECT_EQ(world.instances().callbacksInstalled(bank), 0);
+}
+
+// Two items of one name lose their channels and get them back: each
+// slider binds its own item's channel again, by its stored owner.
+TEST(BindingRebind, SameNamedItemsGetTheirOwnChannelsBack) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    const plinq_test::SameNamedObjects pair(s, "Cube");
+    HostItem first = pair.first, second = pair.second;
+    plinq::SliderBank *bank = world.newBank();
+    int b = world.addSlider(bank, s.itemChannel(second, "Position.X"));
+    int a = world.addSlider(bank, s.itemChannel(first, "Position.X"));
+    s.destroyChannel(s.itemChannel(first, "Position.X"));
+    s.destroyChannel(s.itemChannel(second, "Position.X"));
+    HostChannel againFirst = s.addChannel(s.itemChanGroup(first), "Position.X");
+    HostChannel againSecond = s.addChannel(s.itemChanGroup(second), "Position.X");
+
+    world.timeChange(1.0);
+    EXPECT_EQ(bank->sliders[a].channel, againFirst);
+    EXPECT_EQ(bank->sliders[a].channelItem, first);
+    EXPECT_EQ(bank->sliders[b].channel, againSecond);
+    EXPECT_EQ(bank->sliders[b].channelItem, second);
+    EXPECT_EQ(world.instances().callbacksInstalled(bank), 2);
 }
 
 // ------------------------------------------------------------ channel callback

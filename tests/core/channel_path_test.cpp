@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/item_walk.h"
 #include "binding_fixture.h"
 #include "tests/support/host_call_counter.h"
 
@@ -415,6 +416,24 @@ TEST(ChannelPathOwner, ChannelOwnerIsTheNearestItemGroupBelowTheOutermost) {
     s.setItemChanGroup(camera, s.rootGroup());
     EXPECT_EQ(plinq::findChannelOwner(inRoot), camera);
     EXPECT_EQ(plinq::findChannelOwner(loose), nullptr);
+}
+
+// A scene without objects: the owner search goes on to the lights and the
+// cameras, made here before any object.
+TEST(ChannelPathOwner, LightsAndCamerasOwnTheirChannelsWhenThereIsNoObject) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem light = s.addLight("Key");
+    HostItem camera = s.addCamera("Cam");
+    s.addStandardChannels(light);
+    s.addStandardChannels(camera);
+    EXPECT_EQ(plinq::findItemByGroup(s.itemChanGroup(light)), light);
+    EXPECT_EQ(plinq::findItemByGroup(s.itemChanGroup(camera)), camera);
+    EXPECT_EQ(plinq::findChannelOwner(s.itemChannel(light, "Position.X")), light);
+    EXPECT_EQ(plinq::findChannelOwner(s.itemChannel(camera, "Rotation.H")), camera);
+    EXPECT_TRUE(plinq::itemInScene(camera));
+    s.addObject("Late");
+    EXPECT_EQ(plinq::findChannelOwner(s.itemChannel(camera, "Rotation.H")), camera);
 }
 
 TEST(ChannelPathOwner, OwnerNameOfABoneIsItsObjectsName) {

@@ -14,13 +14,14 @@
 #include "hostsim/world/scene.h"
 #include "module/activation.h"
 #include "support/handler_host.h"
+#include "runtime/host_services.h"
 
 namespace gizmo_test {
 
 class GizmoWorld : public ::testing::Test, public plinq_test::HandlerHost {
 protected:
     GizmoWorld() {
-        EXPECT_EQ(activateLinked(plinq::activateHandler, plinq::HANDLER_VERSION), 0);
+        EXPECT_EQ(activateLinked(plinq::activateHandler, MASTER_HANDLER_VERSION), 0);
         bank = static_cast<plinq::SliderBank *>(host.instances().create());
         EXPECT_NE(bank, nullptr);
         plinq::fillGizmoFuncs(&funcs);

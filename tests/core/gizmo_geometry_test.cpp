@@ -5,6 +5,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
 #include "host/service_names.h"
+#include "runtime/host_services.h"
 
 namespace {
 
@@ -107,6 +108,17 @@ TEST_F(GizmoGeometry, KnobHandleOfAValueOutsideTheRangeSitsAtTheNearerEnd) {
     // end, and at the start (raised from half a knob before it).
     EXPECT_DOUBLE_EQ(handlePixel(0).x, bank->trackX);
     EXPECT_DOUBLE_EQ(handlePixel(3).x, trackEnd - 4);
+}
+
+// A range so thin that track pixels per unit overflow (0 to 3e-310): a
+// value above it still puts the knob at the track's end, below it at the
+// start.
+TEST_F(GizmoGeometry, KnobOfAHairThinRangeSitsAtTheNearerEnd) {
+    addSlider(nullptr, 0, 3e-310, 7);
+    addSlider(nullptr, 0, 3e-310, -7);
+    layout();
+    EXPECT_DOUBLE_EQ(handlePixel(0).x, bank->trackX + bank->trackLength - 4);
+    EXPECT_DOUBLE_EQ(handlePixel(3).x, bank->trackX);
 }
 
 // A value that is no number, from an envelope whose keys overflow: the

@@ -11,6 +11,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
 #include "hostsim/user/pointer_driver.h"
+#include "runtime/host_services.h"
 
 namespace {
 
@@ -342,6 +343,54 @@ TEST_F(GizmoInteraction, WithoutCreateKeyArrowsStepAndKnobsSetExistingKeys) {
     EXPECT_EQ(scene().keys(envelopeOf(channel)).size(), 3u);
     EXPECT_EQ(bank->sliders[0].value, before);
 }
+
+// A knob needs the channel's value to measure from, and each way of
+// keying its own member: a host without one of them keeps every key and
+// the value as they were, and nothing is called through a missing member.
+struct MissingMemberCase {
+    const char *member;
+    double time;  // 1 s: on a key; 1.5 s: between keys (auto-key on)
+};
+
+void PrintTo(const MissingMemberCase &c, std::ostream *os) {
+    *os << "without " << c.member << " at " << c.time << " s";
+}
+
+class GizmoKnobWithout : public GizmoInteraction,
+                         public ::testing::WithParamInterface<MissingMemberCase> {};
+
+TEST_P(GizmoKnobWithout, KeysNothing) {
+    HostChannel channel = keyedChannel("Rotation.H", {{0.0, 0.1}, {1.0, 0.2}, {2.0, 0.3}});
+    addSlider(channel, 0, 1, 0);
+    bank->bankFlags |= plinq::BANK_AUTO_KEY;
+    scene().setTime(GetParam().time);
+    layout();
+    const double before = bank->sliders[0].value;
+    EnvelopeFuncs partial = *plinq::hostServices.envelopes;
+    const std::string member = GetParam().member;
+    if (member == "evaluate") partial.evaluate = nullptr;
+    if (member == "keySet") partial.keySet = nullptr;
+    if (member == "createKey") partial.createKey = nullptr;
+    plinq::hostServices.envelopes = &partial;
+
+    funcs.start(bank, nullptr);
+    adjust(0, 40);
+    adjust(0, 60);
+    const std::vector<KeyValue> keys = scene().keys(envelopeOf(channel));
+    ASSERT_EQ(keys.size(), 3u);
+    const double values[] = {0.1, 0.2, 0.3};
+    for (size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(keys[k].time, static_cast<double>(k));
+        EXPECT_EQ(keys[k].value, values[k]) << "key " << k;
+    }
+    EXPECT_EQ(bank->sliders[0].value, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, GizmoKnobWithout,
+                         ::testing::Values(MissingMemberCase{"evaluate", 1.0},
+                                           MissingMemberCase{"evaluate", 1.5},
+                                           MissingMemberCase{"keySet", 1.0},
+                                           MissingMemberCase{"createKey", 1.5}));
 
 TEST_F(GizmoInteraction, ArrowsWithoutTheKnobsEnvelopeMembersStillStep) {
     HostChannel channel = keyedChannel("Rotation.B", {{0.0, 0.0}, {1.0, 0.0}});

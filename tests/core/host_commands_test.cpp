@@ -1,6 +1,6 @@
 // Command lines sent to the host: the frame command, the graph-editor
 // envelope command, and what happens without the services they need.
-#include "binding/host_commands.h"
+#include "gizmo/host_commands.h"
 
 #include <math.h>
 

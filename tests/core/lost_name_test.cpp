@@ -310,4 +310,114 @@ TEST(LostNameAllocationJaw, LoadThatLosesTheJawLeavesTheSliderUnboundWithItsOwne
     EXPECT_EQ(world.scene().callbackCountOn(rig.pitch(rig.face)), 0);
 }
 
+
+// ------------------------------------------------- the owner's name
+
+// The host gave the owner's level no name, so the path lost its first name
+// only; once the owner has a name again, the pass puts it in and the
+// slider binds, saves its whole path and loads again bound.
+TEST(LostNameFirst, OwnerNameComesBackAndTheSliderBindsAgain) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem nameless = s.addObject("");
+    HostChannel x = s.addChannel(s.itemChanGroup(nameless), "Position.X");
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, x);
+    ASSERT_TRUE(bank->sliders[0].incomplete);
+    ASSERT_TRUE(bank->sliders[0].firstNameLost);
+
+    // Unbound while the owner has no name: nothing to put back yet.
+    s.destroyChannel(x);
+    HostChannel again = s.addChannel(s.itemChanGroup(nameless), "Position.X");
+    world.timeChange(1);
+    EXPECT_EQ(bank->sliders[0].channel, nullptr);
+
+    s.renameItem(nameless, "Cube");
+    world.timeChange(2);
+    EXPECT_EQ(bank->sliders[0].channel, again);
+    EXPECT_EQ(bank->sliders[0].channelItem, nameless);
+    EXPECT_FALSE(bank->sliders[0].incomplete);
+    EXPECT_EQ(pathNames(bank->sliders[0]), (Names{"Cube", "Position.X"}));
+
+    InstanceRecord r = saved(world, bank);
+    EXPECT_EQ(recordedNames(r), (Names{"Cube", "Position.X"}));
+    world.destroyBank(bank);
+    SliderBank *back = loaded(world, r);
+    EXPECT_EQ(back->sliders[0].channel, again);
+    EXPECT_EQ(back->sliders[0].channelItem, nameless);
+    EXPECT_EQ(saved(world, back), r);
+    EXPECT_TRUE(world.host.misuseLog().empty()) << world.host.misuseLog().front();
+}
+
+// A name lost anywhere but first never comes back: the owner's name is not
+// the one that is missing.
+TEST(LostNameFirst, ALostInnerNameIsNotRepairedByTheOwnersName) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem obj = s.addObject("Obj");
+    HostChannel x = s.addChannel(s.addGroup(s.itemChanGroup(obj), ""), "X");
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, x);
+    ASSERT_TRUE(bank->sliders[0].incomplete);
+    EXPECT_FALSE(bank->sliders[0].firstNameLost);
+    s.destroyChannel(x);
+    s.renameItem(obj, "Renamed");
+    world.timeChange(1);
+    EXPECT_EQ(bank->sliders[0].channel, nullptr);
+    EXPECT_EQ(pathNames(bank->sliders[0]), (Names{"Obj", "", "X"}));
+}
+
+// A chain of exactly 24 names (23 groups below the outermost, then the
+// channel) fits the slots: all 24 are saved and bind again after a load.
+TEST(LostNameDeep, ChainOfTwentyFourNamesSavesThemAll) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostChanGroup g = nullptr;
+    Names expected;
+    for (int i = 1; i <= 23; ++i) {
+        g = s.addGroup(g, ("G" + std::to_string(i)).c_str());
+        expected.push_back("G" + std::to_string(i));
+    }
+    HostChannel x = s.addChannel(g, "X");
+    expected.push_back("X");
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, x);
+    EXPECT_FALSE(bank->sliders[0].incomplete);
+    InstanceRecord r = saved(world, bank);
+    EXPECT_EQ(recordedNames(r), expected);
+    world.destroyBank(bank);
+    SliderBank *back = loaded(world, r);
+    EXPECT_EQ(back->sliders[0].channel, x);
+    EXPECT_EQ(saved(world, back), r);
+}
+
+// "Add Channel" between a "Quit" and the next time change takes the channel
+// the quit let go of: the time change leaves the old slider unbound rather
+// than put two sliders on one channel, and a save, load and save agree.
+TEST(LostNameQuit, AddChannelAfterQuitKeepsOneSliderOnTheChannel) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    const plinq_test::SameNamedObjects pair(s, "Arm");
+    HostItem first = pair.first, second = pair.second;
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, s.itemChannel(second, "Position.X"));
+    s.executeCommand("Quit");
+    ASSERT_EQ(plinq::addSliderChannel(bank, s.itemChannel(second, "Position.X")), 1);
+
+    world.timeChange(1);
+    EXPECT_EQ(bank->sliders[0].channel, nullptr);
+    EXPECT_EQ(bank->sliders[1].channel, s.itemChannel(second, "Position.X"));
+    for (int i : {0, 1}) EXPECT_EQ(bank->sliders[i].channelItem, second);
+    EXPECT_EQ(s.callbackCountOn(s.itemChannel(second, "Position.X")), 1);
+    EXPECT_EQ(s.callbackCountOn(s.itemChannel(first, "Position.X")), 0);
+
+    InstanceRecord r = saved(world, bank);
+    world.destroyBank(bank);
+    SliderBank *back = loaded(world, r);
+    world.timeChange(2);
+    EXPECT_EQ(world.instances().callbacksInstalled(back), 1);
+    EXPECT_EQ(s.callbackCountOn(s.itemChannel(second, "Position.X")), 1);
+    EXPECT_EQ(saved(world, back), r);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "module/activation.h"
 #include "panel/bank_panel.h"
 #include "support/handler_host.h"
+#include "runtime/host_services.h"
 
 namespace panel_test {
 
@@ -45,7 +46,7 @@ public:
         EXPECT_NE(bank, nullptr);
         InterfaceRecord record{};
         record.inst = bank;
-        EXPECT_EQ(plinq::activateInterface(4, host.globalFunc(), &record, nullptr), 0);
+        EXPECT_EQ(plinq::activateInterface(MASTER_INTERFACE_VERSION, host.globalFunc(), &record, nullptr), 0);
         options = record.options;
         host.messages().clear();
     }

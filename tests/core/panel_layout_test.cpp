@@ -9,6 +9,7 @@
 
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
+#include "runtime/host_services.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "hostsim/files/instance_record.h"
 #include "tests/support/host_call_counter.h"
 #include "tests/support/path_by_path_pass.h"
+#include "runtime/host_services.h"
 
 namespace {
 
@@ -518,10 +519,15 @@ public:
         for (int i = 0; i < loaded->sliderCount; ++i) {
             SCOPED_TRACE(testing::Message() << "loaded slider " << i);
             const plinq::SliderEntry &slider = loaded->sliders[i];
-            HostChannel channel = plinq::resolveChannelPath(slider.path, slider.pathCount);
-            HostItem owner = plinq::findChannelOwner(channel);
             HostItem stored = memoised->sliders[i].channelItem;
-            if (stored && owner != stored) channel = nullptr;
+            plinq::SliderEntry asStored = slider;
+            asStored.channelItem = stored;
+            bool ownerHere = false;
+            HostChannel channel = slider.incomplete ? nullptr
+                                                    : plinq_test::slidersChannel(
+                                                          asStored, slider.pathCount, &ownerHere);
+            HostItem owner = plinq::findChannelOwner(channel);
+            if (stored && !ownerHere) channel = nullptr;
             for (int j = 0; j < i; ++j)
                 if (channel && loaded->sliders[j].channel == channel) channel = nullptr;
             EXPECT_EQ(slider.channel, channel);
@@ -560,6 +566,12 @@ private:
                     slider.path[0] = rs.pick(4) ? plinq::copyName("Old") : nullptr;
                 }
                 slider.incomplete = rs.pick(6) == 0;
+                // Or lost only its first name, which the host gave empty.
+                if (slider.incomplete && slider.pathCount > 1 && rs.pick(2)) {
+                    plinq::releaseMemory(slider.path[0]);
+                    slider.path[0] = plinq::copyName("");
+                    slider.firstNameLost = true;
+                }
             } else {
                 const char *a = rs.anyName(), *b = rs.anyName(), *c = rs.anyName();
                 std::vector<HostItem> items = w.scene().items();

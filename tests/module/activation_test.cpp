@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "host/master_handler.h"
+#include "host/master_interface.h"
 #include "host/service_names.h"
 #include "hostsim/host/host.h"
 #include "hostsim/host/messages.h"
@@ -40,7 +42,7 @@ TEST_F(ModuleActivation, DescriptorAndServerTable) {
 
 TEST_F(ModuleActivation, HandlerFillsEveryMember) {
     HandlerTables tables;
-    ASSERT_EQ(module->activate("MasterHandler", 4, &tables.record, nullptr), 0);
+    ASSERT_EQ(module->activate("MasterHandler", MASTER_HANDLER_VERSION, &tables.record, nullptr), 0);
     EXPECT_TRUE(hostsim::missingHandlerMembers(tables.record).empty());
     EXPECT_EQ(tables.record.type, 0);
     EXPECT_EQ(tables.item.useItems(nullptr), nullptr);
@@ -61,7 +63,7 @@ TEST_F(ModuleActivation, HandlerKeepsTheHostsPrivateValue) {
     HandlerTables tables;
     int hostPrivate = 0;
     tables.inst.priv = &hostPrivate;
-    ASSERT_EQ(module->activate("MasterHandler", 4, &tables.record, nullptr), 0);
+    ASSERT_EQ(module->activate("MasterHandler", MASTER_HANDLER_VERSION, &tables.record, nullptr), 0);
     EXPECT_EQ(tables.inst.priv, &hostPrivate);
 }
 
@@ -102,7 +104,7 @@ TEST_P(MissingService, HandlerStopsThereWithResult2) {
     const MissingCase &c = GetParam();
     host.services().withhold(c.service);
     HandlerTables tables;
-    EXPECT_EQ(module->activate("MasterHandler", 4, &tables.record, nullptr), 2);
+    EXPECT_EQ(module->activate("MasterHandler", MASTER_HANDLER_VERSION, &tables.record, nullptr), 2);
     const auto &log = host.messages().log();
     if (c.reported) {
         ASSERT_EQ(log.size(), 1u);
@@ -134,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(Services, MissingService,
 TEST_F(ModuleActivation, LaterActivationAcquiresEverythingAgain) {
     host.services().withhold(SERVICE_SCENE_INFO);
     HandlerTables first;
-    EXPECT_EQ(module->activate("MasterHandler", 4, &first.record, nullptr), 2);
+    EXPECT_EQ(module->activate("MasterHandler", MASTER_HANDLER_VERSION, &first.record, nullptr), 2);
     Host healthy;  // a host that has every service
     HandlerTables second;
-    EXPECT_EQ(module->activate("MasterHandler", 4, &second.record, nullptr), 0);
+    EXPECT_EQ(module->activate("MasterHandler", MASTER_HANDLER_VERSION, &second.record, nullptr), 0);
     EXPECT_EQ(healthy.services().asked().size(), 10u);
 }
 
@@ -146,7 +148,7 @@ TEST_F(ModuleActivation, InterfaceNeedsOnlyThePanelServices) {
     int bank = 0;
     ui.inst = &bank;
     ui.command = reinterpret_cast<const char *(*)(void *, const char *)>(1);
-    ASSERT_EQ(module->activate("MasterInterface", 4, &ui, nullptr), 0);
+    ASSERT_EQ(module->activate("MasterInterface", MASTER_INTERFACE_VERSION, &ui, nullptr), 0);
     EXPECT_NE(ui.options, nullptr);
     EXPECT_EQ(ui.panel, nullptr);
     EXPECT_EQ(ui.command, nullptr);
@@ -155,7 +157,7 @@ TEST_F(ModuleActivation, InterfaceNeedsOnlyThePanelServices) {
 
     host.services().withhold(SERVICE_PANELS);
     InterfaceRecord without{};
-    EXPECT_EQ(module->activate("MasterInterface", 4, &without, nullptr), 2);
+    EXPECT_EQ(module->activate("MasterInterface", MASTER_INTERFACE_VERSION, &without, nullptr), 2);
     EXPECT_TRUE(host.messages().log().empty());
 }
 

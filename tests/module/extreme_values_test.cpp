@@ -18,6 +18,7 @@
 
 namespace {
 
+using testsupport::handlePositions;
 using testsupport::runProgram;
 
 const std::string fixtureDir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scenes/";
@@ -31,25 +32,9 @@ protected:
     }
 };
 
-// Every "X,Y" after " at " in a handle list, as numbers.
-std::vector<std::pair<double, double>> handlePositions(const std::string &out) {
-    std::vector<std::pair<double, double>> positions;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        size_t at = line.find(" at ");
-        if (line.find(" handle ") == std::string::npos || at == std::string::npos) continue;
-        double x = NAN, y = NAN;
-        sscanf(line.c_str() + at + 4, "%lf,%lf", &x, &y);
-        positions.push_back({x, y});
-    }
-    return positions;
-}
-
 // What the host's envelope gives at 1 s for keys 0, 1e308 and -1e308 at 0, 1
-// and 2 s. The 64-bit host evaluates in double precision, where the keys'
-// difference overflows and the value is NaN; the 32-bit host evaluates in
-// the x87's wider precision, where it does not, and gives the key's 1e308.
+// and 2 s: the keys' difference overflows in double precision, in both
+// builds, and the value is NaN.
 double overflowingValue(const testsupport::CommandResult &scene) {
     const std::string marker = "value at 1: ";
     size_t at = scene.out.find(marker);
@@ -66,6 +51,7 @@ double overflowingValue(const testsupport::CommandResult &scene) {
 TEST_F(ExtremeValues, NaNValueKeepsItsKnobAtTheTrackStart) {
     const double value =
         overflowingValue(hostsim({"scene", fixtureDir + "overflowing_keys.scene", "--time", "1"}));
+    ASSERT_TRUE(std::isnan(value)) << value;
     std::string png = path("nan.png");
     auto r = hostsim(
         {"render", fixtureDir + "overflowing_keys.scene", "--time", "1", "--handles", "-o", png});
@@ -79,15 +65,14 @@ TEST_F(ExtremeValues, NaNValueKeepsItsKnobAtTheTrackStart) {
     // a knob before a quarter of it, the previous-key arrow 14 past its end.
     const double trackLength = (handles[1].first - handles[3].first - 18) / 0.75;
     const double trackStart = handles[3].first + 4 - 0.25 * trackLength;
-    const double knobHandle = std::isnan(value) ? trackStart : trackStart + trackLength - 4;
-    EXPECT_NEAR(handles[0].first, knobHandle, 0.2) << "value " << value << "\n" << r.out;
+    EXPECT_NEAR(handles[0].first, trackStart, 0.2) << r.out;
 
     hostsim::Image image(0, 0);
     std::string error;
     ASSERT_TRUE(hostsim::readPng(png, &image, &error)) << error;
     // The knob's groove (light columns 6-7 of the icon, tinted red by the
     // slider's colour), a few pixels right of the knob's left edge.
-    const double knobLeft = std::isnan(value) ? trackStart - 4 : knobHandle;
+    const double knobLeft = trackStart - 4;
     const hostsim::Rgba8 knob =
         image.at(static_cast<int>(knobLeft) + 6, static_cast<int>(handles[0].second) - 6);
     EXPECT_GT(knob.r, 150) << "no knob where the value puts it";
@@ -97,12 +82,13 @@ TEST_F(ExtremeValues, NaNValueKeepsItsKnobAtTheTrackStart) {
 TEST_F(ExtremeValues, NaNValueDragsFromTheTrackStartAndKeysANumber) {
     const double value =
         overflowingValue(hostsim({"scene", fixtureDir + "overflowing_keys.scene", "--time", "1"}));
+    ASSERT_TRUE(std::isnan(value)) << value;
     auto listed = hostsim({"render", fixtureDir + "overflowing_keys.scene", "--time", "1",
                            "--handles", "-o", path("before.png")});
     std::vector<std::pair<double, double>> handles = handlePositions(listed.out);
     ASSERT_EQ(handles.size(), 10u) << listed.out;
     const int x = static_cast<int>(handles[0].first) + 1, y = static_cast<int>(handles[0].second);
-    const int toX = std::isnan(value) ? x + 63 : x - 63;
+    const int toX = x + 63;
     auto r = hostsim({"drag", fixtureDir + "overflowing_keys.scene", "--time", "1", "--from",
                       std::to_string(x) + "," + std::to_string(y), "--to",
                       std::to_string(toX) + "," + std::to_string(y)});
@@ -114,15 +100,10 @@ TEST_F(ExtremeValues, NaNValueDragsFromTheTrackStartAndKeysANumber) {
     double keyed = NAN;
     sscanf(r.out.c_str() + at + changed.size(), "%lf", &keyed);
     EXPECT_TRUE(std::isfinite(keyed)) << r.out;
-    if (std::isnan(value)) {
-        // 63 pixels from the track's start, about half the track: about
-        // half the range.
-        EXPECT_GT(keyed, 0.4) << r.out;
-        EXPECT_LT(keyed, 0.7) << r.out;
-    } else {
-        // Measured from 1e308, a drag to the left stays held at the top.
-        EXPECT_EQ(keyed, 1.0) << r.out;
-    }
+    // 63 pixels from the track's start, about half the track: about half
+    // the range.
+    EXPECT_GT(keyed, 0.4) << r.out;
+    EXPECT_LT(keyed, 0.7) << r.out;
     EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
 }
 

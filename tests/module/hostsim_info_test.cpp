@@ -1,5 +1,11 @@
 // `hostsim info`: what a user sees of a module file, and its refusals.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "hostsim/host/module_loader.h"
 
 #include "support/run_command.h"
 
@@ -83,3 +89,20 @@ TEST(HostsimInfo, UsageErrors) {
 }
 
 }  // namespace
+
+// A bare file name is a file of the current folder, as a user typing
+// `hostsim info plinq_Vorelith_64.so` beside the module means it, not a
+// name for the library search path.
+TEST(HostsimLoader, BareFileNameLoadsFromTheCurrentFolder) {
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    const std::string module = PLINQ_MODULE_PATH;
+    const size_t slash = module.rfind('/');
+    ASSERT_NE(slash, std::string::npos);
+    ASSERT_EQ(chdir(module.substr(0, slash).c_str()), 0);
+    std::string error;
+    std::unique_ptr<hostsim::LoadedModule> loaded =
+        hostsim::LoadedModule::open(module.substr(slash + 1), error);
+    ASSERT_EQ(chdir(old), 0);
+    EXPECT_NE(loaded, nullptr) << error;
+}

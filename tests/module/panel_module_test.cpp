@@ -42,7 +42,7 @@ protected:
         bank = host.instances().create();
         ASSERT_NE(bank, nullptr);
         face.inst = bank;
-        ASSERT_EQ(module->activate("MasterInterface", 4, &face, &error), 0) << error;
+        ASSERT_EQ(module->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0) << error;
         ASSERT_NE(face.options, nullptr);
         host.messages().clear();
     }
@@ -157,14 +157,14 @@ TEST_F(PanelThroughModule, DuplicateWarningNamesTheChannel) {
 // into a fresh bank and saved again, every value and binding is there.
 void expectSameAfterReload(hostsim::Host &host, void *bank) {
     const InstanceFuncs &f = host.instances().funcs();
-    hostsim::InstanceRecord first{"plinq_Sliders", {}};
+    hostsim::InstanceRecord first{"plinq_Sliders", {}, {}};
     hostsim::RecordWriter w1(first);
     f.save(bank, w1.state());
     void *fresh = host.instances().create();
     ASSERT_NE(fresh, nullptr);
     hostsim::RecordReader reader(first);
     f.load(fresh, reader.state());
-    hostsim::InstanceRecord second{"plinq_Sliders", {}};
+    hostsim::InstanceRecord second{"plinq_Sliders", {}, {}};
     hostsim::RecordWriter w2(second);
     f.save(fresh, w2.state());
     EXPECT_EQ(second.values, first.values);

@@ -295,18 +295,22 @@ TEST(SceneFileBanks, NameWithPercentOf255CharactersLoadsWhole) {
 // Load leaves a slider whose stored item does not own its channel unbound
 // (the bank's own tests show that); the notification that ends the scene
 // load then binds it by its path and takes the channel's owner.
-TEST(SceneFileBanks, StoredOwnerThatDoesNotMatchIsBoundByTheNotificationAfterLoad) {
+// A stored owner the scene holds decides: the path's channel belongs to
+// another item, so the slider stays unbound, neither at load nor at the
+// notification after it does it take that item's channel, and it keeps its
+// owner.
+TEST(SceneFileBanks, StoredOwnerInTheSceneIsNeverReplacedByTheChannelsOwner) {
     // Item 2 (Head) is stored for a channel that Jaw (3) owns.
     Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
                             "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 2\n"
                             "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
     std::vector<RecordValue> expected = header("B", 1, 1);
     for (const RecordValue &v :
-         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(2), V::fp(-1), V::fp(1),
           V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")})
         expected.push_back(v);
     EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 1);
+    EXPECT_EQ(l.callbacks, 0);
 }
 
 TEST(SceneFileBanks, UnboundSliderKeepsItsPathInTheSavedRecord) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host/host_types.h"
+#include "host/master_handler.h"
 #include "hostsim/host/host.h"
 #include "hostsim/host/module_loader.h"
 #include "hostsim/world/instances.h"
@@ -47,7 +48,7 @@ public:
     bool activateModule(const char *path, std::string *error) {
         module = hostsim::LoadedModule::open(path, *error);
         if (!module) return false;
-        const int result = module->activate("MasterHandler", 4, &tables.record, error);
+        const int result = module->activate("MasterHandler", MASTER_HANDLER_VERSION, &tables.record, error);
         if (result != 0) {
             if (error->empty())
                 *error = "activate(MasterHandler) answered " + std::to_string(result);

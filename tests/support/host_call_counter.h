@@ -5,7 +5,7 @@
 #ifndef PLINQ_TESTS_HOST_CALL_COUNTER_H
 #define PLINQ_TESTS_HOST_CALL_COUNTER_H
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 
 namespace plinq_test {
 

@@ -8,10 +8,11 @@
 
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
+#include "binding/item_walk.h"
 
 namespace plinq_test {
 
@@ -21,27 +22,41 @@ inline bool channelHeldByAnother(const plinq::SliderBank *bank, int self, HostCh
     return false;
 }
 
+// The path's channel, held to the stored owner while the scene holds it.
+inline HostChannel slidersChannel(const plinq::SliderEntry &slider, int count, bool *ownerHere) {
+    *ownerHere = plinq::itemInScene(slider.channelItem);
+    if (*ownerHere)
+        return plinq::resolveChannelPathHeldBy(slider.path, count, slider.channelItem);
+    return plinq::resolveChannelPath(slider.path, count);
+}
+
 inline void rebindPathByPath(plinq::SliderBank *bank, double time) {
     bank->currentTime = time;
     for (int i = 0; i < plinq::usedSliders(bank); ++i) {
         plinq::SliderEntry &slider = bank->sliders[i];
-        if (slider.channel || slider.incomplete) continue;
+        if (slider.channel || (slider.incomplete && !slider.firstNameLost)) continue;
         int count = plinq::usedNames(slider);
-        HostChannel channel = plinq::resolveChannelPath(slider.path, count);
+        bool ownerHere = false;
+        HostChannel channel = nullptr;
+        if (slider.incomplete)
+            ownerHere = plinq::itemInScene(slider.channelItem);
+        else
+            channel = slidersChannel(slider, count, &ownerHere);
         if (channel && !channelHeldByAnother(bank, i, channel)) {
             slider.channel = channel;
             plinq::installChannelCallback(bank, channel);
-            slider.channelItem = plinq::findChannelOwner(channel);
+            if (!ownerHere) slider.channelItem = plinq::findChannelOwner(channel);
             continue;
         }
-        if (!slider.channelItem || count < 1 || !slider.path[0]) continue;
+        if (!ownerHere || count < 1 || !slider.path[0]) continue;
         const char *name = plinq::ownerItemName(slider.channelItem);
-        if (!name || strcmp(name, slider.path[0]) == 0) continue;
+        if (!name || !name[0] || strcmp(name, slider.path[0]) == 0) continue;
         char *first = plinq::copyName(name);
         if (!first) continue;
         plinq::releaseMemory(slider.path[0]);
         slider.path[0] = first;
-        channel = plinq::resolveChannelPath(slider.path, count);
+        slider.incomplete = slider.firstNameLost = false;
+        channel = plinq::resolveChannelPathHeldBy(slider.path, count, slider.channelItem);
         if (!channel || channelHeldByAnother(bank, i, channel)) continue;
         slider.channel = channel;
         plinq::installChannelCallback(bank, channel);

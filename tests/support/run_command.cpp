@@ -1,6 +1,7 @@
 #include "support/run_command.h"
 
 #include <fcntl.h>
+#include <math.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -67,6 +68,20 @@ CommandResult runProgram(const std::string &program, const std::vector<std::stri
     unlink(outPath.substr(0, outPath.size() - 4).c_str());
     unlink(errPath.substr(0, errPath.size() - 4).c_str());
     return result;
+}
+
+std::vector<std::pair<double, double>> handlePositions(const std::string &out) {
+    std::vector<std::pair<double, double>> positions;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t at = line.find(" at ");
+        if (line.find(" handle ") == std::string::npos || at == std::string::npos) continue;
+        double x = NAN, y = NAN;
+        sscanf(line.c_str() + at + 4, "%lf,%lf", &x, &y);
+        positions.push_back({x, y});
+    }
+    return positions;
 }
 
 }  // namespace testsupport

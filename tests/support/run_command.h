@@ -4,6 +4,7 @@
 #define PLINQ_TESTS_RUN_COMMAND_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -19,6 +20,10 @@ struct CommandResult {
 CommandResult runProgram(const std::string &program, const std::vector<std::string> &args);
 
 std::string readFile(const std::string &path);
+
+// Every "X,Y" after " at " in the handle list that `hostsim render
+// --handles` prints, in order (handle 3i is slider i's knob).
+std::vector<std::pair<double, double>> handlePositions(const std::string &out);
 
 }  // namespace testsupport
 

@@ -1,8 +1,8 @@
 // Heap blocks of the module: the banks themselves and their path names.
 // Everything goes through these two calls so that a test can make an
 // allocation fail and watch the caller cope.
-#ifndef PLINQ_BANK_ALLOCATION_H
-#define PLINQ_BANK_ALLOCATION_H
+#ifndef PLINQ_RUNTIME_ALLOCATION_H
+#define PLINQ_RUNTIME_ALLOCATION_H
 
 #include <stddef.h>
 

@@ -1,4 +1,4 @@
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 

@@ -1,4 +1,4 @@
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,6 +1,6 @@
 // The host services the module keeps for its whole life.
-#ifndef PLINQ_BANK_HOST_SERVICES_H
-#define PLINQ_BANK_HOST_SERVICES_H
+#ifndef PLINQ_RUNTIME_HOST_SERVICES_H
+#define PLINQ_RUNTIME_HOST_SERVICES_H
 
 #include "host/channel_info.h"
 #include "host/command.h"

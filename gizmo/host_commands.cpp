@@ -1,10 +1,10 @@
-#include "binding/host_commands.h"
+#include "gizmo/host_commands.h"
 
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 
-#include "bank/host_services.h"
+#include "runtime/host_services.h"
 
 namespace plinq {
 

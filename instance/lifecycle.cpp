@@ -1,8 +1,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
+#include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
+#include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 
@@ -66,6 +68,9 @@ const char *copy(SliderBank *to, const SliderBank *from) {
             slider.path[s] = name ? copyName(name) : nullptr;
             // The path without this name could name another channel.
             if (name && !slider.path[s]) slider.incomplete = true;
+            // A name dropped here shifts the later ones: more than the
+            // first name is then lost.
+            if (name && !slider.path[s]) slider.firstNameLost = false;
         }
     }
     for (int i = 0; i < count; ++i)

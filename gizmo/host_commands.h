@@ -1,6 +1,6 @@
 // Command lines sent to the host: graph-editor envelopes and frame changes.
-#ifndef PLINQ_BINDING_HOST_COMMANDS_H
-#define PLINQ_BINDING_HOST_COMMANDS_H
+#ifndef PLINQ_GIZMO_HOST_COMMANDS_H
+#define PLINQ_GIZMO_HOST_COMMANDS_H
 
 #include "host/host_types.h"
 

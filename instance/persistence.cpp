@@ -20,8 +20,9 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "bank/allocation.h"
+#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
+#include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
@@ -180,16 +181,6 @@ void readPath(Reader &reader, SliderEntry &slider) {
     slider.pathCount = stored;
 }
 
-// True when another slider below `self` is bound to `channel`. The
-// per-channel callback is one per channel and bank, so a second slider on
-// the channel would not hear of the channel's end; it stays unbound, as the
-// rebind pass leaves it.
-bool heldByAnother(const SliderBank *bank, int self, HostChannel channel) {
-    for (int i = 0; i < self; ++i)
-        if (bank->sliders[i].channel == channel) return true;
-    return false;
-}
-
 // One slider of the record into `slider` (a clear slot). Returns false when
 // the record held nothing of it.
 // `scene` holds what the scene answered for the sliders read before.
@@ -198,25 +189,22 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
     readPath(reader, slider);
+    // Stored as the handle's low 32 bits; widened back as signed.
+    HostItem item = nullptr;
+    if (version > 1)
+        item = reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
     // A path that lost a name is shorter than the channel's and may name
     // another channel (an unnamed subgroup's "X" would be its item's own).
+    bool ownerHere = false;
     HostChannel channel =
-        slider.incomplete ? nullptr : scene.resolve(slider.path, slider.pathCount);
-    HostItem owner = scene.owner(channel);
-    if (version > 1) {
-        // Stored as the handle's low 32 bits; widened back as signed.
-        int32_t stored = static_cast<int32_t>(reader.u4(0));
-        HostItem item = reinterpret_cast<HostItem>(static_cast<intptr_t>(stored));
-        if (!item) {
-            slider.channelItem = owner;
-        } else {
-            slider.channelItem = item;
-            // Another item owns the channel now: the slider waits, path and
-            // item kept, for the rebind pass to repair it.
-            if (owner != item) channel = nullptr;
-        }
+        slider.incomplete ? nullptr : scene.resolveFor(slider.path, slider.pathCount, item, &ownerHere);
+    if (!item) {
+        slider.channelItem = scene.owner(channel);
     } else {
-        slider.channelItem = owner;
+        slider.channelItem = item;
+        // A stored owner the scene does not hold: the slider waits, path
+        // and item kept, for the rebind pass to bind it by its path.
+        if (!ownerHere) channel = nullptr;
     }
     if (channel && heldByAnother(bank, index, channel)) channel = nullptr;
     slider.channel = channel;
@@ -312,7 +300,7 @@ const char *load(SliderBank *bank, const LoadState *state) {
     // A negative count loads no slider; past MAX_SLIDERS the bank keeps the
     // first MAX_SLIDERS and reads over the rest. A slider of which the
     // record holds nothing has ended it: the count is cut there.
-    int count = storedCount < 0 ? 0 : storedCount > MAX_SLIDERS ? MAX_SLIDERS : storedCount;
+    int count = heldSliderCount(storedCount);
     bool ended = false;
     // One walk of each group level and of the items serves every slider:
     // the scene does not change while the bank loads.
@@ -327,8 +315,7 @@ const char *load(SliderBank *bank, const LoadState *state) {
     for (int32_t i = MAX_SLIDERS; !ended && i < storedCount; ++i)
         ended = !skipSlider(reader, version);
 
-    bank->labelWidth = 0;
-    for (int i = 0; i < bank->sliderCount; ++i) raiseLabelWidth(bank, bank->sliders[i].label);
+    recomputeLabelWidth(bank);
     updateTrackGeometry(bank);
     return nullptr;
 }

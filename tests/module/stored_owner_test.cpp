@@ -1,0 +1,187 @@
+// Items of one name, told apart by the owner each slider stores: through
+// `hostsim scene` (load, host commands, the report and the save), each
+// slider ends on its own item's channel with that item's value, keeps its
+// owner, and the saved file loads and saves again unchanged.
+#include <gtest/gtest.h>
+
+#include <ctype.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_command.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::runProgram;
+
+void writeFile(const std::string &path, const std::string &text) {
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+// Objects by id and name, each with a "Position.X" keyed at 0 to its id
+// (so the value shown tells whose channel a slider is on), then the bank.
+struct Owned {
+    const char *name;
+    const char *pathFirst;  // the slider's first path name
+    const char *channel;    // the slider's channel name
+    const char *owner;      // the stored owner, as the record's U4
+};
+
+std::string sceneText(const std::vector<std::string> &items, const std::vector<Owned> &sliders) {
+    std::string s = "plinq-scene 1\nfps 30\ntime 0\n";
+    for (size_t i = 0; i < items.size(); ++i) s += items[i] + "\n";
+    s += "instance \"plinq_Sliders\" {\nI4 2\nStr \"B\"\nI4 " + std::to_string(sliders.size()) +
+         "\nI4 1\nI4 0\nFP 256\nI2 5\nI2 6\nFP 1\nFP 1\nFP 1\n";
+    for (const Owned &o : sliders) {
+        s += "Str \"" + std::string(o.pathFirst) + "\"\n";
+        // Two-level paths name "Position.X" below the item's group; a bone
+        // channel's path carries the bone's group between.
+        s += std::string(o.channel) + "U4 " + o.owner + "\n";
+        s += "FP 0\nFP 5\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"" + std::string(o.name) + "\"\n";
+    }
+    return s + "}\nend\n";
+}
+
+std::string object(int id, const char *name) {
+    const std::string n = std::to_string(id);
+    return "object " + n + " \"" + name + "\" group " + n + "\nchannel \"Position.X\" in " + n +
+           " distance\nkey 0 " + n;
+}
+
+const char *const POSITION_X = "Str \"Position.X\"\n";
+
+struct OwnerCase {
+    const char *title;
+    std::vector<std::string> items;
+    std::vector<Owned> sliders;
+    std::vector<std::string> commands;
+    // Per slider, the report's binding line and its value line's end.
+    std::vector<std::string> bindings;
+    std::vector<std::string> values;
+    std::vector<std::string> savedOwners;  // the U4 lines of the saved bank
+};
+
+void PrintTo(const OwnerCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class StoredOwner : public testsupport::TempDirTest,
+                    public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(StoredOwner, EachSliderStaysOnItsOwnItemAcrossSaveAndLoad) {
+    const OwnerCase &c = GetParam();
+    const std::string in = path("in.scene"), once = path("once.scene"), twice = path("twice.scene");
+    writeFile(in, sceneText(c.items, c.sliders));
+
+    std::vector<std::string> args = {"scene", in};
+    for (const std::string &command : c.commands) {
+        args.push_back("--command");
+        args.push_back(command);
+    }
+    args.push_back("--save");
+    args.push_back(once);
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, args);
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+
+    // The report lists the sliders in order: binding, then value.
+    size_t at = 0;
+    for (size_t i = 0; i < c.bindings.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "slider " << i + 1);
+        at = r.out.find("  slider " + std::to_string(i + 1) + " ", at);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        const size_t line = r.out.find('\n', r.out.find('\n', at) + 1) + 1;
+        EXPECT_EQ(r.out.compare(line, c.bindings[i].size() + 5, "    " + c.bindings[i] + "\n"), 0)
+            << r.out.substr(at, 200);
+        const size_t value = r.out.find('\n', line) + 1;
+        const size_t end = r.out.find('\n', value);
+        EXPECT_EQ(r.out.substr(end - c.values[i].size(), c.values[i].size()), c.values[i])
+            << r.out.substr(value, end - value);
+    }
+
+    const std::string saved = readFile(once);
+    size_t from = saved.find("instance \"plinq_Sliders\"");
+    ASSERT_NE(from, std::string::npos) << saved;
+    std::vector<std::string> owners;
+    for (size_t u = saved.find("\n  U4 ", from); u != std::string::npos;
+         u = saved.find("\n  U4 ", u + 1))
+        owners.push_back(saved.substr(u + 6, saved.find('\n', u + 1) - u - 6));
+    EXPECT_EQ(owners, c.savedOwners) << saved;
+
+    // Loaded again and saved with no command between: nothing moves.
+    auto again = runProgram(PLINQ_HOSTSIM_PATH, {"scene", once, "--save", twice});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(twice), saved);
+}
+
+const std::vector<std::string> TWO_ARMS = {object(1, "Arm"), object(2, "Arm")};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredOwner,
+    ::testing::Values(
+        // The path alone names the first "Arm"; the stored owner is the second.
+        OwnerCase{"load",
+                  TWO_ARMS,
+                  {{"second arm", "Arm", POSITION_X, "2"}},
+                  {},
+                  {"bound, owner 2 \"Arm\""},
+                  {": 2"},
+                  {"2"}},
+        OwnerCase{"Quit, then a time change",
+                  TWO_ARMS,
+                  {{"second arm", "Arm", POSITION_X, "2"}, {"first arm", "Arm", POSITION_X, "1"}},
+                  {"Quit", "GoToFrame 1"},
+                  {"bound, owner 2 \"Arm\"", "bound, owner 1 \"Arm\""},
+                  {": 2", ": 1"},
+                  {"2", "1"}},
+        OwnerCase{"Leg renamed Arm in place, then Quit",
+                  {object(1, "Arm"), object(2, "Leg")},
+                  {{"leg", "Leg", POSITION_X, "2"}, {"arm", "Arm", POSITION_X, "1"}},
+                  {"RenameItem 2 Arm", "Quit", "GoToFrame 1"},
+                  {"bound, owner 2 \"Arm\"", "bound, owner 1 \"Arm\""},
+                  {": 2", ": 1"},
+                  {"2", "1"}},
+        // Two bones "Bone" under one object: the path names the first.
+        OwnerCase{"two bones of one name",
+                  {"object 1 \"Arm\" group 1\n"
+                   "bone 2 \"Bone\" object 1 parent 1 group 2\n"
+                   "bone 3 \"Bone\" object 1 parent 1 group 3\n"
+                   "channel \"Rotation.H\" in 2 angle\nkey 0 2\n"
+                   "channel \"Rotation.H\" in 3 angle\nkey 0 3"},
+                  {{"second bone", "Arm", "Str \"Bone\"\nStr \"Rotation.H\"\n", "3"}},
+                  {"Quit", "GoToFrame 1"},
+                  {"bound, owner 3 \"Bone\""},
+                  {": 3"},
+                  {"3"}},
+        // The owner's deletion clears it (changeID): the path binds, as
+        // ever, and the channel's owner becomes the slider's.
+        OwnerCase{"stored owner deleted",
+                  TWO_ARMS,
+                  {{"second arm", "Arm", POSITION_X, "2"}},
+                  {"DeleteItem 2", "GoToFrame 1"},
+                  {"bound, owner 1 \"Arm\""},
+                  {": 1"},
+                  {"1"}},
+        // An owner the scene never held: bound by its path after the load.
+        OwnerCase{"stored owner not in the scene",
+                  TWO_ARMS,
+                  {{"lost arm", "Arm", POSITION_X, "7"}},
+                  {},
+                  {"bound, owner 1 \"Arm\""},
+                  {": 1"},
+                  {"1"}}),
+    [](const ::testing::TestParamInfo<OwnerCase> &info) {
+        std::string name;
+        for (const char *c = info.param.title; *c; ++c)
+            if (isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
+
+}  // namespace
