@@ -1,5 +1,7 @@
 # The project's two commands. Both first make sure the Debian packages are there.
-PRESETS := x64 x86 asan
+# win64 and win32 are the MinGW-w64 builds; win64 comes after x64, whose
+# hostsim its Wine tests compare with.
+PRESETS := x64 x86 asan win64 win32
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps test demo bench dist build fuzz fuzz-smoke clean
@@ -26,7 +28,7 @@ $(foreach p,$(PRESETS),$(eval $(call preset_rules,$(p))))
 
 build: build-x64 build-x86
 
-# Builds the three presets and runs every suite in each.
+# Builds the five presets and runs every suite in each.
 test: $(addprefix test-,$(PRESETS))
 	@echo "make test: all suites passed in $(PRESETS)"
 
@@ -38,9 +40,11 @@ demo: build-x64 build-x86
 bench: build-x64
 	@scripts/bench
 
-# The release archive: both modules, the icon tool and the 64-bit hostsim in
+# The release archives: both modules, the icon tool and the 64-bit hostsim in
 # release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
-# linux.tar.gz, then unpacked and checked (the dist_archive test).
+# linux.tar.gz, then unpacked and checked (the dist_archive test); and the
+# same for Windows, build/release-x64/plinq_sliders-VERSION-windows.zip
+# (scripts/pack-windows, which checks it too).
 dist: deps
 	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
@@ -48,6 +52,11 @@ dist: deps
 	cmake --build --preset release-x64 -j $(JOBS)
 	cd build/release-x64 && cpack
 	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
+	cmake --preset win32 $(WERROR) >/dev/null
+	cmake --build --preset win32 -j $(JOBS) --target plinq_module
+	cmake --preset win64 $(WERROR) >/dev/null
+	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
+	scripts/pack-windows build/release-x64
 
 fuzz: deps
 	@scripts/fuzz

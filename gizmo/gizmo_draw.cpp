@@ -67,14 +67,17 @@ void iconQuad(const CustomObjAccess *a, int icon, double px, double py, double w
 
 void formatValueText(const SliderEntry *slider, char *buf, int size) {
     if (!buf || size <= 0) return;
+    // A NaN's sign bit is dropped: glibc prints it as "-nan", the Windows
+    // runtimes as "nan", and the text is to be the same in every build.
+    const double value = isnan(slider->value) ? fabs(slider->value) : slider->value;
     // snprintf cuts an absurdly long number to the buffer; nothing overruns.
     if (slider->flags & SLIDER_ANGLE)
-        snprintf(buf, static_cast<size_t>(size), "%.2f%c", slider->value * RADIANS_TO_DEGREES,
+        snprintf(buf, static_cast<size_t>(size), "%.2f%c", value * RADIANS_TO_DEGREES,
                  DEGREE_SIGN);
     else if (slider->flags & SLIDER_PERCENT)
-        snprintf(buf, static_cast<size_t>(size), "%.2f%c", slider->value * 100, '%');
+        snprintf(buf, static_cast<size_t>(size), "%.2f%c", value * 100, '%');
     else
-        snprintf(buf, static_cast<size_t>(size), "%.3f", slider->value);
+        snprintf(buf, static_cast<size_t>(size), "%.3f", value);
 }
 
 void drawButtonQuad(const CustomObjAccess *access, int icon, double px, double py, double depth,

@@ -16,6 +16,7 @@
 #include "host/service_names.h"
 #include "hostsim/cli/cli.h"
 #include "hostsim/host/host.h"
+#include "hostsim/host/quote.h"
 #include "hostsim/user/scene_session.h"
 #include "hostsim/validate/path_rules.h"
 #include "hostsim/world/instances.h"
@@ -71,7 +72,8 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
                                                   : "bound to a channel of item " +
                                                         itemText(scene, holder);
         printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.channelItem).c_str());
-        printf("    range %g to %g, value at %g: %g\n", s.rangeMin, s.rangeMax, time, s.value);
+        printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin).c_str(),
+               numberText(s.rangeMax).c_str(), time, numberText(s.value).c_str());
     }
 }
 

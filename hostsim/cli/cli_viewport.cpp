@@ -4,10 +4,10 @@
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include "hostsim/files/scene_file.h"
 #include "hostsim/host/host.h"
+#include "hostsim/host/module_file.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"
@@ -27,18 +27,7 @@ bool parseInt(const std::string &text, int *out) {
 
 }  // namespace
 
-std::string defaultModulePath() {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string dir = ".";
-    if (n > 0) {
-        exe[n] = '\0';
-        std::string path(exe);
-        size_t slash = path.rfind('/');
-        if (slash != std::string::npos) dir = path.substr(0, slash);
-    }
-    return dir + (sizeof(void *) == 8 ? "/plinq_Vorelith_64.so" : "/plinq_Vorelith_32.so");
-}
+std::string defaultModulePath() { return programFolder() + "/" + moduleFileName(); }
 
 bool parseSize(const std::string &text, int *w, int *h) {
     size_t x = text.find('x');

@@ -1,9 +1,9 @@
 #include "hostsim/host/module_loader.h"
 
-#include <dlfcn.h>
 #include <stdio.h>
 
 #include "hostsim/host/host.h"
+#include "hostsim/host/module_file.h"
 
 namespace hostsim {
 
@@ -35,23 +35,15 @@ std::string activationResultName(int result) {
 }
 
 std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path, std::string &error) {
-    dlerror();
-    // A name without a folder would send dlopen to the library search path;
-    // a module named on the command line is a file, from the current folder.
-    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
-    void *handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char *why = dlerror();
-        error = "dlopen(" + path + "): " + (why ? why : "unknown error");
-        return nullptr;
-    }
+    void *handle = openModuleFile(path, &error);
+    if (!handle) return nullptr;
     std::unique_ptr<LoadedModule> module(new LoadedModule);
     module->handle_ = handle;
 
-    dlerror();
-    void *symbol = dlsym(handle, MODULE_DESCRIPTOR_SYMBOL);
+    void *symbol = moduleFileSymbol(handle, MODULE_DESCRIPTOR_SYMBOL);
     if (!symbol) {
-        error = "dlsym(" MODULE_DESCRIPTOR_SYMBOL "): " + path + " exports no module descriptor";
+        error = std::string(moduleFileSymbolCall()) + "(" MODULE_DESCRIPTOR_SYMBOL "): " + path +
+                " exports no module descriptor";
         return nullptr;
     }
     const auto *d = static_cast<const ModuleDescriptor *>(symbol);
@@ -105,7 +97,7 @@ std::unique_ptr<LoadedModule> LoadedModule::open(const std::string &path, std::s
 
 LoadedModule::~LoadedModule() {
     if (descriptor_ && moduleValue_ && descriptor_->shutdown) descriptor_->shutdown(moduleValue_);
-    if (handle_) dlclose(handle_);
+    if (handle_) closeModuleFile(handle_);
 }
 
 const ServerInfo *LoadedModule::findServer(const std::string &className) const {

@@ -1,3 +1,5 @@
+#include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include "hostsim/host/quote.h"
@@ -17,6 +19,20 @@ std::string quoted(const char *text) {
         }
     }
     return out + "\"";
+}
+
+std::string pointerText(const void *p) {
+    if (!p) return "(nil)";
+    char buf[32];
+    snprintf(buf, sizeof buf, "0x%llx",
+             static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+    return buf;
+}
+
+std::string numberText(double v) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%g", isnan(v) ? fabs(v) : v);
+    return buf;
 }
 
 }  // namespace hostsim

@@ -14,6 +14,14 @@ inline std::string quoted(const std::string &text) {
     return quoted(text.c_str());
 }
 
+// A handle or address as glibc's "%p" writes it ("0x1f", "(nil)"), spelled
+// out so that every C runtime writes the same report.
+std::string pointerText(const void *p);
+
+// A number as "%g" writes it, a NaN always as "nan": glibc writes one with
+// its sign bit set as "-nan", the Windows runtimes as "nan".
+std::string numberText(double v);
+
 }  // namespace hostsim
 
 #endif

@@ -5,16 +5,13 @@
 #include "host/item_info.h"
 #include "host/service_names.h"
 #include "hostsim/host/host.h"
+#include "hostsim/host/quote.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
 
-std::string handleText(const void *handle) {
-    char buf[32];
-    snprintf(buf, sizeof buf, "%p", handle);
-    return buf;
-}
+std::string handleText(const void *handle) { return pointerText(handle); }
 
 namespace {
 

@@ -162,8 +162,9 @@ DragReport PointerDriver::drag(int fromX, int fromY, int toX, int toY, int steps
     press(fromX, fromY);
     for (int k = 1; k <= steps; ++k) {
         const double t = static_cast<double>(k) / steps;
-        motion(static_cast<int>(lround(fromX + (toX - fromX) * t)),
-               static_cast<int>(lround(fromY + (toY - fromY) * t)));
+        // llround: lround's long is 32 bits on Windows and 64 on Linux.
+        motion(static_cast<int>(llround(fromX + (toX - fromX) * t)),
+               static_cast<int>(llround(fromY + (toY - fromY) * t)));
     }
     release(toX, toY);
     return report_;

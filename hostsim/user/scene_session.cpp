@@ -1,10 +1,8 @@
 #include "hostsim/user/scene_session.h"
 
-#include <limits.h>
-#include <unistd.h>
-
 #include "host/master_handler.h"
 #include "host/module_descriptor.h"
+#include "hostsim/host/module_file.h"
 #include "hostsim/world/instances.h"
 
 namespace hostsim {
@@ -55,14 +53,6 @@ bool SceneSession::saveFile(const std::string &path, SceneEncoding encoding, std
     return writeSceneFile(path, doc, encoding, error);
 }
 
-std::string moduleBesideProgram() {
-    char exe[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    std::string path(exe, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
-    return dir + (sizeof(void *) == 8 ? "/plinq_Vorelith_64.so" : "/plinq_Vorelith_32.so");
-}
+std::string moduleBesideProgram() { return programFolder() + "/" + moduleFileName(); }
 
 }  // namespace hostsim

@@ -5,17 +5,10 @@
 #include <algorithm>
 
 #include "hostsim/host/host.h"
+#include "hostsim/host/quote.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
-
-namespace {
-std::string pointerText(const void *p) {
-    char buf[32];
-    snprintf(buf, sizeof buf, "%p", p);
-    return buf;
-}
-}  // namespace
 
 Instances::Instances(Host &host) : host_(host) {}
 

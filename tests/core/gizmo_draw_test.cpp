@@ -292,7 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ValueTextCase{plinq::SLIDER_ANGLE | plinq::SLIDER_PERCENT, 0.5, "28.65\xB0"},
                       ValueTextCase{plinq::SLIDER_ANGLE, -3.14159265358979, "-180.00\xB0"},
                       ValueTextCase{plinq::SLIDER_CUSTOM_LABEL, -0.0004, "-0.000"},
-                      ValueTextCase{plinq::SLIDER_PERCENT, 1.23456, "123.46%"}));
+                      ValueTextCase{plinq::SLIDER_PERCENT, 1.23456, "123.46%"},
+                      // A NaN prints without its sign bit, as every C runtime
+                      // spells a positive one.
+                      ValueTextCase{0, copysign(NAN, -1.0), "nan"},
+                      ValueTextCase{plinq::SLIDER_PERCENT, copysign(NAN, -1.0), "nan%"},
+                      ValueTextCase{plinq::SLIDER_ANGLE, copysign(NAN, -1.0), "nan\xB0"}));
 
 TEST(GizmoValueTextLimits, HugeValueIsCutToTheBuffer) {
     plinq::SliderEntry s{};

@@ -1,0 +1,134 @@
+# The Windows builds (presets win64 and win32, MinGW-w64), included by the
+# root CMakeLists.txt after the module. They add the Windows hostsim (every
+# verb but the window and the validator, and no PNG files), the module
+# tests that drive the module file, and the checks: the module file's
+# boundary, and under Wine (64-bit only) hostsim and the tests, and the
+# comparison with the Linux build.
+
+# -- FreeType for the Windows hostsim. Panel sizes come from text widths, so
+# it must measure exactly as the Linux build does: the same FreeType,
+# Debian's own source of the version the Linux build links (scripts/install-
+# deps unpacks it), built here with the cross compiler. Only the font
+# drivers are needed; no compressed fonts, no shaping.
+set(PLINQ_FREETYPE_SOURCE /usr/local/src/plinq/freetype CACHE PATH
+    "Debian's FreeType source tree, for the Windows hostsim")
+if(NOT EXISTS ${PLINQ_FREETYPE_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "No FreeType source in ${PLINQ_FREETYPE_SOURCE}: run scripts/install-deps")
+endif()
+foreach(option ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+  set(FT_DISABLE_${option} ON CACHE BOOL "" FORCE)
+endforeach()
+add_subdirectory(${PLINQ_FREETYPE_SOURCE} ${CMAKE_BINARY_DIR}/freetype EXCLUDE_FROM_ALL)
+target_compile_options(freetype PRIVATE -w)  # not our code to tidy
+
+# Every file the Windows programs open is binary: MinGW's binmode.o sets
+# the C runtime's default file mode before main, so text scene files end
+# their lines with "\n" alone, as on Linux (the standard streams: see
+# hostsim/cli/binary_streams_windows.cpp).
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=binmode.o
+  OUTPUT_VARIABLE PLINQ_BINMODE_OBJECT OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT EXISTS ${PLINQ_BINMODE_OBJECT})
+  message(FATAL_ERROR "The MinGW C runtime has no binmode.o")
+endif()
+
+# -- hostsim: the library and the program, as in the Linux build, less the
+# parts that need what Windows has not here (the validator forks, the window
+# needs SDL2, PNG needs libpng); those verbs answer that they are missing.
+file(GLOB HOSTSIM_SOURCES CONFIGURE_DEPENDS hostsim/*/*.cpp)
+list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/(view|validate)/")
+# Of the validator, only its model of channel owners, which the scene
+# report uses.
+list(APPEND HOSTSIM_SOURCES ${CMAKE_SOURCE_DIR}/hostsim/validate/path_rules.cpp)
+list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
+list(REMOVE_ITEM HOSTSIM_SOURCES
+  ${CMAKE_SOURCE_DIR}/hostsim/cli/main.cpp
+  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_view.cpp
+  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_validate.cpp
+  ${CMAKE_SOURCE_DIR}/hostsim/picture/png_writer.cpp)
+list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_streams)_windows\\.cpp$")
+add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})
+target_include_directories(hostsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(hostsim_lib PUBLIC freetype)
+set(PLINQ_WINDOWS_FONT "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE STRING
+    "The font file of the Windows hostsim (Z: is Wine's drive for the Unix root)")
+target_compile_definitions(hostsim_lib PUBLIC HOSTSIM_FONT="${PLINQ_WINDOWS_FONT}")
+
+add_executable(hostsim hostsim/cli/main.cpp hostsim/cli/cli_linux_only_windows.cpp
+  hostsim/cli/binary_streams_windows.cpp)
+target_link_libraries(hostsim PRIVATE hostsim_lib ${PLINQ_BINMODE_OBJECT})
+target_link_options(hostsim PRIVATE -static)
+set_target_properties(hostsim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set_target_properties(icon_header PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_options(icon_header PRIVATE -static)
+
+# -- checks
+enable_testing()
+
+# The module tests that drive the module file in-process through hostsim's
+# library, built for Windows with googletest from Debian's source. (The
+# others start hostsim programs, need the window's libraries or replace
+# glibc's allocator.)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set(WINDOWS_MODULE_TESTS activation_test binding_module_test gizmo_module_test)
+list(TRANSFORM WINDOWS_MODULE_TESTS PREPEND tests/module/)
+list(TRANSFORM WINDOWS_MODULE_TESTS APPEND .cpp)
+add_executable(module_tests ${WINDOWS_MODULE_TESTS})
+target_link_libraries(module_tests PRIVATE hostsim_lib GTest::gtest_main ${PLINQ_BINMODE_OBJECT})
+target_link_options(module_tests PRIVATE -static)
+add_dependencies(module_tests plinq_module)
+target_compile_definitions(module_tests PRIVATE
+  PLINQ_MODULE_PATH="$<TARGET_FILE:plinq_module>"
+  PLINQ_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLINQ_BINARY_DIR="${CMAKE_BINARY_DIR}")
+target_include_directories(module_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+set_target_properties(module_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# What a host sees of the DLL: one export, its imports, its machine.
+add_test(NAME module_boundary
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll-boundary $<TARGET_FILE:plinq_module> ${PLINQ_BITS}
+    ${CMAKE_OBJDUMP})
+# The same for the programs: nothing needed beyond the system and the C
+# runtime, so the archive's hostsim.exe runs on any Windows.
+add_test(NAME program_imports
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll-boundary $<TARGET_FILE:hostsim> ${PLINQ_BITS}
+    ${CMAKE_OBJDUMP} program)
+
+# Wine runs 64-bit Windows programs here; there is no 32-bit Windows loader
+# without native i386, so the 32-bit build stops at the static checks.
+if(PLINQ_BITS EQUAL 64)
+  find_program(PLINQ_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  if(NOT PLINQ_WINE64)
+    find_program(PLINQ_WINE64 wine64)
+  endif()
+  set(PLINQ_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+  # Wine's first start makes its prefix (its C: drive and registry): once
+  # per run, as a fixture every Wine test waits for.
+  add_test(NAME wine_prefix COMMAND ${PLINQ_WINE_RUN} --make-prefix)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77)
+  set(PLINQ_WINE_TESTS)
+
+  add_test(NAME hostsim_info_wine
+    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> info $<TARGET_FILE:plinq_module>)
+  set_tests_properties(hostsim_info_wine PROPERTIES
+    PASS_REGULAR_EXPRESSION "MasterHandler[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterInterface[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterGizmo[^\n]*\n  activation result 0 \\(ok\\)\n")
+  list(APPEND PLINQ_WINE_TESTS hostsim_info_wine)
+
+  add_test(NAME module_tests_wine COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:module_tests>)
+  list(APPEND PLINQ_WINE_TESTS module_tests_wine)
+
+  # Reports and saved files byte for byte the same as the Linux build's
+  # (the x64 preset; skipped when it is not built).
+  set(PLINQ_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build/x64" CACHE PATH
+      "The Linux x86-64 build the Windows one is compared with")
+  add_test(NAME same_as_linux
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/compare-windows ${CMAKE_SOURCE_DIR}
+      ${PLINQ_LINUX_BUILD}/hostsim ${PLINQ_LINUX_BUILD}/plinq_Vorelith_64.so
+      "${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix"
+      $<TARGET_FILE:hostsim> $<TARGET_FILE:plinq_module>
+      ${CMAKE_BINARY_DIR}/same_as_linux)
+  set_tests_properties(same_as_linux PROPERTIES SKIP_RETURN_CODE 77)
+  list(APPEND PLINQ_WINE_TESTS same_as_linux)
+
+  set_tests_properties(${PLINQ_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77)
+endif()
