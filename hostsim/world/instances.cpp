@@ -56,10 +56,24 @@ bool Instances::destroy(void *inst) {
     if (inst_.destroy) inst_.destroy(inst);
     // Whatever is still installed for it would reach freed memory: never
     // deliver it, and report it.
-    int left = host_.scene().orphanCallbacks(inst);
-    if (left > 0)
+    std::vector<HostChannel> where;
+    Scene &scene = host_.scene();
+    int left = scene.orphanCallbacks(inst, &where);
+    if (left > 0) {
+        // Named as a slider's title names its channel: group and channel.
+        std::string names;
+        const size_t shown = where.size() < 4 ? where.size() : 4;
+        for (size_t i = 0; i < shown; ++i) {
+            const char *group = scene.groupName(scene.channelParent(where[i]));
+            const char *channel = scene.channelName(where[i]);
+            names += (i ? ", " : "") + quoted(std::string(group ? group : "") + ":" +
+                                              (channel ? channel : ""));
+        }
+        if (where.size() > shown) names += ", ...";
         host_.misuse("destroy: " + std::to_string(left) +
-                     " per-channel callback(s) still installed for instance " + pointerText(inst));
+                     " per-channel callback(s) still installed for instance " + pointerText(inst) +
+                     ", on " + names);
+    }
     return true;
 }
 

@@ -238,8 +238,8 @@ public:
     int callbackCountOn(HostChannel channel) const;
     // Marks every callback whose data is `data` as belonging to a destroyed
     // instance: it is never delivered again (an attempt is misuse). Returns
-    // how many there were.
-    int orphanCallbacks(void *data);
+    // how many there were; `where`, when given, gets their channels.
+    int orphanCallbacks(void *data, std::vector<HostChannel> *where = nullptr);
 
 private:
     struct Impl;

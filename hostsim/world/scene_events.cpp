@@ -45,15 +45,18 @@ int Scene::callbackCountOn(HostChannel channel) const {
     return n;
 }
 
-int Scene::orphanCallbacks(void *data) {
+int Scene::orphanCallbacks(void *data, std::vector<HostChannel> *where) {
     int n = 0;
-    for (auto &c : impl_->channels)
-        if (c)
-            for (Callback &cb : c->callbacks)
-                if (cb.data == data && !cb.orphaned) {
-                    cb.orphaned = true;
-                    ++n;
-                }
+    for (uint32_t serial = 0; serial < impl_->channels.size(); ++serial) {
+        Channel *c = impl_->channels[serial].get();
+        if (!c) continue;
+        for (Callback &cb : c->callbacks)
+            if (cb.data == data && !cb.orphaned) {
+                cb.orphaned = true;
+                ++n;
+                if (where) where->push_back(channelHandle(serial));
+            }
+    }
     return n;
 }
 

@@ -789,6 +789,7 @@ TEST_F(HostWorld, CallbackLeftByADestroyedInstanceIsMisuseAndNeverDelivered) {
     host.instances().destroy(r);
     ASSERT_EQ(host.misuseLog().size(), 1u);
     EXPECT_NE(host.misuseLog()[0].find("still installed"), std::string::npos);
+    EXPECT_NE(host.misuseLog()[0].find(", on \"G:C\""), std::string::npos) << host.misuseLog()[0];
     EXPECT_EQ(host.instances().callbacksInstalled(r), 0);
 
     scene.renameChannel(c, "D");
