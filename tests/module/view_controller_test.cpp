@@ -55,22 +55,7 @@ ScriptFrontend::Step clickHandle(int index) {
     };
 }
 
-class ViewController : public ::testing::Test {
-protected:
-    void SetUp() override { fe.session = &session; }
-    void open(const std::string &scene, int w = 1000, int h = 700) {
-        hostsim::ViewOptions options;
-        options.scene = scene;
-        options.module = PLINQ_MODULE_PATH;
-        options.width = w;
-        options.height = h;
-        std::string error;
-        ASSERT_TRUE(session.open(options, &error)) << error;
-    }
-    void play() { session.run(); }
-
-    ScriptFrontend fe;
-    ViewSession session{fe};
+class ViewController : public ::testing::Test, protected viewscript::ScriptedView {
 };
 
 TEST_F(ViewController, APressAndDragFarFromTheBankChangesNothing) {

@@ -46,12 +46,8 @@ bool hasKeyAt(const std::vector<KeyValue> &keys, double t) {
     return false;
 }
 
-class ViewSessionTest : public testsupport::TempDirTest {
+class ViewSessionTest : public testsupport::TempDirTest, protected viewscript::ScriptedView {
 protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        fe.session = &session;
-    }
     // A copy of a sample scene to work on.
     std::string copyOf(const std::string &sample) {
         const std::string to = path(sample);
@@ -59,19 +55,6 @@ protected:
             << testsupport::readFile(std::string(PLINQ_SOURCE_DIR) + "/scenes/" + sample);
         return to;
     }
-    void open(const std::string &scene, int w = 1000, int h = 700) {
-        hostsim::ViewOptions options;
-        options.scene = scene;
-        options.module = PLINQ_MODULE_PATH;
-        options.width = w;
-        options.height = h;
-        std::string error;
-        ASSERT_TRUE(session.open(options, &error)) << error;
-    }
-    void play() { session.run(); }
-
-    ScriptFrontend fe;
-    ViewSession session{fe};
 };
 
 constexpr int KNOB_OF_SLIDER_0 = 0;  // handle 3i is slider i's knob

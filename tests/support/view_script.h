@@ -125,6 +125,28 @@ inline ScriptFrontend::Step scrollTo(ScriptFrontend &fe, const std::string &widg
     };
 }
 
+// The window's logic driven by a script, opened on a scene at a window size
+// as the tests open it: a base for test fixtures.
+struct ScriptedView {
+    ScriptedView() { fe.session = &session; }
+    ScriptedView(const ScriptedView &) = delete;
+    ScriptedView &operator=(const ScriptedView &) = delete;
+
+    void open(const std::string &scene, int w = 1000, int h = 700) {
+        hostsim::ViewOptions options;
+        options.scene = scene;
+        options.module = PLINQ_MODULE_PATH;
+        options.width = w;
+        options.height = h;
+        std::string error;
+        ASSERT_TRUE(session.open(options, &error)) << error;
+    }
+    void play() { session.run(); }
+
+    ScriptFrontend fe;
+    ViewSession session{fe};
+};
+
 }  // namespace viewscript
 
 #endif
