@@ -12,7 +12,6 @@
 #include <stdlib.h>
 
 #include "host/command.h"
-#include "host/service_names.h"
 #include "hostsim/cli/cli.h"
 #include "hostsim/host/host.h"
 #include "hostsim/host/quote.h"

@@ -8,7 +8,6 @@
 
 #include "host/channel_info.h"
 #include "host/gizmo.h"
-#include "host/service_names.h"
 #include "hostsim/host/font.h"
 #include "hostsim/host/host.h"
 #include "hostsim/picture/draw_recorder.h"

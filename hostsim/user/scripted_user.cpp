@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "host/channel_info.h"
-#include "host/service_names.h"
 #include "hostsim/host/host.h"
 #include "hostsim/host/messages.h"
 #include "hostsim/services/panels.h"

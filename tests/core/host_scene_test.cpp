@@ -19,7 +19,6 @@
 #include "host/item_info.h"
 #include "host/master_handler.h"
 #include "host/scene_info.h"
-#include "host/service_names.h"
 #include "host/time_info.h"
 #include "hostsim/host/host.h"
 #include "hostsim/services/scene_services.h"
