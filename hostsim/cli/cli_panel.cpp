@@ -13,10 +13,10 @@
 
 #include "host/master_interface.h"
 #include "hostsim/cli/cli.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
-#include "hostsim/host/module_loader.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/panel_picture.h"
 #include "hostsim/services/panels.h"

@@ -13,8 +13,8 @@
 
 #include "host/command.h"
 #include "hostsim/cli/cli.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/quote.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/user/scene_session.h"
 #include "hostsim/validate/path_rules.h"

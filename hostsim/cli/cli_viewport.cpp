@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_file.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/gizmo_session.h"

@@ -8,8 +8,8 @@
 
 #include "host/channel_info.h"
 #include "host/gizmo.h"
-#include "hostsim/host/font.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/font.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/panels.h"

@@ -1,7 +1,7 @@
 // "LW Time Info" and "LW Scene Info 9": plain records the scene keeps current.
 #include "host/scene_info.h"
 #include "host/time_info.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 

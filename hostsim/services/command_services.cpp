@@ -2,7 +2,7 @@
 // exist: "Instance Update" and "LW Interface Info 7".
 #include "host/command.h"
 #include "host/misc_services.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 

@@ -2,7 +2,7 @@
 #include <string.h>
 
 #include "host/envelopes.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 

@@ -17,7 +17,7 @@
 #include "host/master_handler.h"
 #include "host/time_info.h"
 #include "host_world.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"

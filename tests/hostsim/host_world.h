@@ -15,7 +15,7 @@
 #include "host/item_info.h"
 #include "host/master_handler.h"
 #include "host/time_info.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 

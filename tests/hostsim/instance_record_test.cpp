@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 
 namespace {
 

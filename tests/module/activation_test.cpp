@@ -14,9 +14,9 @@
 #include "host/scene_info.h"
 #include "host/time_info.h"
 #include "host/viewport_info.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
+#include "hostsim/core/module_loader.h"
 
 namespace {
 
