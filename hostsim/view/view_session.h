@@ -32,6 +32,7 @@ namespace hostsim {
 
 struct PanelState;
 struct ControlState;
+struct TimelineModel;
 
 class ViewSession : private ViewShell {
 public:
@@ -107,6 +108,7 @@ private:
     // The UI, built in frame() (view_ui.cpp and view_panel.cpp).
     void drawMenuBar();
     void drawTimeline();
+    void drawTimelineFields(const TimelineModel &model, bool inRow);
     void drawModal(size_t depth);
     void drawPanel(ViewModal &modal);
     void drawControl(ControlState &control, float originX, float originY);

@@ -133,7 +133,38 @@ void ViewSession::drawTimeline() {
     const bool anyKey = keyFrameRange(model, &firstKey, &lastKey);
 
     // The row of buttons: every item has a fixed width, so nothing moves
-    // when a number gains a digit.
+    // when a number gains a digit. A window too narrow for the whole row
+    // keeps one row (the viewport keeps its height): the buttons shrink
+    // and the rest (time, range, channels) moves behind a "..." button.
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float pad = style.FramePadding.x, gap = style.ItemSpacing.x;
+    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * pad;
+    float small = ImGui::CalcTextSize("|<<").x + 2 * pad;
+    float playWidth = ImGui::CalcTextSize("Stop").x + 4 * pad;
+    float panelWidth = ImGui::CalcTextSize("Panel").x + 2 * pad;
+    const float rest = nowWidth + ImGui::CalcTextSize("startend").x + 2 * field + 4 * gap +
+                       ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                       ImGui::CalcTextSize("all channels").x + gap;
+    const float room = static_cast<float>(width_) - 2 * style.WindowPadding.x;
+    const bool compact = 7 * small + playWidth + panelWidth + 9 * gap + rest > room;
+    float rowGap = gap;
+    if (compact) {
+        // Each button as narrow as its label, then all in proportion if
+        // even that does not fit beside the "..." button.
+        rowGap = std::max(1.0f, gap / 4);
+        const float more = ImGui::CalcTextSize("...").x + 2 * pad;
+        small = ImGui::CalcTextSize("|<<").x + 2;
+        playWidth = ImGui::CalcTextSize("Stop").x + 4;
+        panelWidth = ImGui::CalcTextSize("Panel").x + 4;
+        const float need = 7 * small + playWidth + panelWidth + 9 * rowGap;
+        const float fit = std::min(1.0f, std::max(0.3f, (room - more) / need));
+        small *= fit;
+        playWidth *= fit;
+        panelWidth *= fit;
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(rowGap, style.ItemSpacing.y));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1, style.FramePadding.y));
+    }
     auto button = [&](const char *label, const char *name, const char *help, float w) {
         const bool pressed = ImGui::Button(label, ImVec2(w, 0));
         track(name);
@@ -141,7 +172,6 @@ void ViewSession::drawTimeline() {
         ImGui::SameLine();
         return pressed;
     };
-    const float small = ImGui::CalcTextSize("|<<").x + 2 * ImGui::GetStyle().FramePadding.x;
     if (button("|<", "timeline/start", "Go to the scene's start frame (Home)", small))
         later([this] { ctl_.goToStart(); });
     if (button("[<", "timeline/first key", "Go to the first key shown (Shift+Home)", small) &&
@@ -150,8 +180,7 @@ void ViewSession::drawTimeline() {
     if (button("<", "timeline/previous", "One frame back (Left)", small))
         later([this] { ctl_.stepFrame(-1); });
     if (button(ctl_.playing() ? "Stop" : "Play", "timeline/play",
-               "Play the scene's range or stop (Space)",
-               ImGui::CalcTextSize("Stop").x + 4 * ImGui::GetStyle().FramePadding.x))
+               "Play the scene's range or stop (Space)", playWidth))
         later([this] { ctl_.setPlaying(!ctl_.playing()); });
     if (button(">", "timeline/next", "One frame on (Right)", small))
         later([this] { ctl_.stepFrame(1); });
@@ -159,45 +188,24 @@ void ViewSession::drawTimeline() {
         later([this, lastKey] { ctl_.setFrame(lastKey); });
     if (button(">|", "timeline/end", "Go to the scene's end frame (End)", small))
         later([this] { ctl_.goToEnd(); });
-    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)",
-               ImGui::CalcTextSize("Panel").x + 2 * ImGui::GetStyle().FramePadding.x))
+    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)", panelWidth))
         later([this] { ctl_.editBank(); });
-
-    char now[64];
-    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
-    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
-    ImGui::TextUnformatted(now);
-    track("timeline/time");
-    ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
-
-    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
-    SceneInfo &info = *scene.sceneInfo();
-    ImGui::TextUnformatted("start");
-    ImGui::SameLine();
-    int start = info.frameStart, end = info.frameEnd;
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, start] { ctl_.setSceneStart(start); });
-    track("timeline/start frame");
-    tip("The scene's first frame: where the bar and playback begin");
-    ImGui::SameLine();
-    ImGui::TextUnformatted("end");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, end] { ctl_.setSceneEnd(end); });
-    track("timeline/end frame");
-    tip("The scene's last frame: where the bar and playback end");
-    ImGui::SameLine();
-    bool all = ctl_.allChannelKeys();
-    if (ImGui::Checkbox("all channels", &all)) ctl_.setAllChannelKeys(all);
-    track("timeline/all channels");
-    tip("Mark the keys of every channel of the bank, not only the current slider's");
-    ImGui::SameLine();
-    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
-    track("timeline/channel");
+    if (compact) {
+        if (ImGui::Button("...")) ImGui::OpenPopup("##timeline more");
+        track("timeline/more");
+        tip("The time, the scene's range and the channels shown");
+        ImGui::PopStyleVar(2);
+        if (ImGui::BeginPopup("##timeline more")) {
+            drawTimelineFields(model, false);
+            ImGui::EndPopup();
+        }
+        // The frame, as long as there is room for it.
+        ImGui::SameLine();
+        ImGui::Text("%d", scene.frame());
+        track("timeline/frame");
+    } else {
+        drawTimelineFields(model, true);
+    }
 
     // The scrub bar over the scene's range: labelled ticks, the keys shown
     // and the playhead. It spans the window whatever the row above holds.
@@ -255,6 +263,52 @@ void ViewSession::drawTimeline() {
     ImGui::EndChild();
     track("log");
     ImGui::End();
+}
+
+void ViewSession::drawTimelineFields(const TimelineModel &model, bool inRow) {
+    // In the row each item follows the one before; in the "..." popup of
+    // a narrow window they stand one under another.
+    auto next = [inRow] {
+        if (inRow) ImGui::SameLine();
+    };
+    Scene &scene = ctl_.document().scene();
+    char now[64];
+    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
+    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
+    ImGui::TextUnformatted(now);
+    track("timeline/time");
+    if (inRow) {
+        ImGui::SameLine();
+        ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
+    }
+
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
+    SceneInfo &info = *scene.sceneInfo();
+    ImGui::TextUnformatted("start");
+    ImGui::SameLine();
+    int start = info.frameStart, end = info.frameEnd;
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, start] { ctl_.setSceneStart(start); });
+    track("timeline/start frame");
+    tip("The scene's first frame: where the bar and playback begin");
+    ImGui::SameLine();
+    ImGui::TextUnformatted("end");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, end] { ctl_.setSceneEnd(end); });
+    track("timeline/end frame");
+    tip("The scene's last frame: where the bar and playback end");
+    next();
+    bool all = ctl_.allChannelKeys();
+    if (ImGui::Checkbox("all channels", &all)) ctl_.setAllChannelKeys(all);
+    track("timeline/all channels");
+    tip("Mark the keys of every channel of the bank, not only the current slider's");
+    next();
+    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
+    track("timeline/channel");
 }
 
 void ViewSession::drawModal(size_t depth) {

@@ -424,4 +424,41 @@ TEST_F(ViewSessionTest, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
     EXPECT_GE(session.viewportRect().h, 0.55f * 240);
 }
 
+TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
+    open("demo", 320, 240);
+    const float viewportHeight = session.viewportRect().h;
+    auto inside = [](ViewSession &s, const std::string &name) {
+        ViewRect r;
+        ASSERT_TRUE(s.widget(name, &r)) << name;
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.x + r.w, s.windowWidth()) << name;
+        EXPECT_LE(r.y + r.h, s.windowHeight()) << name;
+    };
+    fe.steps = {
+        check([&](ViewSession &s) {
+            for (const char *name : {"timeline/start", "timeline/first key", "timeline/previous",
+                                     "timeline/play", "timeline/next", "timeline/last key",
+                                     "timeline/end", "timeline/panel", "timeline/more"})
+                inside(s, name);
+            EXPECT_FALSE(s.widget("timeline/start frame", nullptr));  // behind "..."
+        }),
+        click("timeline/end"),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        // The rest is behind "...": the range can be set there.
+        click("timeline/more"),
+        check([&](ViewSession &s) {
+            inside(s, "timeline/start frame");
+            inside(s, "timeline/end frame");
+            inside(s, "timeline/all channels");
+        }),
+        click("timeline/end frame"),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText("90"),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().sceneInfo()->frameEnd, 90); }),
+    };
+    play();
+    EXPECT_EQ(session.viewportRect().h, viewportHeight);  // still one row
+}
+
 }  // namespace
