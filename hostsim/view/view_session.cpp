@@ -1,6 +1,7 @@
 #include "hostsim/view/view_session.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,12 @@ void ViewSession::frame() {
     lastFrameTime_ = now;
     io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
     ImGui::NewFrame();
+    if (closePopups_) {
+        // Escape closes an open menu or the timeline's "..." box, as it
+        // closes a dialog.
+        if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, true);
+        closePopups_ = false;
+    }
     widgets_.clear();
     drawMenuBar();
     drawTimeline();
@@ -271,6 +278,8 @@ void ViewSession::apply(const ViewInput &in) {
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
             if (!ctl_.modals().empty())
                 dialogKey(in.key);
+            else if (in.key == VIEW_KEY_ESCAPE)
+                closePopups_ = true;
             else if (!io.WantTextInput)
                 shortcut(in.key, in.mods);
             break;

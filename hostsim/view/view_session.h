@@ -129,6 +129,7 @@ private:
 
     bool innerPopup_ = false;       // a list or picker is open in the innermost dialog
     bool closeInnerPopup_ = false;  // Escape or Enter closes it at the next frame
+    bool closePopups_ = false;      // Escape without a dialog: menus close at the next frame
     std::vector<std::function<void()>> pending_;
     std::map<std::string, ViewRect> widgets_;
     // The panel: controls whose value the person changed, told to the

@@ -461,4 +461,22 @@ TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
     EXPECT_EQ(session.viewportRect().h, viewportHeight);  // still one row
 }
 
+TEST_F(ViewSessionTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
+    open("demo", 320, 240);
+    fe.steps = {
+        click("timeline/more"),
+        check([](ViewSession &s) { EXPECT_TRUE(s.widget("timeline/start frame", nullptr)); }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewSession &s) { EXPECT_FALSE(s.widget("timeline/start frame", nullptr)); }),
+        click("menu/File"),
+        check([](ViewSession &s) { EXPECT_TRUE(s.widget("menu/File/Open", nullptr)); }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewSession &s) {
+            EXPECT_FALSE(s.widget("menu/File/Open", nullptr));
+            EXPECT_TRUE(s.running());
+        }),
+    };
+    play();
+}
+
 }  // namespace
