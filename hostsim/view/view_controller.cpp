@@ -98,6 +98,7 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     dragBefore_.reset();
     bank_ = nullptr;
     playing_ = false;
+    rangeChanged_ = false;
     // One host is current at a time: the old one goes before the new one is made.
     if (doc_) {
         doc_->host().panels().setUser(nullptr);
@@ -111,12 +112,17 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     installUser();
     imageStale_ = true;
     if (opened) {
-        // The scene's range takes in its keys, so the timeline shows them all.
-        int first = 0, last = 0;
-        keyRange(&first, &last);
+        // A scene that kept a new scene's range gets one that takes in its
+        // keys, so the timeline shows them all; a range the file carries
+        // is the one a person set, and stays.
         SceneInfo &info = *doc_->scene().sceneInfo();
-        info.frameStart = std::min(info.frameStart, first);
-        info.frameEnd = std::max(info.frameEnd, last);
+        if (info.frameStart == Scene::DEFAULT_FRAME_START &&
+            info.frameEnd == Scene::DEFAULT_FRAME_END) {
+            int first = 0, last = 0;
+            keyRange(&first, &last);
+            info.frameStart = std::min(info.frameStart, first);
+            info.frameEnd = std::max(info.frameEnd, last);
+        }
         note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
     }
     collectLog();
@@ -132,7 +138,7 @@ std::string ViewController::title() const {
     std::string name = doc_ && !doc_->path().empty() ? baseName(doc_->path())
                        : options_.scene == "demo"    ? "demo"
                                                      : "untitled";
-    return "hostsim view: " + name + (doc_ && doc_->modified() ? " *" : "");
+    return "hostsim view: " + name + (doc_ && modified() ? " *" : "");
 }
 
 std::vector<std::string> ViewController::modalKinds() const {
@@ -315,6 +321,7 @@ bool ViewController::save(std::string *error) {
 
 bool ViewController::saveAs(const std::string &path, std::string *error) {
     if (!doc_->save(path, error)) return false;
+    rangeChanged_ = false;
     note("saved " + doc_->path());
     return true;
 }
@@ -411,95 +418,8 @@ void ViewController::editBank() {
     collectLog();
 }
 
-void ViewController::setTime(int frame) {
-    doc_->scene().goToFrame(frame);
-    imageStale_ = true;
-    collectLog();
-}
-
-void ViewController::setFrame(int frame) {
-    setPlaying(false);
-    setTime(frame);
-}
-
-void ViewController::setSceneStart(int frame) {
-    hostsim::setSceneStart(doc_->scene(), frame);
-}
-
-void ViewController::setSceneEnd(int frame) {
-    hostsim::setSceneEnd(doc_->scene(), frame);
-}
-
-void ViewController::stepFrame(int delta) {
-    setPlaying(false);
-    setTime(doc_->scene().frame() + delta);
-}
-
-void ViewController::setPlaying(bool playing) {
-    if (playing == playing_) return;
-    playing_ = playing;
-    playStart_ = shell_.now();
-    playStartFrame_ = doc_->scene().frame();
-}
-
-void ViewController::keyRange(int *firstFrame, int *lastFrame) {
-    Scene &scene = doc_->scene();
-    const double fps = scene.framesPerSecond();
-    double first = 0, last = 0;
-    bool any = false;
-    for (HostChannel c : scene.channelsBelow(scene.rootGroup())) {
-        HostEnvelope env = scene.channelEnvelope(c);
-        if (!env) continue;
-        for (const KeyValue &k : scene.keys(env)) {
-            first = any ? std::min(first, k.time) : k.time;
-            last = any ? std::max(last, k.time) : k.time;
-            any = true;
-        }
-    }
-    auto frameOf = [fps](double t) {
-        const double f = std::round(t * fps);
-        return static_cast<int>(std::max(-1e9, std::min(1e9, f)));
-    };
-    *firstFrame = std::min(0, frameOf(first));
-    // A scene without keys still gets a second to scrub over.
-    *lastFrame = std::max(frameOf(last), *firstFrame + static_cast<int>(std::max(1.0, fps)));
-}
-
-void ViewController::tick() {
-    if (!playing_) return;
-    const SceneInfo &info = *doc_->scene().sceneInfo();
-    const int first = info.frameStart, last = std::max(info.frameEnd, info.frameStart);
-    const double fps = std::max(1.0, doc_->scene().framesPerSecond());
-    const long elapsed = static_cast<long>(std::floor((shell_.now() - playStart_) * fps));
-    const long span = last - first + 1;
-    long frame = playStartFrame_ + elapsed;
-    if (frame > last || frame < first) frame = first + ((frame - first) % span + span) % span;
-    if (frame != doc_->scene().frame()) setTime(static_cast<int>(frame));
-}
-
-void ViewController::goToStart() {
-    setPlaying(false);
-    setTime(doc_->scene().sceneInfo()->frameStart);
-}
-
-void ViewController::goToEnd() {
-    setPlaying(false);
-    setTime(doc_->scene().sceneInfo()->frameEnd);
-}
-
-void ViewController::goToKey(bool last) {
-    const TimelineModel model = timelineModel(doc_->scene(), currentBank(), allChannelKeys_, 1, 1);
-    int first = 0, final = 0;
-    if (!keyFrameRange(model, &first, &final)) {
-        note("no keys to go to on " + model.channel);
-        return;
-    }
-    setPlaying(false);
-    setTime(last ? final : first);
-}
-
 void ViewController::requestClose() {
-    if (!doc_->modified()) {
+    if (!modified()) {
         running_ = false;
         return;
     }

@@ -156,6 +156,8 @@ public:
     ViewDocument &document() { return *doc_; }
     const ViewDocument &document() const { return *doc_; }
     bool running() const { return running_; }
+    // Changes not saved: undo steps, or the scene's range.
+    bool modified() const { return doc_->modified() || rangeChanged_; }
     bool playing() const { return playing_; }
     bool allChannelKeys() const { return allChannelKeys_; }
     const Image &viewportImage();                        // painted when stale
@@ -188,6 +190,7 @@ private:
     bool replaceDocument(const std::string &scene, std::string *error);
     void setTime(int frame);
     void keyRange(int *firstFrame, int *lastFrame);
+    void noteRangeChange(const SceneInfo &before);
 
     ViewShell &shell_;
     ViewOptions options_;
@@ -218,6 +221,7 @@ private:
     double playStart_ = 0;
     int playStartFrame_ = 0;
     bool allChannelKeys_ = false;  // the timeline marks every channel's keys
+    bool rangeChanged_ = false;    // the scene's range was set since the last save
 };
 
 // The module's texts are 8-bit Latin-1 (0xB0 is the degree sign); the UI

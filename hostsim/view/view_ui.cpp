@@ -33,7 +33,13 @@ constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
 
 // A tooltip on the item just drawn.
 void tip(const char *text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    // Wrapped to the window, so a narrow window shows the whole text.
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(std::max(8 * ImGui::GetFontSize(), ImGui::GetIO().DisplaySize.x - 24));
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 }  // namespace
@@ -378,7 +384,7 @@ void ViewSession::drawMessage(ViewModal &m) {
 void ViewSession::drawPathPrompt(ViewModal &m) {
     ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file to open:"
                                                      : "Save the scene to:");
-    if (m.kind == ViewModal::OPEN && ctl_.document().modified())
+    if (m.kind == ViewModal::OPEN && ctl_.modified())
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
     // The folder of the name typed so far: its folders and scene files. A
     // click on a folder goes into it, one on a file takes its name; a

@@ -7,6 +7,7 @@
 #include "hostsim/view/view_controller.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <deque>
 #include <functional>
@@ -269,6 +270,26 @@ TEST_F(ViewControllerTest, StartEndAndKeyJumpsMoveTheClock) {
     EXPECT_EQ(ctl.document().scene().frame(), 0);
     ctl.stepFrame(3);
     EXPECT_EQ(ctl.document().scene().frame(), 3);
+}
+
+TEST_F(ViewControllerTest, TheSceneRangeIsSavedWithTheSceneAndOpenedAgain) {
+    open("demo");
+    EXPECT_FALSE(ctl.modified());
+    // Narrower than the demonstration's keys (0 to 60): opened again, the
+    // range is the one saved, not one widened to the keys.
+    ctl.setSceneStart(10);
+    ctl.setSceneEnd(40);
+    EXPECT_TRUE(ctl.modified());  // a change to save, though no undo step
+    EXPECT_TRUE(ctl.document().undoSteps().empty());
+    const std::string path = ::testing::TempDir() + "view_controller_range.scene";
+    std::string error;
+    ASSERT_TRUE(ctl.saveAs(path, &error)) << error;
+    EXPECT_FALSE(ctl.modified());
+    ctl.setSceneEnd(90);
+    ASSERT_TRUE(ctl.openScene(path, &error)) << error;
+    EXPECT_EQ(ctl.document().scene().sceneInfo()->frameStart, 10);
+    EXPECT_EQ(ctl.document().scene().sceneInfo()->frameEnd, 40);
+    remove(path.c_str());
 }
 
 // ---------------------------------------------------------------- timeline
