@@ -1,6 +1,6 @@
 // Writes the fuzzers' seeds from scene files: SEED_DIR/scene_file/ gets
-// each file as it is, SEED_DIR/load_record/ each bank's record in the
-// binary value encoding.
+// each file as it is and once more with a frame range of its own,
+// SEED_DIR/load_record/ each bank's record in the binary value encoding.
 //   fuzz_seeds SEED_DIR SCENE_DIR
 #include <dirent.h>
 #include <stdio.h>
@@ -58,6 +58,15 @@ int main(int argc, char **argv) {
             return 1;
         }
         if (!writeFile(out + "/scene_file/" + name, bytes)) return 1;
+        ++files;
+        // The same scene with a frame range of its own, so the range entry
+        // (written only when it is not a new scene's) is in the seeds too.
+        hostsim::SceneDocument ranged = doc;
+        ranged.frameStart = -5;
+        ranged.frameEnd = 250;
+        if (!writeFile(out + "/scene_file/" + name + ".range",
+                       hostsim::writeScene(ranged, hostsim::detectSceneEncoding(bytes))))
+            return 1;
         ++files;
         for (size_t i = 0; i < doc.instances.size(); ++i) {
             std::string path = out + "/load_record/" + name + "." + std::to_string(i + 1);

@@ -40,9 +40,9 @@ bool SceneChannel::operator==(const SceneChannel &o) const {
 }
 
 bool SceneDocument::operator==(const SceneDocument &o) const {
-    return framesPerSecond == o.framesPerSecond && time == o.time && items == o.items &&
-           groups == o.groups && steps == o.steps && channels == o.channels &&
-           instances == o.instances;
+    return framesPerSecond == o.framesPerSecond && time == o.time && frameStart == o.frameStart &&
+           frameEnd == o.frameEnd && items == o.items && groups == o.groups && steps == o.steps &&
+           channels == o.channels && instances == o.instances;
 }
 
 // ---------------------------------------------------------------- checks
@@ -64,6 +64,17 @@ std::string SceneChecker::setFramesPerSecond(double fps) {
 std::string SceneChecker::setTime(double time) {
     if (!std::isfinite(time)) return "a finite time in seconds";
     doc_->time = time;
+    return "";
+}
+
+std::string SceneChecker::setRange(double start, double end) {
+    auto frame = [](double f) {
+        return std::isfinite(f) && f == std::floor(f) && std::fabs(f) <= MAX_SCENE_FRAME;
+    };
+    if (!frame(start) || !frame(end) || start > end)
+        return "a range of whole frames, the first no later than the last";
+    doc_->frameStart = static_cast<int>(start);
+    doc_->frameEnd = static_cast<int>(end);
     return "";
 }
 
@@ -346,6 +357,8 @@ bool captureScene(Host &host, const std::string &server, SceneDocument *doc, std
     SceneDocument out;
     out.framesPerSecond = scene.framesPerSecond();
     out.time = scene.time();
+    out.frameStart = scene.sceneInfo()->frameStart;
+    out.frameEnd = scene.sceneInfo()->frameEnd;
 
     // The group tree in pre-order, walked without recursion.
     HostChanGroup root = scene.rootGroup();
@@ -537,6 +550,8 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
         HostEnvelope e = scene.channelEnvelope(made);
         for (const KeyValue &k : c.keys) scene.setKey(e, k.time, k.value);
     }
+    scene.sceneInfo()->frameStart = doc.frameStart;
+    scene.sceneInfo()->frameEnd = doc.frameEnd;
     scene.setTime(doc.time);
     scene.releaseItemEvents();
 

@@ -90,10 +90,21 @@ struct SceneChannel {
     bool operator==(const SceneChannel &o) const;
 };
 
+// The frames a scene's range may reach, either way from frame 0.
+constexpr int MAX_SCENE_FRAME = 1000000000;
+
 // The whole content of a scene file.
 struct SceneDocument {
     double framesPerSecond = 30;
     double time = 0;
+    // The scene's frame range, first frame <= last. A file carries it
+    // only when it is not a new scene's, so the files written before it
+    // was kept, and the scenes that keep the default, are as they were.
+    int frameStart = Scene::DEFAULT_FRAME_START;
+    int frameEnd = Scene::DEFAULT_FRAME_END;
+    bool defaultRange() const {
+        return frameStart == Scene::DEFAULT_FRAME_START && frameEnd == Scene::DEFAULT_FRAME_END;
+    }
     std::vector<SceneItem> items;  // by id: items[i].id == i + 1
     std::vector<SceneGroup> groups;
     std::vector<SceneStep> steps;        // every item and group once, items in id order

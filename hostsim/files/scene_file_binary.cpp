@@ -17,6 +17,7 @@ enum EntryTag : uint8_t {
     TAG_GROUP = 2,
     TAG_CHANNEL = 3,
     TAG_INSTANCE = 4,
+    TAG_RANGE = 5,  // the frame range; only when it is not a new scene's
 };
 
 constexpr uint32_t NO_NAME = 0xFFFFFFFFu;  // length of a name the host does not have
@@ -191,9 +192,13 @@ public:
                 case TAG_INSTANCE:
                     e = readInstance();
                     break;
+                case TAG_RANGE:
+                    e = readRange();
+                    break;
                 default:
                     return fail(error, at,
-                                "an entry tag: 0 end, 1 item, 2 group, 3 channel, 4 instance");
+                                "an entry tag: 0 end, 1 item, 2 group, 3 channel, 4 instance, "
+                                "5 range");
             }
             if (!e.empty()) return fail(error, in_.mark, e);
             if (tag == TAG_ITEM) itemOffsets.push_back(at);
@@ -282,6 +287,15 @@ private:
         return "";
     }
 
+    // Two signed 32-bit frames, first and last; once in a file.
+    std::string readRange() {
+        if (sawRange_) return "one range entry only";
+        uint32_t start = 0, end = 0;
+        if (!in_.u32(&start) || !in_.u32(&end)) return "the first and last frames of the range";
+        sawRange_ = true;
+        return checker_.setRange(static_cast<int32_t>(start), static_cast<int32_t>(end));
+    }
+
     // Version 2: a count of groups, each a count of values and the values;
     // version 1: a count of values and the values, the grouping not known.
     std::string readInstance() {
@@ -326,6 +340,7 @@ private:
     In in_;
     SceneChecker checker_;
     bool grouped_ = true;  // the file's version keeps write calls together
+    bool sawRange_ = false;
 };
 
 }  // namespace
@@ -359,6 +374,11 @@ std::string writeSceneBinary(const SceneDocument &doc) {
     out.u32(static_cast<uint32_t>(version));
     out.f64(doc.framesPerSecond);
     out.f64(doc.time);
+    if (!doc.defaultRange()) {
+        out.u8(TAG_RANGE);
+        out.u32(static_cast<uint32_t>(doc.frameStart));
+        out.u32(static_cast<uint32_t>(doc.frameEnd));
+    }
     for (const SceneStep &step : doc.steps) {
         if (step.isItem) {
             const SceneItem &it = doc.items[step.index];

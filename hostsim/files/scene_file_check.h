@@ -18,6 +18,8 @@ public:
     // Each returns "" when the entry is taken, else what was expected.
     std::string setFramesPerSecond(double fps);
     std::string setTime(double time);
+    // The frame range: whole frames within MAX_SCENE_FRAME, start <= end.
+    std::string setRange(double start, double end);
     std::string addItem(const SceneItem &item);
     std::string addGroup(const SceneGroup &group);
     std::string addChannel(const SceneChannel &channel);

@@ -289,7 +289,7 @@ public:
 
     bool run(std::string *error) {
         std::vector<size_t> itemLines;
-        bool sawHeader = false, sawFps = false, sawTime = false, sawEnd = false;
+        bool sawHeader = false, sawFps = false, sawTime = false, sawRange = false, sawEnd = false;
         bool inInstance = false;
         InstanceRecord instance;
         std::string line;
@@ -345,6 +345,15 @@ public:
                 e = word == "fps" ? checker_.setFramesPerSecond(v) : checker_.setTime(v);
                 if (!e.empty()) return fail(error, e);
                 seen = true;
+            } else if (word == "range") {
+                double start = 0, end = 0;
+                if (sawRange) return fail(error, "one \"range\" line only");
+                if (tokens.size() != 3 || !wholeDouble(tokens[1], &start) ||
+                    !wholeDouble(tokens[2], &end))
+                    return fail(error, "\"range FIRST LAST\"");
+                e = checker_.setRange(start, end);
+                if (!e.empty()) return fail(error, e);
+                sawRange = true;
             } else if (word == "object" || word == "light" || word == "camera" || word == "bone") {
                 SceneItem item;
                 e = parseItem(tokens, &item);
@@ -378,8 +387,8 @@ public:
                 sawEnd = true;
             } else {
                 return fail(error,
-                            "an entry: fps, time, object, light, camera, bone, group, channel, "
-                            "key, instance or end");
+                            "an entry: fps, time, range, object, light, camera, bone, group, "
+                            "channel, key, instance or end");
             }
         }
         ++lineNumber_;
@@ -543,6 +552,9 @@ std::string writeSceneText(const SceneDocument &doc) {
     out += std::string(SCENE_TEXT_HEADER) + " " + std::to_string(version) + "\n";
     out += "fps " + number(doc.framesPerSecond) + "\n";
     out += "time " + number(doc.time) + "\n";
+    if (!doc.defaultRange())
+        out +=
+            "range " + std::to_string(doc.frameStart) + " " + std::to_string(doc.frameEnd) + "\n";
     for (const SceneStep &step : doc.steps) {
         if (step.isItem) {
             const SceneItem &it = doc.items[step.index];

@@ -16,7 +16,6 @@
 #include "hostsim/picture/panel_picture.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_session.h"
-#include "hostsim/view/view_session_internal.h"
 
 namespace hostsim {
 
@@ -61,12 +60,11 @@ void ViewSession::changed(ControlState &control) {
 
 void ViewSession::flushControlEvents() {
     if (changedControls_.empty() || ImGui::IsAnyItemActive()) return;
-    for (ControlState *c : changedControls_)
-        later([this, c] { doc_->host().panels().fireEvent(*c); });
+    for (ControlState *c : changedControls_) later([this, c] { ctl_.controlChanged(*c); });
     changedControls_.clear();
 }
 
-void ViewSession::drawPanel(Modal &m) {
+void ViewSession::drawPanel(ViewModal &m) {
     PanelState &panel = *m.panel;
     int minX = 0, minY = 0, maxX = panel.drawnWidth(), maxY = panel.drawnHeight();
     for (const auto &c : panel.controls) {
@@ -92,14 +90,12 @@ void ViewSession::drawPanel(Modal &m) {
     ImGui::EndChild();
     ImGui::Separator();
     if (ImGui::Button("OK", ImVec2(90, 0))) {
-        m.result = 1;
-        m.done = true;
+        m.answer(1);
     }
     track("panel/OK");
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(90, 0))) {
-        m.result = 0;
-        m.done = true;
+        m.answer(0);
     }
     track("panel/Cancel");
 }

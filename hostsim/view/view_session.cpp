@@ -1,19 +1,11 @@
 #include "hostsim/view/view_session.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/core/host.h"
-#include "hostsim/services/panels.h"
-#include "hostsim/services/viewports.h"
-#include "hostsim/user/pointer_driver.h"
-#include "hostsim/view/view_log.h"
-#include "hostsim/view/view_scene_layer.h"
-#include "hostsim/view/view_session_internal.h"
-#include "hostsim/view/view_timeline.h"
-#include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -25,67 +17,23 @@ namespace {
 // window is sized in its first frame before it is shown).
 constexpr int SETTLE_FRAMES = 3;
 
-std::string baseName(const std::string &path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
-std::string latin1ToUtf8(const std::string &text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-std::string utf8ToLatin1(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-        unsigned code = extra == 0   ? c
-                        : extra == 1 ? (c & 0x1Fu)
-                        : extra == 2 ? (c & 0x0Fu)
-                                     : (c & 0x07u);
-        size_t k = 1;
-        for (; k <= static_cast<size_t>(extra) && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-        i += k;
-        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
-    }
-    return out;
-}
-
-ViewSession::ViewSession(ViewFrontend &frontend)
-    : frontend_(frontend), image_(1, 1, VIEWPORT_BACKGROUND) {}
+ViewSession::ViewSession(ViewFrontend &frontend) : frontend_(frontend) {}
 
 ViewSession::~ViewSession() {
-    pointer_.reset();
-    // The host goes first: its shutdown may still show the module's dialogs,
-    // which are answered without the UI from here on.
-    if (doc_) {
-        doc_->host().panels().setUser(nullptr);
-        doc_->host().messages().setAsker(nullptr);
-    }
-    doc_.reset();
     if (ui_) ImGui::DestroyContext(ui_);
 }
 
 bool ViewSession::open(const ViewOptions &options, std::string *error) {
-    options_ = options;
     width_ = std::max(options.width, 200);
     height_ = std::max(options.height, 200);
     scale_ = std::max(0.5f, std::min(4.0f, options.scale));
     setUpUi();
     layout();
-    if (!replaceDocument(options.scene, error)) return false;
+    const bool opened = ctl_.open(options, ctl_.viewportRect(), error);
+    frontend_.setTitle(ctl_.title());
+    if (!opened) return false;
     settle();
     return true;
 }
@@ -156,62 +104,12 @@ void ViewSession::layout() {
     const float room = std::max(0.0f, height_ * 0.4f - menuHeight_ - timeline);
     bottomHeight_ = timeline + std::min(logHeight_, room) + style.WindowPadding.y;
     const float h = std::max(1.0f, height_ - menuHeight_ - bottomHeight_);
-    ViewRect vp{0, menuHeight_, static_cast<float>(width_), h};
-    if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
-    viewport_ = vp;
-    if (doc_) {
-        Viewport *v = doc_->host().viewports().find(0);
-        if (v && (v->width != static_cast<int>(vp.w) || v->height != static_cast<int>(vp.h)))
-            doc_->host().viewports().reset(static_cast<int>(vp.w), static_cast<int>(vp.h));
-    }
-}
-
-bool ViewSession::replaceDocument(const std::string &scene, std::string *error) {
-    pointer_.reset();
-    dragBefore_.reset();
-    bank_ = nullptr;
-    playing_ = false;
-    // One host is current at a time: the old one goes before the new one is made.
-    if (doc_) {
-        doc_->host().panels().setUser(nullptr);
-        doc_->host().messages().setAsker(nullptr);
-    }
-    doc_.reset();
-    doc_.reset(new ViewDocument);
-    seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
-    const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
-                                   static_cast<int>(viewport_.h), error);
-    installUser();
-    imageStale_ = true;
-    frontend_.setTitle(title());
-    if (opened) {
-        // The scene's range takes in its keys, so the timeline shows them all.
-        int first = 0, last = 0;
-        keyRange(&first, &last);
-        SceneInfo &info = *doc_->scene().sceneInfo();
-        info.frameStart = std::min(info.frameStart, first);
-        info.frameEnd = std::max(info.frameEnd, last);
-        note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
-    }
-    collectLog();
-    return opened;
-}
-
-void ViewSession::installUser() {
-    doc_->host().panels().setUser([this](PanelState &panel) { return runPanel(panel); });
-    doc_->host().messages().setAsker([this](const MessageRecord &m) { return ask(m); });
+    ctl_.setViewport(ViewRect{0, menuHeight_, static_cast<float>(width_), h});
 }
 
 ImDrawData *ViewSession::drawData() const {
     ImGui::SetCurrentContext(ui_);
     return ImGui::GetDrawData();
-}
-
-std::string ViewSession::title() const {
-    std::string name = doc_ && !doc_->path().empty() ? baseName(doc_->path())
-                       : options_.scene == "demo"    ? "demo"
-                                                     : "untitled";
-    return "hostsim view: " + name + (doc_ && doc_->modified() ? " *" : "");
 }
 
 bool ViewSession::widget(const std::string &name, ViewRect *rect) const {
@@ -227,82 +125,40 @@ std::vector<std::string> ViewSession::widgetNames() const {
     return names;
 }
 
-std::vector<std::string> ViewSession::modalKinds() const {
-    static const char *const names[] = {"panel", "message", "open", "save as", "close"};
-    std::vector<std::string> kinds;
-    for (const Modal *m : modals_) kinds.push_back(names[m->kind]);
-    return kinds;
-}
-
-void *ViewSession::currentBank() const {
-    const std::vector<void *> &banks = doc_->gizmos().banks();
-    if (bank_ && std::find(banks.begin(), banks.end(), bank_) != banks.end()) return bank_;
-    return banks.empty() ? nullptr : banks.front();
-}
-
-bool ViewSession::handleAt(void *bank, int index, int *x, int *y) const {
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
-    if (!funcs || !funcs->handle) return false;
-    ToolEvent event{};
-    double world[3] = {0, 0, 0};
-    if (funcs->handle(bank, &event, index, world) != index + 1) return false;
-    double px = 0, py = 0, depth = 0;
-    if (!doc_->host().viewports().project(0, world, &px, &py, &depth)) return false;
-    *x = static_cast<int>(std::floor(px + viewport_.x));
-    *y = static_cast<int>(std::floor(py + viewport_.y));
-    return true;
-}
-
-const Image &ViewSession::viewportImage() {
-    if (!imageStale_) return image_;
-    const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
-    if (image_.width() != w || image_.height() != h)
-        image_ = Image(w, h, VIEWPORT_BACKGROUND);
-    else
-        image_.fill(VIEWPORT_BACKGROUND);
-    std::vector<DrawCall> layer;
-    drawSceneLayer(doc_->host(), 0, &layer);
-    rasterize(layer, image_);
-    doc_->gizmos().drawAll(recorder_);
-    rasterize(recorder_.calls(), image_);
-    imageStale_ = false;
-    ++imageSerial_;
-    return image_;
-}
-
 // ------------------------------------------------------------------ loop
 
 int ViewSession::run() {
-    while (running_) {
+    while (ctl_.running()) {
         ViewInput input;
-        const double timeout = playing_ ? 1.0 / std::max(1.0, doc_->scene().framesPerSecond()) : -1;
+        const double timeout =
+            ctl_.playing() ? 1.0 / std::max(1.0, ctl_.document().scene().framesPerSecond()) : -1;
         const ViewFrontend::Wait w = frontend_.waitInput(&input, timeout);
         if (w == ViewFrontend::CLOSED) break;
         if (w == ViewFrontend::TIMEOUT) input = ViewInput::of(ViewInput::TICK);
         handle(input);
     }
-    running_ = false;
+    ctl_.endSession();
     return 0;
 }
 
 bool ViewSession::handle(const ViewInput &input) {
-    if (!running_) return false;
+    if (!ctl_.running()) return false;
     apply(input);
-    tickPlayback();
+    ctl_.tick();
     frame();
     runPending();
     settle();
-    return running_;
+    return ctl_.running();
 }
 
 void ViewSession::settle() {
-    for (int i = 1; i < SETTLE_FRAMES && running_; ++i) {
+    for (int i = 1; i < SETTLE_FRAMES && ctl_.running(); ++i) {
         frame();
         runPending();
     }
     present();
-    collectLog();
-    frontend_.setTitle(title());
+    ctl_.collectLog();
+    frontend_.setTitle(ctl_.title());
 }
 
 void ViewSession::frame() {
@@ -314,6 +170,12 @@ void ViewSession::frame() {
     lastFrameTime_ = now;
     io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
     ImGui::NewFrame();
+    if (closePopups_) {
+        // Escape closes an open menu or the timeline's "..." box, as it
+        // closes a dialog.
+        if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, true);
+        closePopups_ = false;
+    }
     widgets_.clear();
     drawMenuBar();
     drawTimeline();
@@ -324,7 +186,7 @@ void ViewSession::frame() {
 }
 
 void ViewSession::present() {
-    viewportImage();
+    ctl_.viewportImage();
     frontend_.present(*this);
 }
 
@@ -336,19 +198,18 @@ void ViewSession::runPending() {
         actions.swap(pending_);
         for (auto &action : actions) {
             action();
-            imageStale_ = true;
-            if (!running_) return;
+            ctl_.repaint();
+            if (!ctl_.running()) return;
         }
     }
 }
 
-int ViewSession::runModal(Modal &modal) {
-    static int serials = 0;
-    modal.serial = ++serials;
-    // A modal dialog holds the pointer: a drag under way ends here.
-    if (pointer_) pointerRelease(0, 0);
-    setPlaying(false);
-    modals_.push_back(&modal);
+void ViewSession::runDialog(ViewModal &modal) {
+    if (modal.kind == ViewModal::PANEL) {
+        changedControls_.clear();
+        editText_.clear();
+        typing_ = nullptr;
+    }
     settle();
     while (!modal.done) {
         ViewInput input;
@@ -357,14 +218,13 @@ int ViewSession::runModal(Modal &modal) {
             // The window is gone: the dialog is answered as cancelled and
             // the session ends once the module has its answer.
             modal.result = modal.cancelResult;
-            running_ = false;
+            ctl_.endSession();
             break;
         }
         if (w == ViewFrontend::TIMEOUT) continue;
         if (input.kind == ViewInput::CLOSE_REQUEST) {
             // Closing the window while a dialog is up cancels the dialog.
-            modal.result = modal.cancelResult;
-            modal.done = true;
+            ctl_.answerDialog(modal.cancelResult);
             break;
         }
         apply(input);
@@ -372,36 +232,11 @@ int ViewSession::runModal(Modal &modal) {
         runPending();
         if (!modal.done) settle();
     }
-    modals_.pop_back();
-    imageStale_ = true;
-    if (running_) settle();
-    return modal.result;
-}
-
-int ViewSession::runPanel(PanelState &panel) {
-    Modal modal;
-    modal.kind = Modal::PANEL;
-    modal.panel = &panel;
-    changedControls_.clear();
-    editText_.clear();
-    typing_ = nullptr;
-    const int answer = runModal(modal);
-    changedControls_.clear();
-    editText_.clear();
-    typing_ = nullptr;
-    panelAnswer_ = answer;
-    return answer;
-}
-
-int ViewSession::ask(const MessageRecord &message) {
-    // After the window is gone the dialog cannot be shown: OK, as a host
-    // with no one at it answers.
-    if (!running_) return 1;
-    Modal modal;
-    modal.kind = Modal::MESSAGE;
-    modal.message = message;
-    modal.cancelResult = message.kind == "okCancel" ? 0 : 1;
-    return runModal(modal);
+    if (modal.kind == ViewModal::PANEL) {
+        changedControls_.clear();
+        editText_.clear();
+        typing_ = nullptr;
+    }
 }
 
 // ----------------------------------------------------------------- input
@@ -416,23 +251,23 @@ void ViewSession::apply(const ViewInput &in) {
     switch (in.kind) {
         case ViewInput::POINTER_MOVE:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (pointer_)
-                pointerMotion(in.x, in.y);
+            if (ctl_.pressing())
+                ctl_.drag(in.x, in.y);
             else
-                updateCursor(in.x, in.y);
+                ctl_.hover(in.x, in.y);
             break;
         case ViewInput::POINTER_DOWN:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (b == 0 && modals_.empty() && !uiWantsMouse_ && !pointer_ &&
-                viewport_.contains(static_cast<float>(in.x), static_cast<float>(in.y)))
-                pointerPress(in.x, in.y);
+            if (b == 0 && ctl_.modals().empty() && !uiWantsMouse_ && !ctl_.pressing() &&
+                ctl_.viewportRect().contains(static_cast<float>(in.x), static_cast<float>(in.y)))
+                ctl_.press(in.x, in.y);
             else
                 io.MouseDown[b] = true;
             break;
         case ViewInput::POINTER_UP:
             io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (b == 0 && pointer_)
-                pointerRelease(in.x, in.y);
+            if (b == 0 && ctl_.pressing())
+                ctl_.release(in.x, in.y);
             else
                 io.MouseDown[b] = false;
             break;
@@ -441,8 +276,10 @@ void ViewSession::apply(const ViewInput &in) {
             break;
         case ViewInput::KEY_DOWN:
             if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
-            if (!modals_.empty())
+            if (!ctl_.modals().empty())
                 dialogKey(in.key);
+            else if (in.key == VIEW_KEY_ESCAPE)
+                closePopups_ = true;
             else if (!io.WantTextInput)
                 shortcut(in.key, in.mods);
             break;
@@ -458,7 +295,7 @@ void ViewSession::apply(const ViewInput &in) {
             layout();
             break;
         case ViewInput::CLOSE_REQUEST:
-            if (modals_.empty()) requestClose();
+            if (ctl_.modals().empty()) later([this] { ctl_.requestClose(); });
             break;
         case ViewInput::TICK:
             break;
@@ -466,7 +303,6 @@ void ViewSession::apply(const ViewInput &in) {
 }
 
 void ViewSession::dialogKey(int key) {
-    Modal &m = *modals_.back();
     const bool enter = key == VIEW_KEY_ENTER || key == VIEW_KEY_KEYPAD_ENTER;
     if (key != VIEW_KEY_ESCAPE && !enter) return;
     // A list or colour picker open in the dialog takes the key first.
@@ -474,68 +310,50 @@ void ViewSession::dialogKey(int key) {
         closeInnerPopup_ = true;
         return;
     }
-    if (key == VIEW_KEY_ESCAPE) {
-        m.result = m.escapeResult();
-        m.done = true;
-        return;
-    }
     // Enter in a text field ends the typing; the next Enter is the dialog's.
     // The file dialog's name field takes Enter as its Open or Save itself.
-    if (ImGui::GetIO().WantTextInput) return;
-    if ((m.kind == Modal::OPEN || m.kind == Modal::SAVE_AS) && m.path.empty()) return;
-    m.result = m.defaultResult();
-    m.done = true;
+    if (enter && ImGui::GetIO().WantTextInput) return;
+    ctl_.answerDialogWithKey(key);
 }
 
 void ViewSession::shortcut(int key, int mods) {
     const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
     const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
     if (ctrl) {
-        if (key == 's')
-            later([this] {
-                std::string error;
-                if (!save(&error) && !error.empty()) failure("save", error);
-            });
-        if (key == 'o')
-            later([this] {
-                std::string path;
-                if (askPath("open", &path)) {
-                    std::string error;
-                    if (!openScene(path, &error)) failure("open", error);
-                }
-            });
-        if (key == 'q') requestClose();
-        if (key == 'z' && !shift) later([this] { undo(); });
-        if ((key == 'z' && shift) || key == 'y') later([this] { redo(); });
+        if (key == 's') later([this] { ctl_.saveAsking(); });
+        if (key == 'o') later([this] { ctl_.openAsking(); });
+        if (key == 'q') later([this] { ctl_.requestClose(); });
+        if (key == 'z' && !shift) later([this] { ctl_.undo(); });
+        if ((key == 'z' && shift) || key == 'y') later([this] { ctl_.redo(); });
         return;
     }
     switch (key) {
         case VIEW_KEY_LEFT:
-            later([this] { stepFrame(-1); });
+            later([this] { ctl_.stepFrame(-1); });
             break;
         case VIEW_KEY_RIGHT:
-            later([this] { stepFrame(1); });
+            later([this] { ctl_.stepFrame(1); });
             break;
         case VIEW_KEY_HOME:
             if (shift)
-                later([this] { goToKey(false); });
+                later([this] { ctl_.goToKey(false); });
             else
-                later([this] { goToStart(); });
+                later([this] { ctl_.goToStart(); });
             break;
         case VIEW_KEY_END:
             if (shift)
-                later([this] { goToKey(true); });
+                later([this] { ctl_.goToKey(true); });
             else
-                later([this] { goToEnd(); });
+                later([this] { ctl_.goToEnd(); });
             break;
         case ' ':
-            later([this] { setPlaying(!playing_); });
+            later([this] { ctl_.setPlaying(!ctl_.playing()); });
             break;
         case 'p':
-            later([this] { editBank(); });
+            later([this] { ctl_.editBank(); });
             break;
         case 'b':
-            later([this] { addBank(); });
+            later([this] { ctl_.addBank(); });
             break;
         default:
             break;

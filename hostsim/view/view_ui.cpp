@@ -13,9 +13,7 @@
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_session.h"
-#include "hostsim/view/view_session_internal.h"
 #include "hostsim/view/view_timeline.h"
-#include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -35,7 +33,13 @@ constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
 
 // A tooltip on the item just drawn.
 void tip(const char *text) {
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", text);
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    // Wrapped to the window, so a narrow window shows the whole text.
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(std::max(8 * ImGui::GetFontSize(), ImGui::GetIO().DisplaySize.x - 24));
+    ImGui::TextUnformatted(text);
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
 }
 
 }  // namespace
@@ -46,53 +50,50 @@ void ViewSession::track(const std::string &name) {
 }
 
 void ViewSession::drawMenuBar() {
-    const bool idle = modals_.empty();
+    const bool idle = ctl_.modals().empty();
+    const ViewDocument &doc = ctl_.document();
     if (!ImGui::BeginMainMenuBar()) return;
     if (ImGui::BeginMenu("File", idle)) {
-        if (ImGui::MenuItem("Open...", "Ctrl+O")) shortcut('o', VIEW_MOD_CTRL);
+        if (ImGui::MenuItem("Open...", "Ctrl+O")) later([this] { ctl_.openAsking(); });
         track("menu/File/Open");
         tip("Open a scene file; the changes not saved are lost");
-        if (ImGui::MenuItem("Save", "Ctrl+S")) shortcut('s', VIEW_MOD_CTRL);
+        if (ImGui::MenuItem("Save", "Ctrl+S")) later([this] { ctl_.saveAsking(); });
         track("menu/File/Save");
         tip("Save the scene with its banks to its file");
-        if (ImGui::MenuItem("Save As..."))
-            later([this] {
-                std::string path, error;
-                if (askPath("save as", &path) && !saveAs(path, &error)) failure("save", error);
-            });
+        if (ImGui::MenuItem("Save As...")) later([this] { ctl_.saveAsAsking(); });
         track("menu/File/Save As");
         tip("Save the scene to another file (.bscene: the binary form)");
         ImGui::Separator();
-        if (ImGui::MenuItem("Quit", "Ctrl+Q")) requestClose();
+        if (ImGui::MenuItem("Quit", "Ctrl+Q")) later([this] { ctl_.requestClose(); });
         track("menu/File/Quit");
         tip("Close the window; asks when there are unsaved changes");
         ImGui::EndMenu();
     }
     track("menu/File");
     if (ImGui::BeginMenu("Edit", idle)) {
-        if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !doc_->undoSteps().empty()))
-            later([this] { undo(); });
+        if (ImGui::MenuItem("Undo", "Ctrl+Z", false, !doc.undoSteps().empty()))
+            later([this] { ctl_.undo(); });
         track("menu/Edit/Undo");
-        tip(doc_->undoSteps().empty() ? "Nothing to undo"
-                                      : latin1ToUtf8(doc_->undoSteps().back().what).c_str());
-        if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !doc_->redoSteps().empty()))
-            later([this] { redo(); });
+        tip(doc.undoSteps().empty() ? "Nothing to undo"
+                                    : latin1ToUtf8(doc.undoSteps().back().what).c_str());
+        if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z", false, !doc.redoSteps().empty()))
+            later([this] { ctl_.redo(); });
         track("menu/Edit/Redo");
-        tip(doc_->redoSteps().empty() ? "Nothing to redo"
-                                      : latin1ToUtf8(doc_->redoSteps().back().what).c_str());
+        tip(doc.redoSteps().empty() ? "Nothing to redo"
+                                    : latin1ToUtf8(doc.redoSteps().back().what).c_str());
         ImGui::EndMenu();
     }
     track("menu/Edit");
     if (ImGui::BeginMenu("Bank", idle)) {
-        if (ImGui::MenuItem("Edit bank...", "P", false, currentBank() != nullptr))
-            later([this] { editBank(); });
+        if (ImGui::MenuItem("Edit bank...", "P", false, ctl_.currentBank() != nullptr))
+            later([this] { ctl_.editBank(); });
         track("menu/Bank/Edit");
         tip("The current bank's editing panel: name, colour, channels, ranges, labels");
-        if (ImGui::MenuItem("Add bank", "B")) later([this] { addBank(); });
+        if (ImGui::MenuItem("Add bank", "B")) later([this] { ctl_.addBank(); });
         track("menu/Bank/Add");
         tip("A new empty bank, placed where it is seen; Ctrl+Z removes it");
-        if (ImGui::MenuItem("Remove bank", nullptr, false, currentBank() != nullptr))
-            later([this] { removeBank(); });
+        if (ImGui::MenuItem("Remove bank", nullptr, false, ctl_.currentBank() != nullptr))
+            later([this] { ctl_.removeBank(); });
         track("menu/Bank/Remove");
         tip("Remove the current bank (the last one pressed); Ctrl+Z brings it back");
         ImGui::EndMenu();
@@ -102,7 +103,7 @@ void ViewSession::drawMenuBar() {
 }
 
 void ViewSession::drawTimeline() {
-    Scene &scene = doc_->scene();
+    Scene &scene = ctl_.document().scene();
     const float top = static_cast<float>(height_) - bottomHeight_;
     ImGui::SetNextWindowPos(ImVec2(0, top));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width_), bottomHeight_));
@@ -132,13 +133,44 @@ void ViewSession::drawTimeline() {
 
     const float fontPx = ImGui::GetFontSize();
     const float labelWidth = ImGui::CalcTextSize("-00000").x;
-    const TimelineModel model = timelineModel(scene, currentBank(), allChannelKeys_,
+    const TimelineModel model = timelineModel(scene, ctl_.currentBank(), ctl_.allChannelKeys(),
                                               static_cast<float>(width_) - 24, labelWidth);
     int firstKey = 0, lastKey = 0;
     const bool anyKey = keyFrameRange(model, &firstKey, &lastKey);
 
     // The row of buttons: every item has a fixed width, so nothing moves
-    // when a number gains a digit.
+    // when a number gains a digit. A window too narrow for the whole row
+    // keeps one row (the viewport keeps its height): the buttons shrink
+    // and the rest (time, range, channels) moves behind a "..." button.
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float pad = style.FramePadding.x, gap = style.ItemSpacing.x;
+    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * pad;
+    float small = ImGui::CalcTextSize("|<<").x + 2 * pad;
+    float playWidth = ImGui::CalcTextSize("Stop").x + 4 * pad;
+    float panelWidth = ImGui::CalcTextSize("Panel").x + 2 * pad;
+    const float rest = nowWidth + ImGui::CalcTextSize("startend").x + 2 * field + 4 * gap +
+                       ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
+                       ImGui::CalcTextSize("all channels").x + gap;
+    const float room = static_cast<float>(width_) - 2 * style.WindowPadding.x;
+    const bool compact = 7 * small + playWidth + panelWidth + 9 * gap + rest > room;
+    float rowGap = gap;
+    if (compact) {
+        // Each button as narrow as its label, then all in proportion if
+        // even that does not fit beside the "..." button.
+        rowGap = std::max(1.0f, gap / 4);
+        const float more = ImGui::CalcTextSize("...").x + 2 * pad;
+        small = ImGui::CalcTextSize("|<<").x + 2;
+        playWidth = ImGui::CalcTextSize("Stop").x + 4;
+        panelWidth = ImGui::CalcTextSize("Panel").x + 4;
+        const float need = 7 * small + playWidth + panelWidth + 9 * rowGap;
+        const float fit = std::min(1.0f, std::max(0.3f, (room - more) / need));
+        small *= fit;
+        playWidth *= fit;
+        panelWidth *= fit;
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(rowGap, style.ItemSpacing.y));
+        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1, style.FramePadding.y));
+    }
     auto button = [&](const char *label, const char *name, const char *help, float w) {
         const bool pressed = ImGui::Button(label, ImVec2(w, 0));
         track(name);
@@ -146,63 +178,40 @@ void ViewSession::drawTimeline() {
         ImGui::SameLine();
         return pressed;
     };
-    const float small = ImGui::CalcTextSize("|<<").x + 2 * ImGui::GetStyle().FramePadding.x;
     if (button("|<", "timeline/start", "Go to the scene's start frame (Home)", small))
-        later([this] { goToStart(); });
+        later([this] { ctl_.goToStart(); });
     if (button("[<", "timeline/first key", "Go to the first key shown (Shift+Home)", small) &&
         anyKey)
-        later([this, firstKey] { setPlaying(false), setTime(firstKey); });
+        later([this, firstKey] { ctl_.setFrame(firstKey); });
     if (button("<", "timeline/previous", "One frame back (Left)", small))
-        later([this] { stepFrame(-1); });
-    if (button(playing_ ? "Stop" : "Play", "timeline/play",
-               "Play the scene's range or stop (Space)",
-               ImGui::CalcTextSize("Stop").x + 4 * ImGui::GetStyle().FramePadding.x))
-        later([this] { setPlaying(!playing_); });
+        later([this] { ctl_.stepFrame(-1); });
+    if (button(ctl_.playing() ? "Stop" : "Play", "timeline/play",
+               "Play the scene's range or stop (Space)", playWidth))
+        later([this] { ctl_.setPlaying(!ctl_.playing()); });
     if (button(">", "timeline/next", "One frame on (Right)", small))
-        later([this] { stepFrame(1); });
+        later([this] { ctl_.stepFrame(1); });
     if (button(">]", "timeline/last key", "Go to the last key shown (Shift+End)", small) && anyKey)
-        later([this, lastKey] { setPlaying(false), setTime(lastKey); });
+        later([this, lastKey] { ctl_.setFrame(lastKey); });
     if (button(">|", "timeline/end", "Go to the scene's end frame (End)", small))
-        later([this] { goToEnd(); });
-    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)",
-               ImGui::CalcTextSize("Panel").x + 2 * ImGui::GetStyle().FramePadding.x))
-        later([this] { editBank(); });
-
-    char now[64];
-    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
-    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
-    ImGui::TextUnformatted(now);
-    track("timeline/time");
-    ImGui::SameLine();
-    ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
-
-    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
-    SceneInfo &info = *scene.sceneInfo();
-    ImGui::TextUnformatted("start");
-    ImGui::SameLine();
-    int start = info.frameStart, end = info.frameEnd;
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, start] { setSceneStart(doc_->scene(), start); });
-    track("timeline/start frame");
-    tip("The scene's first frame: where the bar and playback begin");
-    ImGui::SameLine();
-    ImGui::TextUnformatted("end");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, end] { setSceneEnd(doc_->scene(), end); });
-    track("timeline/end frame");
-    tip("The scene's last frame: where the bar and playback end");
-    ImGui::SameLine();
-    bool all = allChannelKeys_;
-    if (ImGui::Checkbox("all channels", &all)) allChannelKeys_ = all;
-    track("timeline/all channels");
-    tip("Mark the keys of every channel of the bank, not only the current slider's");
-    ImGui::SameLine();
-    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
-    track("timeline/channel");
+        later([this] { ctl_.goToEnd(); });
+    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)", panelWidth))
+        later([this] { ctl_.editBank(); });
+    if (compact) {
+        if (ImGui::Button("...")) ImGui::OpenPopup("##timeline more");
+        track("timeline/more");
+        tip("The time, the scene's range and the channels shown");
+        ImGui::PopStyleVar(2);
+        if (ImGui::BeginPopup("##timeline more")) {
+            drawTimelineFields(model, false);
+            ImGui::EndPopup();
+        }
+        // The frame, as long as there is room for it.
+        ImGui::SameLine();
+        ImGui::Text("%d", scene.frame());
+        track("timeline/frame");
+    } else {
+        drawTimelineFields(model, true);
+    }
 
     // The scrub bar over the scene's range: labelled ticks, the keys shown
     // and the playhead. It spans the window whatever the row above holds.
@@ -225,11 +234,7 @@ void ViewSession::drawTimeline() {
         // Each frame the bar passes is one time change, sent once.
         if (frame != scrubFrame_ || frame != scene.frame()) {
             scrubFrame_ = frame;
-            if (frame != scene.frame())
-                later([this, frame] {
-                    setPlaying(false);
-                    setTime(frame);
-                });
+            if (frame != scene.frame()) later([this, frame] { ctl_.setFrame(frame); });
         }
     } else {
         scrubFrame_ = -1;
@@ -256,22 +261,70 @@ void ViewSession::drawTimeline() {
 
     // The log: what the module sent and what the host noticed.
     ImGui::BeginChild("##log", ImVec2(0, 0), true);
-    const size_t shown = std::min<size_t>(log_.size(), 200);
-    for (size_t i = log_.size() - shown; i < log_.size(); ++i)
-        ImGui::TextUnformatted(latin1ToUtf8(log_[i]).c_str());
+    const std::vector<std::string> &log = ctl_.log();
+    const size_t shown = std::min<size_t>(log.size(), 200);
+    for (size_t i = log.size() - shown; i < log.size(); ++i)
+        ImGui::TextUnformatted(latin1ToUtf8(log[i]).c_str());
     if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
     track("log");
     ImGui::End();
 }
 
+void ViewSession::drawTimelineFields(const TimelineModel &model, bool inRow) {
+    // In the row each item follows the one before; in the "..." popup of
+    // a narrow window they stand one under another.
+    auto next = [inRow] {
+        if (inRow) ImGui::SameLine();
+    };
+    Scene &scene = ctl_.document().scene();
+    char now[64];
+    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
+    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
+    ImGui::TextUnformatted(now);
+    track("timeline/time");
+    if (inRow) {
+        ImGui::SameLine();
+        ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
+    }
+
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
+    SceneInfo &info = *scene.sceneInfo();
+    ImGui::TextUnformatted("start");
+    ImGui::SameLine();
+    int start = info.frameStart, end = info.frameEnd;
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, start] { ctl_.setSceneStart(start); });
+    track("timeline/start frame");
+    tip("The scene's first frame: where the bar and playback begin");
+    ImGui::SameLine();
+    ImGui::TextUnformatted("end");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(field);
+    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+        later([this, end] { ctl_.setSceneEnd(end); });
+    track("timeline/end frame");
+    tip("The scene's last frame: where the bar and playback end");
+    next();
+    bool all = ctl_.allChannelKeys();
+    if (ImGui::Checkbox("all channels", &all)) ctl_.setAllChannelKeys(all);
+    track("timeline/all channels");
+    tip("Mark the keys of every channel of the bank, not only the current slider's");
+    next();
+    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
+    track("timeline/channel");
+}
+
 void ViewSession::drawModal(size_t depth) {
-    if (depth >= modals_.size()) return;
-    Modal &m = *modals_[depth];
+    const std::vector<ViewModal *> &modals = ctl_.modals();
+    if (depth >= modals.size()) return;
+    ViewModal &m = *modals[depth];
     static const char *const titles[] = {"", "Message", "Open scene", "Save scene as",
                                          "Unsaved changes"};
-    std::string title = m.kind == Modal::PANEL ? latin1ToUtf8(m.panel->title)
-                        : m.kind == Modal::MESSAGE && !m.message.title.empty()
+    std::string title = m.kind == ViewModal::PANEL ? latin1ToUtf8(m.panel->title)
+                        : m.kind == ViewModal::MESSAGE && !m.message.title.empty()
                             ? latin1ToUtf8(m.message.title)
                             : std::string(titles[m.kind]);
     title += "###modal" + std::to_string(m.serial);
@@ -281,23 +334,23 @@ void ViewSession::drawModal(size_t depth) {
     if (ImGui::BeginPopupModal(
             title.c_str(), nullptr,
             ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        const bool innermost = depth + 1 == modals_.size();
+        const bool innermost = depth + 1 == modals.size();
         if (innermost && closeInnerPopup_) {
             ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
             closeInnerPopup_ = false;
         }
         switch (m.kind) {
-            case Modal::PANEL:
+            case ViewModal::PANEL:
                 drawPanel(m);
                 break;
-            case Modal::MESSAGE:
+            case ViewModal::MESSAGE:
                 drawMessage(m);
                 break;
-            case Modal::OPEN:
-            case Modal::SAVE_AS:
+            case ViewModal::OPEN:
+            case ViewModal::SAVE_AS:
                 drawPathPrompt(m);
                 break;
-            case Modal::CLOSE:
+            case ViewModal::CLOSE:
                 drawCloseQuestion(m);
                 break;
         }
@@ -308,7 +361,7 @@ void ViewSession::drawModal(size_t depth) {
     }
 }
 
-void ViewSession::drawMessage(Modal &m) {
+void ViewSession::drawMessage(ViewModal &m) {
     const MessageRecord &msg = m.message;
     if (msg.kind == "error") ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "Error");
     if (msg.kind == "warning") ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Warning");
@@ -316,23 +369,22 @@ void ViewSession::drawMessage(Modal &m) {
     if (!msg.line2Null) ImGui::TextUnformatted(latin1ToUtf8(msg.line2).c_str());
     ImGui::Spacing();
     if (ImGui::Button("OK", ImVec2(80, 0))) {
-        m.result = 1;
-        m.done = true;
+        m.answer(1);
     }
     track("message/OK");
     if (msg.kind == "okCancel") {
         ImGui::SameLine();
         if (ImGui::Button("Cancel", ImVec2(80, 0))) {
-            m.result = 0;
-            m.done = true;
+            m.answer(0);
         }
         track("message/Cancel");
     }
 }
 
-void ViewSession::drawPathPrompt(Modal &m) {
-    ImGui::TextUnformatted(m.kind == Modal::OPEN ? "Scene file to open:" : "Save the scene to:");
-    if (m.kind == Modal::OPEN && doc_->modified())
+void ViewSession::drawPathPrompt(ViewModal &m) {
+    ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file to open:"
+                                                     : "Save the scene to:");
+    if (m.kind == ViewModal::OPEN && ctl_.modified())
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
     // The folder of the name typed so far: its folders and scene files. A
     // click on a folder goes into it, one on a file takes its name; a
@@ -349,8 +401,7 @@ void ViewSession::drawPathPrompt(Modal &m) {
                                   ImGuiSelectableFlags_AllowDoubleClick)) {
                 m.path = e.folder ? full + "/" : full;
                 if (!e.folder && ImGui::IsMouseDoubleClicked(0)) {
-                    m.result = 1;
-                    m.done = true;
+                    m.answer(1);
                 }
             }
             track("prompt/file " + shown);
@@ -365,37 +416,32 @@ void ViewSession::drawPathPrompt(Modal &m) {
     const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);
     track("prompt/path");
     if (!m.problem.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", m.problem.c_str());
-    if (ImGui::Button(m.kind == Modal::OPEN ? "Open" : "Save", ImVec2(80, 0)) || entered) {
-        m.result = 1;
-        m.done = true;
+    if (ImGui::Button(m.kind == ViewModal::OPEN ? "Open" : "Save", ImVec2(80, 0)) || entered) {
+        m.answer(1);
     }
     track("prompt/OK");
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(80, 0))) {
-        m.result = 0;
-        m.done = true;
+        m.answer(0);
     }
     track("prompt/Cancel");
 }
 
-void ViewSession::drawCloseQuestion(Modal &m) {
+void ViewSession::drawCloseQuestion(ViewModal &m) {
     ImGui::TextUnformatted("The scene has changes that are not saved.");
     ImGui::TextUnformatted("Save them before closing?");
     if (ImGui::Button("Save", ImVec2(80, 0))) {
-        m.result = CLOSE_SAVE;
-        m.done = true;
+        m.answer(CLOSE_SAVE);
     }
     track("close/Save");
     ImGui::SameLine();
     if (ImGui::Button("Don't save", ImVec2(90, 0))) {
-        m.result = CLOSE_DISCARD;
-        m.done = true;
+        m.answer(CLOSE_DISCARD);
     }
     track("close/Discard");
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(80, 0))) {
-        m.result = CLOSE_CANCEL;
-        m.done = true;
+        m.answer(CLOSE_CANCEL);
     }
     track("close/Cancel");
 }

@@ -193,6 +193,10 @@ public:
     double framesPerSecond() const { return sceneInfo_.framesPerSecond; }
     // The records the services hand out; the host keeps them current.
     TimeInfo *timeInfo() { return &timeInfo_; }
+    // The frame range a new scene has (its render range: where a timeline
+    // and playback begin and end).
+    static constexpr int DEFAULT_FRAME_START = 0;
+    static constexpr int DEFAULT_FRAME_END = 60;
     SceneInfo *sceneInfo() { return &sceneInfo_; }
 
     // ------------------------------------------------------------ happenings
@@ -246,7 +250,7 @@ private:
     Host &host_;
     std::unique_ptr<Impl> impl_;
     TimeInfo timeInfo_{0.0, 0};
-    SceneInfo sceneInfo_{"untitled", 30.0, 0, 60};
+    SceneInfo sceneInfo_{"untitled", 30.0, DEFAULT_FRAME_START, DEFAULT_FRAME_END};
     std::vector<EditCall> editCalls_;
     std::vector<HostEnvelope> graphEditor_;
     std::vector<CommandRecord> commandLog_;

@@ -114,6 +114,47 @@ TEST(SceneFileFormat, SampleScenesReadBackToTheirOwnBytes) {
     }
 }
 
+// The scene's frame range: written only when it is not a new scene's, so
+// files that keep the default are as they always were; both encodings
+// carry it, and a binary range entry is checked like the text one.
+TEST(SceneFileFormat, TheFrameRangeTravelsInBothEncodingsOnlyWhenSet) {
+    SceneDocument doc = parsed(smallScene);
+    EXPECT_TRUE(doc.defaultRange());
+    const std::string plainText = hostsim::writeSceneText(doc);
+    const std::string plainBinary = hostsim::writeSceneBinary(doc);
+    EXPECT_EQ(plainText.find("range"), std::string::npos);
+
+    doc.frameStart = -5;
+    doc.frameEnd = 250;
+    const std::string text = hostsim::writeSceneText(doc);
+    const std::string binary = hostsim::writeSceneBinary(doc);
+    EXPECT_NE(text.find("\ntime 0.5\nrange -5 250\n"), std::string::npos) << text;
+    EXPECT_EQ(binary.size(), plainBinary.size() + 9);  // a tag and two frames
+    for (const std::string &bytes : {text, binary}) {
+        SceneDocument back = parsed(bytes);
+        EXPECT_EQ(back.frameStart, -5);
+        EXPECT_EQ(back.frameEnd, 250);
+        EXPECT_TRUE(back == doc);
+    }
+    EXPECT_EQ(hostsim::writeSceneText(parsed(binary)), text);
+
+    // The range entry sits after the header (magic, version, fps, time):
+    // tag at 24, first frame at 25, last at 29.
+    ASSERT_EQ(binary[24], 5);
+    std::string backwards = binary;
+    backwards.replace(29, 4, std::string("\xF6\xFF\xFF\xFF", 4));  // last frame -10
+    std::string twice = binary;
+    twice.insert(33, binary.substr(24, 9));
+    for (const auto &bad : {std::make_pair(backwards, "a range of whole frames"),
+                            std::make_pair(twice, "one range entry only")}) {
+        SceneDocument none;
+        std::string error;
+        EXPECT_FALSE(hostsim::parseSceneBinary(bad.first, &none, &error));
+        EXPECT_EQ(error.rfind("byte ", 0), 0u) << error;
+        EXPECT_NE(error.find(bad.second), std::string::npos) << error;
+    }
+}
+
 // ------------------------------------------------------------ write calls
 
 // Version 2 keeps each of the module's write calls together: a line of text
@@ -222,6 +263,11 @@ const BadText badTexts[] = {
     {"fps of zero", withBody("fps 0\n"), 2, "frames per second above 0"},
     {"time not finite", withBody("time inf\n"), 2, "a finite time"},
     {"two fps lines", withBody("fps 24\nfps 25\n"), 3, "one \"fps\" line only"},
+    {"range backwards", withBody("range 10 5\n"), 2, "a range of whole frames"},
+    {"range of part frames", withBody("range 0 2.5\n"), 2, "a range of whole frames"},
+    {"range too far", withBody("range 0 2000000000\n"), 2, "a range of whole frames"},
+    {"range without its end", withBody("range 3\n"), 2, "\"range FIRST LAST\""},
+    {"two range lines", withBody("range 0 9\nrange 0 9\n"), 3, "one \"range\" line only"},
     {"unclosed string", withBody("object 1 \"Arm group 1\n"), 2, "a closing quote"},
     {"bad escape", withBody("object 1 \"A\\q\" group 1\n"), 2, "one of the escapes"},
     {"NUL escape", withBody("object 1 \"A\\x00\" group 1\n"), 2, "without NUL bytes"},

@@ -1,127 +1,137 @@
-// The window's host choices without a display: which presses reach a bank,
+// The window's application without a display: the controller driven
+// through its intents (press, drag, release, undo, addBank, dialogs
+// answered), as the ImGui layer drives it. Which presses reach a bank,
 // clicks on the bank's buttons, Escape and Enter in dialogs, adding and
-// removing banks as undo steps, the timeline's range and the log's words.
-#include <gtest/gtest.h>
+// removing banks as undo steps, playback, the timeline's range and the
+// log's words.
+#include "hostsim/view/view_controller.h"
 
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
-#include "hostsim/view/view_session.h"
 #include "hostsim/view/view_timeline.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
-#include "support/view_script.h"
 
 namespace {
 
-using hostsim::ViewInput;
-using hostsim::ViewSession;
-using namespace viewscript;
+using hostsim::ViewController;
+using hostsim::ViewModal;
 
 constexpr int SLIDERS = 7;  // the demonstration bank's
 constexpr int COLLAPSE = 3 * SLIDERS + 2;
 constexpr int NEXT_ARROW_OF_SLIDER_0 = 2;
 
-hostsim::LiveBank bankOf(ViewSession &s) {
-    return hostsim::LiveBank(s.currentBank());
+hostsim::LiveBank bankOf(const ViewController &c) {
+    return hostsim::LiveBank(c.currentBank());
 }
 
-// A press at a point of the window, `motions` motions to (x + dx, y + dy)
-// and the release there.
-ScriptFrontend::Step pressAt(int x, int y, int dx = 0, int dy = 0, int motions = 0) {
-    return [=](ViewSession &) {
-        std::vector<ViewInput> in{ViewInput::move(x, y), ViewInput::down(x, y)};
-        for (int i = 1; i <= motions; ++i)
-            in.push_back(ViewInput::move(x + dx * i / motions, y + dy * i / motions));
-        in.push_back(ViewInput::up(x + dx, y + dy));
-        return in;
-    };
-}
+// Shows nothing. Each dialog the controller opens goes to the test's next
+// answerer, which looks at it and answers it through the controller as a
+// person at the dialog would; the clock moves only when the test moves it.
+class HeadlessShell : public hostsim::ViewShell {
+public:
+    using Answerer = std::function<void(ViewController &, ViewModal &)>;
+    ViewController *controller = nullptr;
+    std::deque<Answerer> answerers;
+    double clock = 0;  // seconds
 
-// A click on handle `index` of the current bank, a pixel off its centre
-// the way a hand lands.
-ScriptFrontend::Step clickHandle(int index) {
-    return [index](ViewSession &s) -> std::vector<ViewInput> {
-        int x = 0, y = 0;
-        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
-            ADD_FAILURE() << "no handle " << index;
-            return {};
+    double now() override { return clock; }
+    void runDialog(ViewModal &modal) override {
+        if (answerers.empty()) {
+            ADD_FAILURE() << "a " << modal.kindName() << " dialog nobody expected";
+        } else {
+            Answerer answer = std::move(answerers.front());
+            answerers.pop_front();
+            answer(*controller, modal);
+            if (!modal.done) ADD_FAILURE() << "the " << modal.kindName() << " dialog was left open";
         }
-        return {ViewInput::move(x + 1, y - 2), ViewInput::down(x + 1, y - 2),
-                ViewInput::up(x + 1, y - 2)};
-    };
-}
-
-class ViewController : public ::testing::Test, protected viewscript::ScriptedView {
+        if (!modal.done) controller->answerDialog(modal.cancelResult);
+    }
 };
 
-TEST_F(ViewController, APressAndDragFarFromTheBankChangesNothing) {
+class ViewControllerTest : public ::testing::Test {
+protected:
+    ViewControllerTest() { shell.controller = &ctl; }
+
+    // The viewport under a menu bar, as the window lays it out.
+    void open(const std::string &scene) {
+        hostsim::ViewOptions options;
+        options.scene = scene;
+        options.module = PLINQ_MODULE_PATH;
+        std::string error;
+        ASSERT_TRUE(ctl.open(options, hostsim::ViewRect{0, 21, 1000, 560}, &error)) << error;
+    }
+
+    // A press at a point of the window, `motions` motions to (x + dx, y + dy)
+    // and the release there. True when a bank took the press.
+    bool pressAt(int x, int y, int dx = 0, int dy = 0, int motions = 0) {
+        ctl.hover(x, y);
+        const bool taken = ctl.press(x, y);
+        for (int i = 1; i <= motions; ++i) ctl.drag(x + dx * i / motions, y + dy * i / motions);
+        ctl.release(x + dx, y + dy);
+        return taken;
+    }
+
+    // A click on handle `index` of the current bank, a pixel off its centre
+    // the way a hand lands.
+    void clickHandle(int index) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), index, &x, &y)) << "no handle " << index;
+        EXPECT_TRUE(pressAt(x + 1, y - 2));
+    }
+
+    HeadlessShell shell;
+    ViewController ctl{shell};
+};
+
+TEST_F(ViewControllerTest, APressAndDragFarFromTheBankChangesNothing) {
     open("demo");
-    hostsim::DocumentSnapshot before;
-    size_t logLines = 0;
-    fe.steps = {
-        check([&](ViewSession &s) {
-            before = s.document().snapshot();
-            logLines = s.log().size();
-        }),
-        // 200 pixels below the bank's last row, then the viewport's far side.
-        [&](ViewSession &s) {
-            const hostsim::LiveBank b = bankOf(s);
-            const hostsim::ViewRect vp = s.viewportRect();
-            return pressAt(static_cast<int>(vp.x + b.x() + 20),
-                           static_cast<int>(vp.y + b.y() + b.height() + 200), 60, 0, 4)(s);
-        },
-        [&](ViewSession &s) {
-            const hostsim::ViewRect vp = s.viewportRect();
-            return pressAt(static_cast<int>(vp.x + vp.w - 20),
-                           static_cast<int>(vp.y + vp.h / 2))(s);
-        },
-        check([&](ViewSession &s) {
-            EXPECT_TRUE(s.document().snapshot() == before);
-            EXPECT_TRUE(s.document().undoSteps().empty());
-            EXPECT_EQ(s.document().scene().frame(), 0);
-            EXPECT_EQ(s.log().size(), logLines);
-            EXPECT_EQ(bankOf(s).dirty(), 0);  // not even `down` reached the bank
-        }),
-    };
-    play();
+    const hostsim::DocumentSnapshot before = ctl.document().snapshot();
+    const size_t logLines = ctl.log().size();
+    // 200 pixels below the bank's last row, then the viewport's far side.
+    const hostsim::LiveBank b = bankOf(ctl);
+    const hostsim::ViewRect vp = ctl.viewportRect();
+    EXPECT_FALSE(pressAt(static_cast<int>(vp.x + b.x() + 20),
+                         static_cast<int>(vp.y + b.y() + b.height() + 200), 60, 0, 4));
+    EXPECT_FALSE(pressAt(static_cast<int>(vp.x + vp.w - 20), static_cast<int>(vp.y + vp.h / 2)));
+
+    EXPECT_TRUE(ctl.document().snapshot() == before);
+    EXPECT_TRUE(ctl.document().undoSteps().empty());
+    EXPECT_EQ(ctl.document().scene().frame(), 0);
+    EXPECT_EQ(ctl.log().size(), logLines);
+    EXPECT_EQ(bankOf(ctl).dirty(), 0);  // not even `down` reached the bank
 }
 
-TEST_F(ViewController, AClickOnTheCollapseButtonCollapsesOnceAndUndoExpands) {
+TEST_F(ViewControllerTest, AClickOnTheCollapseButtonCollapsesOnceAndUndoExpands) {
     open("demo");
-    fe.steps = {
-        clickHandle(COLLAPSE),
-        check([](ViewSession &s) {
-            EXPECT_EQ(bankOf(s).collapsed(), 1);
-            EXPECT_EQ(s.log().back(), "\"Face Rig\" collapsed");
-            ASSERT_EQ(s.document().undoSteps().size(), 1u);
-        }),
-        key('z', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) {
-            EXPECT_EQ(bankOf(s).collapsed(), 0);
-            EXPECT_EQ(s.log().back(), "undo: \"Face Rig\" collapsed");
-        }),
-    };
-    play();
+    clickHandle(COLLAPSE);
+    EXPECT_EQ(bankOf(ctl).collapsed(), 1);
+    EXPECT_EQ(ctl.log().back(), "\"Face Rig\" collapsed");
+    ASSERT_EQ(ctl.document().undoSteps().size(), 1u);
+
+    ctl.undo();
+    EXPECT_EQ(bankOf(ctl).collapsed(), 0);
+    EXPECT_EQ(ctl.log().back(), "undo: \"Face Rig\" collapsed");
 }
 
-TEST_F(ViewController, AClickOnAnArrowStepsOneKeyAndSaysSo) {
+TEST_F(ViewControllerTest, AClickOnAnArrowStepsOneKeyAndSaysSo) {
     open("demo");
-    fe.steps = {
-        clickHandle(NEXT_ARROW_OF_SLIDER_0),
-        check([](ViewSession &s) {
-            EXPECT_EQ(s.document().scene().frame(), 30);  // Smile's key at 1 s
-            // The host's own line for the command the arrow sent comes after.
-            const std::vector<std::string> &log = s.log();
-            ASSERT_GE(log.size(), 2u);
-            EXPECT_EQ(log[log.size() - 2], "next-key arrow: \"Face Rig\" / Smile: frame 0 -> 30");
-            EXPECT_EQ(log.back(), "command \"GoToFrame 30\" (ok)");
-        }),
-    };
-    play();
+    clickHandle(NEXT_ARROW_OF_SLIDER_0);
+    EXPECT_EQ(ctl.document().scene().frame(), 30);  // Smile's key at 1 s
+    // The host's own line for the command the arrow sent comes after.
+    const std::vector<std::string> &log = ctl.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "next-key arrow: \"Face Rig\" / Smile: frame 0 -> 30");
+    EXPECT_EQ(log.back(), "command \"GoToFrame 30\" (ok)");
 }
 
 struct DialogKeyCase {
@@ -130,21 +140,18 @@ struct DialogKeyCase {
     std::string logLine;
 };
 
-class ViewDialogKeys : public ViewController,
+class ViewDialogKeys : public ViewControllerTest,
                        public ::testing::WithParamInterface<DialogKeyCase> {};
 
 TEST_P(ViewDialogKeys, EscapeCancelsAndEnterConfirmsThePanel) {
     open("demo");
-    fe.steps = {
-        key('p'),
-        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
-        key(GetParam().key),
-        check([](ViewSession &s) {
-            EXPECT_TRUE(s.modalKinds().empty());
-            EXPECT_EQ(s.log().back(), GetParam().logLine);
-        }),
-    };
-    play();
+    shell.answerers.push_back([](ViewController &c, ViewModal &) {
+        EXPECT_EQ(c.modalKinds(), std::vector<std::string>{"panel"});
+        EXPECT_TRUE(c.answerDialogWithKey(GetParam().key));
+    });
+    ctl.editBank();
+    EXPECT_TRUE(ctl.modalKinds().empty());
+    EXPECT_EQ(ctl.log().back(), GetParam().logLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,86 +162,142 @@ INSTANTIATE_TEST_SUITE_P(
         DialogKeyCase{"KeypadEnter", hostsim::VIEW_KEY_KEYPAD_ENTER, "panel: OK: nothing changed"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ViewController, EscapeAtTheCloseQuestionKeepsTheWindow) {
+TEST_F(ViewControllerTest, EscapeAtTheCloseQuestionKeepsTheWindow) {
     open("demo");
-    fe.steps = {
-        clickHandle(COLLAPSE),  // a change, so closing asks
-        key('q', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
-        key(hostsim::VIEW_KEY_ESCAPE),
-        check([](ViewSession &s) {
-            EXPECT_TRUE(s.modalKinds().empty());
-            EXPECT_TRUE(s.running());
-        }),
-    };
-    play();
+    clickHandle(COLLAPSE);  // a change, so closing asks
+    shell.answerers.push_back([](ViewController &c, ViewModal &) {
+        EXPECT_EQ(c.modalKinds(), std::vector<std::string>{"close"});
+        c.answerDialogWithKey(hostsim::VIEW_KEY_ESCAPE);
+    });
+    ctl.requestClose();
+    EXPECT_TRUE(ctl.modalKinds().empty());
+    EXPECT_TRUE(ctl.running());
 }
 
-TEST_F(ViewController, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
+TEST_F(ViewControllerTest, AFileDialogTakesNoEnterWithoutAName) {
     open("demo");
-    fe.steps = {
-        key('b'),
-        check([](ViewSession &s) {
-            const std::vector<void *> &banks = s.document().gizmos().banks();
-            ASSERT_EQ(banks.size(), 2u);
-            double face[4], added[4];
-            ASSERT_TRUE(s.document().gizmos().extent(banks[0], face));
-            ASSERT_TRUE(s.document().gizmos().extent(banks[1], added));
-            // Inside the viewport and clear of the face rig's bank.
-            const hostsim::ViewRect vp = s.viewportRect();
-            EXPECT_GE(added[0], 0);
-            EXPECT_LE(added[2], vp.w);
-            EXPECT_LE(added[3], vp.h);
-            EXPECT_TRUE(added[0] > face[2] || added[2] < face[0] || added[1] > face[3] ||
-                        added[3] < face[1]);
-            ASSERT_EQ(s.document().undoSteps().size(), 1u);
-            EXPECT_EQ(s.document().undoSteps()[0].what, "add bank");
-        }),
-        key('z', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) {
-            EXPECT_EQ(s.document().gizmos().banks().size(), 1u);
-            EXPECT_EQ(s.document().host().instances().live().size(), 1u);
-            EXPECT_EQ(s.log().back(), "undo: add bank");
-            EXPECT_FALSE(s.document().modified());
-        }),
-        key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().gizmos().banks().size(), 2u); }),
-    };
-    play();
-    EXPECT_TRUE(session.document().host().misuseLog().empty());
+    shell.answerers.push_back([](ViewController &c, ViewModal &m) {
+        EXPECT_EQ(c.modalKinds(), std::vector<std::string>{"open"});
+        m.path.clear();
+        EXPECT_FALSE(c.answerDialogWithKey(hostsim::VIEW_KEY_ENTER));
+        EXPECT_FALSE(m.done);
+        EXPECT_TRUE(c.answerDialogWithKey(hostsim::VIEW_KEY_ESCAPE));
+    });
+    const size_t lines = ctl.log().size();
+    ctl.openAsking();
+    EXPECT_TRUE(ctl.modalKinds().empty());
+    EXPECT_EQ(ctl.log().size(), lines);  // nothing happened
 }
 
-TEST_F(ViewController, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
+TEST_F(ViewControllerTest, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
     open("demo");
-    fe.steps = {
-        click("menu/Bank"),
-        click("menu/Bank/Remove"),
-        check([](ViewSession &s) {
-            EXPECT_TRUE(s.document().gizmos().banks().empty());
-            EXPECT_EQ(s.document().undoSteps().back().what, "remove bank");
-        }),
-        key('z', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) {
-            ASSERT_EQ(s.document().gizmos().banks().size(), 1u);
-            const hostsim::LiveBank b = bankOf(s);
-            EXPECT_EQ(b.storedSliderCount(), SLIDERS);
-            EXPECT_EQ(b.name(), "Face Rig");
-            EXPECT_NE(b.slider(0).channel(), nullptr);  // bound again
-        }),
-        // The bank made again answers presses as before.
-        clickHandle(COLLAPSE),
-        check([](ViewSession &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
-    };
-    play();
-    EXPECT_TRUE(session.document().host().misuseLog().empty());
+    ctl.addBank();
+    {
+        const std::vector<void *> &banks = ctl.document().gizmos().banks();
+        ASSERT_EQ(banks.size(), 2u);
+        double face[4], added[4];
+        ASSERT_TRUE(ctl.document().gizmos().extent(banks[0], face));
+        ASSERT_TRUE(ctl.document().gizmos().extent(banks[1], added));
+        // Inside the viewport and clear of the face rig's bank.
+        const hostsim::ViewRect vp = ctl.viewportRect();
+        EXPECT_GE(added[0], 0);
+        EXPECT_LE(added[2], vp.w);
+        EXPECT_LE(added[3], vp.h);
+        EXPECT_TRUE(added[0] > face[2] || added[2] < face[0] || added[1] > face[3] ||
+                    added[3] < face[1]);
+        ASSERT_EQ(ctl.document().undoSteps().size(), 1u);
+        EXPECT_EQ(ctl.document().undoSteps()[0].what, "add bank");
+    }
+    ctl.undo();
+    EXPECT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(ctl.document().host().instances().live().size(), 1u);
+    EXPECT_EQ(ctl.log().back(), "undo: add bank");
+    EXPECT_FALSE(ctl.document().modified());
+    ctl.redo();
+    EXPECT_EQ(ctl.document().gizmos().banks().size(), 2u);
+    EXPECT_TRUE(ctl.document().host().misuseLog().empty());
+}
+
+TEST_F(ViewControllerTest, RemovingTheCurrentBankIsUndoneWithItsSliders) {
+    open("demo");
+    ctl.removeBank();
+    EXPECT_TRUE(ctl.document().gizmos().banks().empty());
+    EXPECT_EQ(ctl.document().undoSteps().back().what, "remove bank");
+    ctl.removeBank();
+    EXPECT_EQ(ctl.log().back(), "no bank to remove");
+
+    ctl.undo();
+    ASSERT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(bankOf(ctl).storedSliderCount(), SLIDERS);
+    EXPECT_NE(bankOf(ctl).slider(0).channel(), nullptr);  // bound again
+    clickHandle(COLLAPSE);  // the bank made again answers presses as before
+    EXPECT_EQ(bankOf(ctl).collapsed(), 1);
+    EXPECT_TRUE(ctl.document().host().misuseLog().empty());
+}
+
+// ---------------------------------------------------------------- clock
+
+TEST_F(ViewControllerTest, PlaybackLoopsOverTheSceneRangeAndAPressStopsIt) {
+    open("demo");
+    ctl.setSceneStart(10);
+    ctl.setSceneEnd(20);
+    ctl.setFrame(18);
+    const double fps = ctl.document().scene().framesPerSecond();
+    ctl.setPlaying(true);
+    shell.clock += 2.0 / fps + 1e-6;
+    ctl.tick();
+    EXPECT_EQ(ctl.document().scene().frame(), 20);
+    shell.clock += 1.0 / fps;  // past the end: back to the start
+    ctl.tick();
+    EXPECT_EQ(ctl.document().scene().frame(), 10);
+    EXPECT_TRUE(ctl.playing());
+    clickHandle(COLLAPSE);  // a press on a bank stops playback
+    EXPECT_FALSE(ctl.playing());
+    shell.clock += 5.0 / fps;
+    ctl.tick();
+    EXPECT_EQ(ctl.document().scene().frame(), 10);
+}
+
+TEST_F(ViewControllerTest, StartEndAndKeyJumpsMoveTheClock) {
+    open("demo");
+    ctl.goToEnd();
+    EXPECT_EQ(ctl.document().scene().frame(), 60);
+    ctl.goToStart();
+    EXPECT_EQ(ctl.document().scene().frame(), 0);
+    ctl.goToKey(true);
+    EXPECT_EQ(ctl.document().scene().frame(), 60);
+    ctl.goToKey(false);
+    EXPECT_EQ(ctl.document().scene().frame(), 0);
+    ctl.stepFrame(3);
+    EXPECT_EQ(ctl.document().scene().frame(), 3);
+}
+
+TEST_F(ViewControllerTest, TheSceneRangeIsSavedWithTheSceneAndOpenedAgain) {
+    open("demo");
+    EXPECT_FALSE(ctl.modified());
+    // Narrower than the demonstration's keys (0 to 60): opened again, the
+    // range is the one saved, not one widened to the keys.
+    ctl.setSceneStart(10);
+    ctl.setSceneEnd(40);
+    EXPECT_TRUE(ctl.modified());  // a change to save, though no undo step
+    EXPECT_TRUE(ctl.document().undoSteps().empty());
+    const std::string path = ::testing::TempDir() + "view_controller_range.scene";
+    std::string error;
+    ASSERT_TRUE(ctl.saveAs(path, &error)) << error;
+    EXPECT_FALSE(ctl.modified());
+    ctl.setSceneEnd(90);
+    ASSERT_TRUE(ctl.openScene(path, &error)) << error;
+    EXPECT_EQ(ctl.document().scene().sceneInfo()->frameStart, 10);
+    EXPECT_EQ(ctl.document().scene().sceneInfo()->frameEnd, 40);
+    remove(path.c_str());
 }
 
 // ---------------------------------------------------------------- timeline
 
-TEST_F(ViewController, TheTimelineSpansTheSceneRangeAndKeepsThePlayheadOnIt) {
+TEST_F(ViewControllerTest, TheTimelineSpansTheSceneRangeAndKeepsThePlayheadOnIt) {
     open("demo");
-    hostsim::Scene &scene = session.document().scene();
-    const void *bank = session.currentBank();
+    hostsim::Scene &scene = ctl.document().scene();
+    const void *bank = ctl.currentBank();
     hostsim::TimelineModel m = hostsim::timelineModel(scene, bank, false, 800, 30);
     EXPECT_EQ(m.first, 0);
     EXPECT_EQ(m.last, 60);  // the demonstration's keys end at 2 s
@@ -281,35 +344,6 @@ INSTANTIATE_TEST_SUITE_P(Spans, TimelineTicks,
                                            TickCase{100000, 300, 40, 20000},
                                            TickCase{0, 300, 40, 1}));
 
-TEST_F(ViewController, HomeEndAndTheKeyButtonsMoveTheClock) {
-    open("demo");
-    fe.steps = {
-        key(hostsim::VIEW_KEY_END),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
-        key(hostsim::VIEW_KEY_HOME),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
-        click("timeline/last key"),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
-        click("timeline/first key"),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
-    };
-    play();
-}
-
-TEST_F(ViewController, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
-    open("demo");
-    hostsim::ViewRect at0, at9999;
-    fe.steps = {
-        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at0)); }),
-        check([](ViewSession &s) { s.document().scene().goToFrame(9999); }),
-        key(hostsim::VIEW_KEY_RIGHT),
-        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at9999)); }),
-    };
-    play();
-    EXPECT_EQ(at0.x, at9999.x);
-    EXPECT_EQ(at0.w, at9999.w);
-}
-
 // ------------------------------------------------------------ file dialogs
 
 struct FolderCase {
@@ -350,43 +384,6 @@ TEST(ViewFileList, ShowsFoldersThenSceneFilesOnly) {
     }
     EXPECT_TRUE(sawScenes);
     EXPECT_TRUE(hostsim::sceneFolder(root + "/no such folder").empty());
-}
-
-TEST_F(ViewController, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
-    open("demo");
-    const std::string scenes = std::string(PLINQ_SOURCE_DIR) + "/scenes";
-    fe.steps = {
-        key('o', hostsim::VIEW_MOD_CTRL),
-        key('a', hostsim::VIEW_MOD_CTRL),
-        typeText(scenes + "/"),
-        click("prompt/file face_rig.scene"),
-        check([&](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
-        key(hostsim::VIEW_KEY_ENTER),  // the field still has the focus: it takes the first Enter
-        check([&](ViewSession &s) {
-            EXPECT_EQ(s.document().path(), scenes + "/face_rig.scene");
-            EXPECT_TRUE(s.modalKinds().empty());
-        }),
-        // Saving into a folder that does not exist: an error box, answered with Enter.
-        click("menu/File"),
-        click("menu/File/Save As"),
-        key('a', hostsim::VIEW_MOD_CTRL),
-        typeText("/no such folder/x.scene"),
-        click("prompt/OK"),
-        check([](ViewSession &s) {
-            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"message"});
-            EXPECT_EQ(s.log().back().rfind("save: ", 0), 0u);
-        }),
-        key(hostsim::VIEW_KEY_ENTER),
-        check([](ViewSession &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
-    };
-    play();
-}
-
-// ------------------------------------------------------------ small window
-
-TEST_F(ViewController, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
-    open("demo", 320, 240);
-    EXPECT_GE(session.viewportRect().h, 0.55f * 240);
 }
 
 }  // namespace

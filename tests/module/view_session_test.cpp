@@ -314,4 +314,169 @@ TEST_F(ViewSessionTest, AddBankMakesANewInstanceWithItsGizmo) {
     EXPECT_TRUE(session.document().modified());
 }
 
+// ------------------------------------------- the window's widgets and keys
+
+constexpr int SLIDERS = 7;  // the demonstration bank's
+constexpr int COLLAPSE = 3 * SLIDERS + 2;
+
+// A click on handle `index` of the current bank, a pixel off its centre
+// the way a hand lands.
+ScriptFrontend::Step clickHandle(int index) {
+    return [index](ViewSession &s) -> std::vector<ViewInput> {
+        int x = 0, y = 0;
+        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+            ADD_FAILURE() << "no handle " << index;
+            return {};
+        }
+        return {ViewInput::move(x + 1, y - 2), ViewInput::down(x + 1, y - 2),
+                ViewInput::up(x + 1, y - 2)};
+    };
+}
+
+TEST_F(ViewSessionTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
+    open("demo");
+    fe.steps = {
+        click("menu/Bank"),
+        click("menu/Bank/Remove"),
+        check([](ViewSession &s) {
+            EXPECT_TRUE(s.document().gizmos().banks().empty());
+            EXPECT_EQ(s.document().undoSteps().back().what, "remove bank");
+        }),
+        key('z', hostsim::VIEW_MOD_CTRL),
+        check([](ViewSession &s) {
+            ASSERT_EQ(s.document().gizmos().banks().size(), 1u);
+            const hostsim::LiveBank b = bankOf(s);
+            EXPECT_EQ(b.storedSliderCount(), SLIDERS);
+            EXPECT_EQ(b.name(), "Face Rig");
+            EXPECT_NE(b.slider(0).channel(), nullptr);  // bound again
+        }),
+        // The bank made again answers presses as before.
+        clickHandle(COLLAPSE),
+        check([](ViewSession &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
+    };
+    play();
+    EXPECT_TRUE(session.document().host().misuseLog().empty());
+}
+
+TEST_F(ViewSessionTest, HomeEndAndTheKeyButtonsMoveTheClock) {
+    open("demo");
+    fe.steps = {
+        key(hostsim::VIEW_KEY_END),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        key(hostsim::VIEW_KEY_HOME),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        click("timeline/last key"),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        click("timeline/first key"),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+    };
+    play();
+}
+
+TEST_F(ViewSessionTest, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
+    open("demo");
+    hostsim::ViewRect at0, at9999;
+    fe.steps = {
+        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at0)); }),
+        check([](ViewSession &s) { s.document().scene().goToFrame(9999); }),
+        key(hostsim::VIEW_KEY_RIGHT),
+        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at9999)); }),
+    };
+    play();
+    EXPECT_EQ(at0.x, at9999.x);
+    EXPECT_EQ(at0.w, at9999.w);
+}
+
+TEST_F(ViewSessionTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
+    open("demo");
+    const std::string scenes = std::string(PLINQ_SOURCE_DIR) + "/scenes";
+    fe.steps = {
+        key('o', hostsim::VIEW_MOD_CTRL),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(scenes + "/"),
+        click("prompt/file face_rig.scene"),
+        check([&](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
+        key(hostsim::VIEW_KEY_ENTER),  // the field still has the focus: it takes the first Enter
+        check([&](ViewSession &s) {
+            EXPECT_EQ(s.document().path(), scenes + "/face_rig.scene");
+            EXPECT_TRUE(s.modalKinds().empty());
+        }),
+        // Saving into a folder that does not exist: an error box, answered with Enter.
+        click("menu/File"),
+        click("menu/File/Save As"),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText("/no such folder/x.scene"),
+        click("prompt/OK"),
+        check([](ViewSession &s) {
+            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"message"});
+            EXPECT_EQ(s.log().back().rfind("save: ", 0), 0u);
+        }),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([](ViewSession &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
+    };
+    play();
+}
+
+// ------------------------------------------------------------ small window
+
+TEST_F(ViewSessionTest, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
+    open("demo", 320, 240);
+    EXPECT_GE(session.viewportRect().h, 0.55f * 240);
+}
+
+TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
+    open("demo", 320, 240);
+    const float viewportHeight = session.viewportRect().h;
+    auto inside = [](ViewSession &s, const std::string &name) {
+        ViewRect r;
+        ASSERT_TRUE(s.widget(name, &r)) << name;
+        EXPECT_GE(r.x, 0) << name;
+        EXPECT_LE(r.x + r.w, s.windowWidth()) << name;
+        EXPECT_LE(r.y + r.h, s.windowHeight()) << name;
+    };
+    fe.steps = {
+        check([&](ViewSession &s) {
+            for (const char *name : {"timeline/start", "timeline/first key", "timeline/previous",
+                                     "timeline/play", "timeline/next", "timeline/last key",
+                                     "timeline/end", "timeline/panel", "timeline/more"})
+                inside(s, name);
+            EXPECT_FALSE(s.widget("timeline/start frame", nullptr));  // behind "..."
+        }),
+        click("timeline/end"),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        // The rest is behind "...": the range can be set there.
+        click("timeline/more"),
+        check([&](ViewSession &s) {
+            inside(s, "timeline/start frame");
+            inside(s, "timeline/end frame");
+            inside(s, "timeline/all channels");
+        }),
+        click("timeline/end frame"),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText("90"),
+        key(hostsim::VIEW_KEY_ENTER),
+        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().sceneInfo()->frameEnd, 90); }),
+    };
+    play();
+    EXPECT_EQ(session.viewportRect().h, viewportHeight);  // still one row
+}
+
+TEST_F(ViewSessionTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
+    open("demo", 320, 240);
+    fe.steps = {
+        click("timeline/more"),
+        check([](ViewSession &s) { EXPECT_TRUE(s.widget("timeline/start frame", nullptr)); }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewSession &s) { EXPECT_FALSE(s.widget("timeline/start frame", nullptr)); }),
+        click("menu/File"),
+        check([](ViewSession &s) { EXPECT_TRUE(s.widget("menu/File/Open", nullptr)); }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewSession &s) {
+            EXPECT_FALSE(s.widget("menu/File/Open", nullptr));
+            EXPECT_TRUE(s.running());
+        }),
+    };
+    play();
+}
+
 }  // namespace

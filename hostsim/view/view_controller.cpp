@@ -1,0 +1,502 @@
+// What the person can do in the window, carried out on the document:
+// presses on the viewport, files, undo, banks, the clock and the log.
+#include "hostsim/view/view_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "hostsim/core/host.h"
+#include "hostsim/services/panels.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_log.h"
+#include "hostsim/view/view_scene_layer.h"
+#include "hostsim/view/view_timeline.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+std::string baseName(const std::string &path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string latin1ToUtf8(const std::string &text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string utf8ToLatin1(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+        unsigned code = extra == 0   ? c
+                        : extra == 1 ? (c & 0x1Fu)
+                        : extra == 2 ? (c & 0x0Fu)
+                                     : (c & 0x07u);
+        size_t k = 1;
+        for (; k <= static_cast<size_t>(extra) && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        i += k;
+        out.push_back(code <= 0xFF ? static_cast<char>(code) : '?');
+    }
+    return out;
+}
+
+const char *ViewModal::kindName() const {
+    static const char *const names[] = {"panel", "message", "open", "save as", "close"};
+    return names[kind];
+}
+
+ViewController::ViewController(ViewShell &shell)
+    : shell_(shell), image_(1, 1, VIEWPORT_BACKGROUND) {}
+
+ViewController::~ViewController() {
+    pointer_.reset();
+    // The host goes first: its shutdown may still show the module's dialogs,
+    // which are answered without the UI from here on.
+    if (doc_) {
+        doc_->host().panels().setUser(nullptr);
+        doc_->host().messages().setAsker(nullptr);
+    }
+    doc_.reset();
+}
+
+bool ViewController::open(const ViewOptions &options, const ViewRect &viewport,
+                          std::string *error) {
+    options_ = options;
+    viewport_ = viewport;
+    return replaceDocument(options.scene, error);
+}
+
+void ViewController::setViewport(const ViewRect &vp) {
+    if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
+    viewport_ = vp;
+    if (doc_) {
+        Viewport *v = doc_->host().viewports().find(0);
+        if (v && (v->width != static_cast<int>(vp.w) || v->height != static_cast<int>(vp.h)))
+            doc_->host().viewports().reset(static_cast<int>(vp.w), static_cast<int>(vp.h));
+    }
+}
+
+bool ViewController::replaceDocument(const std::string &scene, std::string *error) {
+    pointer_.reset();
+    dragBefore_.reset();
+    bank_ = nullptr;
+    playing_ = false;
+    rangeChanged_ = false;
+    // One host is current at a time: the old one goes before the new one is made.
+    if (doc_) {
+        doc_->host().panels().setUser(nullptr);
+        doc_->host().messages().setAsker(nullptr);
+    }
+    doc_.reset();
+    doc_.reset(new ViewDocument);
+    seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
+    const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
+                                   static_cast<int>(viewport_.h), error);
+    installUser();
+    imageStale_ = true;
+    if (opened) {
+        // A scene that kept a new scene's range gets one that takes in its
+        // keys, so the timeline shows them all; a range the file carries
+        // is the one a person set, and stays.
+        SceneInfo &info = *doc_->scene().sceneInfo();
+        if (info.frameStart == Scene::DEFAULT_FRAME_START &&
+            info.frameEnd == Scene::DEFAULT_FRAME_END) {
+            int first = 0, last = 0;
+            keyRange(&first, &last);
+            info.frameStart = std::min(info.frameStart, first);
+            info.frameEnd = std::max(info.frameEnd, last);
+        }
+        note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
+    }
+    collectLog();
+    return opened;
+}
+
+void ViewController::installUser() {
+    doc_->host().panels().setUser([this](PanelState &panel) { return runPanel(panel); });
+    doc_->host().messages().setAsker([this](const MessageRecord &m) { return ask(m); });
+}
+
+std::string ViewController::title() const {
+    std::string name = doc_ && !doc_->path().empty() ? baseName(doc_->path())
+                       : options_.scene == "demo"    ? "demo"
+                                                     : "untitled";
+    return "hostsim view: " + name + (doc_ && modified() ? " *" : "");
+}
+
+std::vector<std::string> ViewController::modalKinds() const {
+    std::vector<std::string> kinds;
+    for (const ViewModal *m : modals_) kinds.push_back(m->kindName());
+    return kinds;
+}
+
+void *ViewController::currentBank() const {
+    const std::vector<void *> &banks = doc_->gizmos().banks();
+    if (bank_ && std::find(banks.begin(), banks.end(), bank_) != banks.end()) return bank_;
+    return banks.empty() ? nullptr : banks.front();
+}
+
+bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
+    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    if (!funcs || !funcs->handle) return false;
+    ToolEvent event{};
+    double world[3] = {0, 0, 0};
+    if (funcs->handle(bank, &event, index, world) != index + 1) return false;
+    double px = 0, py = 0, depth = 0;
+    if (!doc_->host().viewports().project(0, world, &px, &py, &depth)) return false;
+    *x = static_cast<int>(std::floor(px + viewport_.x));
+    *y = static_cast<int>(std::floor(py + viewport_.y));
+    return true;
+}
+
+const Image &ViewController::viewportImage() {
+    if (!imageStale_) return image_;
+    const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
+    if (image_.width() != w || image_.height() != h)
+        image_ = Image(w, h, VIEWPORT_BACKGROUND);
+    else
+        image_.fill(VIEWPORT_BACKGROUND);
+    std::vector<DrawCall> layer;
+    drawSceneLayer(doc_->host(), 0, &layer);
+    rasterize(layer, image_);
+    doc_->gizmos().drawAll(recorder_);
+    rasterize(recorder_.calls(), image_);
+    imageStale_ = false;
+    ++imageSerial_;
+    return image_;
+}
+
+// ------------------------------------------------------------- dialogs
+
+int ViewController::runModal(ViewModal &modal) {
+    modal.serial = ++modalSerial_;
+    // A dialog holds the pointer: a drag under way ends here.
+    if (pointer_) release(0, 0);
+    setPlaying(false);
+    modals_.push_back(&modal);
+    shell_.runDialog(modal);
+    modals_.pop_back();
+    imageStale_ = true;
+    if (running_) shell_.dialogClosed();
+    return modal.result;
+}
+
+int ViewController::runPanel(PanelState &panel) {
+    ViewModal modal;
+    modal.kind = ViewModal::PANEL;
+    modal.panel = &panel;
+    const int answer = runModal(modal);
+    panelAnswer_ = answer;
+    return answer;
+}
+
+int ViewController::ask(const MessageRecord &message) {
+    // After the window is gone the dialog cannot be shown: OK, as a host
+    // with no one at it answers.
+    if (!running_) return 1;
+    ViewModal modal;
+    modal.kind = ViewModal::MESSAGE;
+    modal.message = message;
+    modal.cancelResult = message.kind == "okCancel" ? 0 : 1;
+    return runModal(modal);
+}
+
+void ViewController::answerDialog(int result) {
+    if (modals_.empty()) return;
+    modals_.back()->answer(result);
+}
+
+bool ViewController::answerDialogWithKey(int key) {
+    if (modals_.empty()) return false;
+    const ViewModal &m = *modals_.back();
+    if (key == VIEW_KEY_ESCAPE) {
+        answerDialog(m.escapeResult());
+        return true;
+    }
+    if (key != VIEW_KEY_ENTER && key != VIEW_KEY_KEYPAD_ENTER) return false;
+    if ((m.kind == ViewModal::OPEN || m.kind == ViewModal::SAVE_AS) && m.path.empty()) return false;
+    answerDialog(m.defaultResult());
+    return true;
+}
+
+void ViewController::controlChanged(ControlState &control) {
+    doc_->host().panels().fireEvent(control);
+    imageStale_ = true;
+}
+
+// ------------------------------------------------------------- pointer
+
+bool ViewController::press(int x, int y) {
+    const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
+    viewportImage();  // the press goes to what the person sees
+    void *bank = doc_->gizmos().bankAt(px, py);
+    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    if (!funcs) return false;  // the bare viewport: no bank is touched
+    bank_ = bank;
+    setPlaying(false);
+    dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
+    pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
+    doc_->gizmos().reachOf(bank, *pointer_);
+    {
+        // What the bank was like before the press, for the log line. The
+        // probe takes the handle the press will take, before `down` runs.
+        PointerDriver probe(*funcs, bank, 0);
+        doc_->gizmos().reachOf(bank, probe);
+        pressMemo_ = memoBeforePress(doc_->scene(), bank, probe.handleUnder(px, py));
+    }
+    pointer_->press(px, py);
+    shell_.setCursor(ViewCursor::Hand);
+    collectLog();
+    return true;
+}
+
+void ViewController::drag(int x, int y) {
+    if (!pointer_) return;
+    pointer_->motion(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::release(int x, int y) {
+    if (!pointer_) return;
+    std::unique_ptr<PointerDriver> pointer = std::move(pointer_);
+    pointer->release(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    imageStale_ = true;
+    if (dragBefore_) {
+        std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
+        const DragReport &r = pointer->report();
+        std::string what = pressText(doc_->scene(), bank_, pressMemo_, r);
+        if (what.empty())
+            what = r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
+        const bool changed = doc_->commit(what, std::move(*before));
+        // A press that changed nothing is still told, so the person knows
+        // what the host made of it.
+        if (changed || r.handle >= 0) note(what);
+    }
+    hover(x, y);
+    collectLog();
+}
+
+void ViewController::hover(int x, int y) {
+    ViewCursor cursor = ViewCursor::Arrow;
+    if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
+        const double px = x - viewport_.x, py = y - viewport_.y;
+        void *bank = doc_->gizmos().bankAt(px, py);
+        if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
+            PointerDriver probe(*funcs, bank, 0);
+            doc_->gizmos().reachOf(bank, probe);
+            if (probe.handleUnder(px, py) >= 0) cursor = ViewCursor::Hand;
+        }
+    }
+    shell_.setCursor(cursor);
+}
+
+// ------------------------------------------------------------- actions
+
+bool ViewController::save(std::string *error) {
+    if (doc_->path().empty()) {
+        std::string path;
+        if (!askPath(ViewModal::SAVE_AS, &path)) return false;
+        return saveAs(path, error);
+    }
+    return saveAs("", error);
+}
+
+bool ViewController::saveAs(const std::string &path, std::string *error) {
+    if (!doc_->save(path, error)) return false;
+    rangeChanged_ = false;
+    note("saved " + doc_->path());
+    return true;
+}
+
+bool ViewController::openScene(const std::string &path, std::string *error) {
+    // Read before anything is thrown away: a file that cannot be read
+    // leaves the scene that is open as it is.
+    SceneDocument check;
+    if (!readSceneFile(path, &check, error)) return false;
+    options_.scene = path;
+    if (replaceDocument(path, error)) return true;
+    note("open: " + *error);
+    // The module refused the file: an empty scene, so the window stays usable.
+    std::string again;
+    options_.scene = "";
+    replaceDocument("", &again);
+    return false;
+}
+
+void ViewController::openAsking() {
+    std::string path;
+    if (!askPath(ViewModal::OPEN, &path)) return;
+    std::string error;
+    if (!openScene(path, &error)) failure("open", error);
+}
+
+void ViewController::saveAsking() {
+    std::string error;
+    if (!save(&error) && !error.empty()) failure("save", error);
+}
+
+void ViewController::saveAsAsking() {
+    std::string path, error;
+    if (askPath(ViewModal::SAVE_AS, &path) && !saveAs(path, &error)) failure("save", error);
+}
+
+void ViewController::undo() {
+    if (doc_->undo())
+        note("undo: " + doc_->redoSteps().back().what);
+    else
+        note("nothing to undo");
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::redo() {
+    if (doc_->redo()) note("redo: " + doc_->undoSteps().back().what);
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::addBank() {
+    std::string error;
+    if (void *bank = doc_->addBank(&error)) {
+        bank_ = bank;
+        note("added a bank: " + doc_->host().instances().describe(bank) + " (Ctrl+Z removes it)");
+    } else {
+        note("add bank: " + error);
+    }
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::removeBank() {
+    void *bank = currentBank();
+    if (!bank) {
+        note("no bank to remove");
+        return;
+    }
+    const std::string name = doc_->host().instances().describe(bank);
+    if (doc_->removeBank(bank)) {
+        bank_ = nullptr;
+        note("removed the bank " + name + " (Ctrl+Z brings it back)");
+    }
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::editBank() {
+    void *bank = currentBank();
+    if (!bank) {
+        note("no bank to edit: add one first (B)");
+        return;
+    }
+    std::string error;
+    const size_t steps = doc_->undoSteps().size();
+    panelAnswer_ = -1;
+    doc_->editBank(bank, &error);
+    if (!error.empty())
+        note("panel: " + error);
+    else if (panelAnswer_ >= 0)
+        note(panelCloseText(panelAnswer_ == 1, doc_->undoSteps().size() > steps));
+    imageStale_ = true;
+    collectLog();
+}
+
+void ViewController::requestClose() {
+    if (!modified()) {
+        running_ = false;
+        return;
+    }
+    ViewModal modal;
+    modal.kind = ViewModal::CLOSE;
+    modal.cancelResult = CLOSE_DISCARD;
+    const int answer = runModal(modal);
+    if (answer == CLOSE_SAVE) {
+        std::string error;
+        if (!save(&error)) {
+            if (!error.empty()) failure("save", error);
+            return;  // not saved: the window stays
+        }
+    }
+    if (answer != CLOSE_CANCEL) running_ = false;
+}
+
+bool ViewController::askPath(ViewModal::Kind kind, std::string *path) {
+    ViewModal modal;
+    modal.kind = kind;
+    modal.path =
+        doc_->path().empty() ? (kind == ViewModal::OPEN ? "" : "untitled.scene") : doc_->path();
+    if (runModal(modal) != 1) return false;
+    *path = utf8ToLatin1(modal.path);
+    return !path->empty();
+}
+
+// ------------------------------------------------------------------- log
+
+void ViewController::failure(const std::string &what, const std::string &error) {
+    note(what + ": " + error);
+    // A failed open or save is told in a box the person must answer, not
+    // only in the log.
+    MessageRecord box;
+    box.kind = "error";
+    box.line1 = "Could not " + what + " the scene.";
+    box.line2 = error;
+    ViewModal modal;
+    modal.kind = ViewModal::MESSAGE;
+    modal.message = box;
+    modal.cancelResult = 1;
+    runModal(modal);
+}
+
+void ViewController::note(const std::string &line) {
+    log_.push_back(line);
+    if (logSink_) logSink_(line);
+    // The log keeps the last lines only: a long session does not grow it.
+    if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
+}
+
+void ViewController::collectLog() {
+    if (!doc_) return;
+    Host &host = doc_->host();
+    Scene &scene = host.scene();
+    const auto &commands = scene.commandLog();
+    for (; seenCommands_ < commands.size(); ++seenCommands_)
+        note("command \"" + commands[seenCommands_].line + "\" (" + commands[seenCommands_].status +
+             ")");
+    const auto &edits = scene.editCalls();
+    for (; seenEdits_ < edits.size(); ++seenEdits_)
+        note("graph editor opened on " + envelopePathText(scene, edits[seenEdits_].envelope));
+    const auto &list = scene.graphEditorList();
+    if (list.size() != seenGraphList_) {
+        std::string text = "graph editor's list:";
+        for (HostEnvelope env : list) text += " " + envelopePathText(scene, env);
+        if (list.empty()) text += " (empty)";
+        note(text);
+        seenGraphList_ = list.size();
+    }
+    const auto &misuse = host.misuseLog();
+    for (; seenMisuse_ < misuse.size(); ++seenMisuse_) note("misuse: " + misuse[seenMisuse_]);
+    const auto &messages = host.messages().log();
+    for (; seenMessages_ < messages.size(); ++seenMessages_) {
+        const MessageRecord &m = messages[seenMessages_];
+        note("message " + m.kind + ": " + m.line1 + (m.line2.empty() ? "" : " / " + m.line2));
+    }
+}
+
+}  // namespace hostsim
