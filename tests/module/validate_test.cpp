@@ -191,6 +191,8 @@ const PlantedFault plantedFaults[] = {
      "saves a float that is not a number: value "},
     {"planted_cancel_restores", "panel",
      "the same actions closed with OK and with Cancel leave banks that save differently"},
+    {"planted_self_copy_drops_names", "event-storms",
+     "the bank differs from the path rules at step 30 (the bank copied onto itself, then "},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
