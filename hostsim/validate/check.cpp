@@ -39,6 +39,8 @@ const char *countName(Count count) {
             return "presses";
         case COUNT_HANDLE_STEPS:
             return "handle steps";
+        case COUNT_RELOADS:
+            return "reloads";
         case COUNT_KINDS:
             break;
     }
@@ -102,6 +104,10 @@ const std::vector<CheckInfo> &allChecks() {
          checkInteraction},
         {"hot-path", "time changes on banks whose sliders are all bound allocate nothing",
          checkHotPath},
+        {"reload",
+         "the module file opened, used and closed again and again: nothing left behind, locale "
+         "and floating-point environment unchanged",
+         checkReload},
     };
     return checks;
 }

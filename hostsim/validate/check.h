@@ -28,6 +28,7 @@ enum Count {
     COUNT_ACTIONS,
     COUNT_PRESSES,
     COUNT_HANDLE_STEPS,
+    COUNT_RELOADS,
     COUNT_KINDS
 };
 
@@ -107,6 +108,7 @@ void checkDrawing(CheckContext &ctx);
 void checkPanel(CheckContext &ctx);
 void checkInteraction(CheckContext &ctx);
 void checkHotPath(CheckContext &ctx);
+void checkReload(CheckContext &ctx);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -32,7 +32,7 @@ TEST(ValidateVerb, ListsEveryCheckInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     const char *checks[] = {"descriptor",         "lifecycle",    "round-trip", "hostile-records",
                             "allocation-failure", "event-storms", "drawing",    "panel",
-                            "interaction",        "hot-path"};
+                            "interaction",        "hot-path",     "reload"};
     size_t at = 0;
     for (const char *c : checks) {
         const size_t found = r.out.find(std::string(c) + " ", at);
@@ -193,6 +193,10 @@ const PlantedFault plantedFaults[] = {
      "the same actions closed with OK and with Cancel leave banks that save differently"},
     {"planted_self_copy_drops_names", "event-storms",
      "the bank differs from the path rules at step 30 (the bank copied onto itself, then "},
+    {"planted_startup_keeps_table", "reload",
+     "the module still holds 1 heap block(s) (4096 bytes) once its file was closed (cycle 0)"},
+    {"planted_x87_precision", "reload",
+     "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
