@@ -92,6 +92,16 @@ private:
         for (int depth = 1; depth < expect::PATH_SLOTS - 1; ++depth)
             group = s.addGroup(group, ("Level" + std::to_string(depth)).c_str());
         deepPath_ = channelPath(s, s.addChannel(group, "Deep"));
+        // Past the levels that add morph channels, the level widens the
+        // scene around the bank: more objects, each with a bone, for load
+        // and the rebind pass to walk and tabulate (0 at level 1, 99 at 10).
+        const long others = ctx_.scaled(1) - 1;
+        for (long i = 0; i < others; ++i) {
+            HostItem other = s.addObject(("Other" + std::to_string(i)).c_str());
+            s.addStandardChannels(other);
+            s.addMorphChannel(other, "Smile");
+            s.addStandardChannels(s.addBone(other, "Upper"));
+        }
         s.releaseItemEvents();
 
         std::vector<HostChannel> on = {deep()};
