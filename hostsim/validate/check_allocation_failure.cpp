@@ -38,6 +38,12 @@ public:
     explicit AllocationCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx), user_(mh_.host()) {}
 
     void run() {
+        if (!intercept::available()) {
+            ctx_.skip(
+                "this program's allocation functions are not the validator's own: no "
+                "allocation can be made to fail");
+            return;
+        }
         ctx_.phase("opening the module");
         if (!mh_.open()) return;
         buildFixture();
@@ -505,11 +511,15 @@ private:
     NameMap loadNames_, rebindRepairs_;
 };
 
-}  // namespace
-
 void checkAllocationFailure(CheckContext &ctx) {
     AllocationCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(50, "allocation-failure", 1,
+               "each allocation of create, load, copy, add-channel and rebind failed in turn",
+               checkAllocationFailure);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -314,8 +314,8 @@ private:
         Scene &s = mh_.scene();
         std::vector<HostChannel> bound;
         for (const ModelSlider &slider : model_->sliders())
-            if (slider.channel && std::find(bound.begin(), bound.end(), slider.channel) ==
-                                      bound.end())
+            if (slider.channel &&
+                std::find(bound.begin(), bound.end(), slider.channel) == bound.end())
                 bound.push_back(slider.channel);
         if (bound.empty()) return "";
         const int n = 1 + ctx_.pick(3);
@@ -331,7 +331,8 @@ private:
             s.addChannel(group, name.c_str(), type);
             ++remade;
         }
-        return ", then " + std::to_string(remade) + " of its bound channel(s) destroyed and made again";
+        return ", then " + std::to_string(remade) +
+               " of its bound channel(s) destroyed and made again";
     }
 
     CheckContext &ctx_;
@@ -343,11 +344,17 @@ private:
     std::set<HostChannel> listening_;  // channel handles are never used twice
 };
 
-}  // namespace
-
 void checkEventStorms(CheckContext &ctx) {
     StormCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    60, "event-storms", 1,
+    "renames, rebuilds, deletions, remade channels, copies and reloads of the bank and time "
+    "changes against the path rules",
+    checkEventStorms);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -79,7 +79,8 @@ private:
                               {"full onto smaller", 64, 3}};
         for (const Case &c : cases) {
             ctx_.phase(std::string("copy ") + c.what);
-            void *to = c.toSliders < 0 ? mh_->create() : mh_->createLoaded(randomRecord(c.toSliders));
+            void *to =
+                c.toSliders < 0 ? mh_->create() : mh_->createLoaded(randomRecord(c.toSliders));
             void *from =
                 c.fromSliders < 0 ? mh_->create() : mh_->createLoaded(randomRecord(c.fromSliders));
             if (!to || !from) return false;
@@ -246,7 +247,8 @@ private:
                     : banks[static_cast<size_t>(ctx_.pick(static_cast<int>(banks.size())))];
             switch (op) {
                 case 0: {  // create, loaded or not
-                    void *made = ctx_.chance(50) ? mh_->create() : mh_->createLoaded(randomRecord());
+                    void *made =
+                        ctx_.chance(50) ? mh_->create() : mh_->createLoaded(randomRecord());
                     if (!made) return false;
                     banks.push_back(made);
                     break;
@@ -361,11 +363,17 @@ private:
     std::vector<HostChannel> channels_;
 };
 
-}  // namespace
-
 void checkLifecycle(CheckContext &ctx) {
     LifecycleCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    20, "lifecycle", 1,
+    "create, destroy, copy, descln, changeID; random sequences leave no callback, misuse or "
+    "leak",
+    checkLifecycle);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -176,8 +176,8 @@ private:
         if (!used) return false;
         if (held > 0)
             return ctx_.fail("the module still holds " + std::to_string(held) + " heap block(s) (" +
-                             std::to_string(bytes) + " bytes) once its file was closed (" +
-                             where_ + ")");
+                             std::to_string(bytes) + " bytes) once its file was closed (" + where_ +
+                             ")");
         ctx_.phase(where_ + ": looking for the closed module file");
         // The same file as openModuleFile names it; RTLD_NOLOAD only looks.
         const std::string &path = ctx_.modulePath();
@@ -186,9 +186,10 @@ private:
         if (again) {
             dlclose(again);
             if (!stays)
-                return ctx_.fail("the module file stays loaded after every handle to it was "
-                                 "closed, so its static data lives on into the next load (" +
-                                 where_ + ")");
+                return ctx_.fail(
+                    "the module file stays loaded after every handle to it was "
+                    "closed, so its static data lives on into the next load (" +
+                    where_ + ")");
         }
         return unchanged("once the module file was closed");
     }
@@ -222,8 +223,8 @@ private:
         ctx_.phase(where_ + ": activating " MASTER_HANDLER_CLASS);
         HandlerTables handler;
         std::string error;
-        const int result = module.activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION,
-                                           &handler.record, &error);
+        const int result =
+            module.activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler.record, &error);
         if (result != AFUNC_OK)
             return ctx_.fail(MASTER_HANDLER_CLASS " activation answered " +
                              activationResultName(result) + " (" + where_ + ")");
@@ -279,11 +280,17 @@ private:
     std::string where_;
 };
 
-}  // namespace
-
 void checkReload(CheckContext &ctx) {
     ReloadCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    110, "reload", 1,
+    "the module file opened, used and closed again and again: nothing left behind, locale "
+    "and floating-point environment unchanged",
+    checkReload);
 
 }  // namespace validate
 }  // namespace hostsim
