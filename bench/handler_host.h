@@ -8,7 +8,7 @@
 
 #include "runtime/host_services.h"
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "module/activation.h"
 

@@ -3,8 +3,8 @@
 #ifndef PLINQ_FUZZ_FUZZ_WORLD_H
 #define PLINQ_FUZZ_FUZZ_WORLD_H
 
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/world/scene.h"
 
 namespace fuzzing {

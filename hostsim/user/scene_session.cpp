@@ -2,7 +2,7 @@
 
 #include "host/master_handler.h"
 #include "host/module_descriptor.h"
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/module_file.h"
 #include "hostsim/world/instances.h"
 
 namespace hostsim {

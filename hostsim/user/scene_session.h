@@ -8,8 +8,8 @@
 #include <string>
 
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 
 namespace hostsim {
 

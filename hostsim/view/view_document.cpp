@@ -6,7 +6,7 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 

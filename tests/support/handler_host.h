@@ -17,8 +17,8 @@
 
 #include "host/host_types.h"
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/world/instances.h"
 
 namespace plinq_test {
