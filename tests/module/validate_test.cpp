@@ -288,6 +288,7 @@ const PlantedFault plantedFaults[] = {
      "the module still holds 1 heap block(s) (4096 bytes) once its file was closed (cycle 0)"},
     {"planted_x87_precision", "reload",
      "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
+    {"planted_utf8_ctype", "reload", "the C locale is \"LC_CTYPE=C.UTF-8;"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
