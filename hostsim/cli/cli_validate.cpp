@@ -94,7 +94,11 @@ std::string countsText(const CheckOutcome &outcome) {
 }
 
 void listChecks() {
-    for (const CheckInfo &c : validate::allChecks()) printf("%-20s %s\n", c.name, c.summary);
+    for (const CheckInfo &c : validate::allChecks()) {
+        const std::string from =
+            c.minLevel > 1 ? " (from level " + std::to_string(c.minLevel) + ")" : "";
+        printf("%-20s %s%s\n", c.name, c.summary, from.c_str());
+    }
 }
 
 }  // namespace
@@ -190,7 +194,7 @@ int cliValidate(const Args &args) {
            options.level, options.seed,
            repeat > 1 ? (", " + std::to_string(repeat) + " rounds").c_str() : "",
            shuffle ? ", checks in random order" : "");
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, skipped = 0;
     std::vector<validate::JUnitCase> cases;
     const uint64_t firstSeed = options.seed;
     // Round r runs with the seed firstSeed + r; --shuffle orders each
@@ -220,6 +224,10 @@ int cliValidate(const Args &args) {
                        counts.c_str());
                 break;
             }
+            case CheckOutcome::SKIP:
+                ++skipped;
+                printf("skip  %-19s %9s  %s\n", c->name, time, outcome.reason.c_str());
+                break;
             case CheckOutcome::FAIL:
                 ++failed;
                 printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
@@ -231,7 +239,8 @@ int cliValidate(const Args &args) {
         fflush(stdout);
         cases.push_back({c->name, outcome});
     }
-    printf("%d passed, %d failed\n", passed, failed);
+    printf("%d passed, %d failed%s\n", passed, failed,
+           skipped ? (", " + std::to_string(skipped) + " skipped").c_str() : "");
     options.seed = firstSeed;
     if (junit) {
         validate::writeJUnit(junit, options.modulePath, options, cases);

@@ -39,6 +39,8 @@ const char *countName(Count count) {
             return "presses";
         case COUNT_HANDLE_STEPS:
             return "handle steps";
+        case COUNT_RELOADS:
+            return "reloads";
         case COUNT_KINDS:
             break;
     }
@@ -70,40 +72,31 @@ bool CheckContext::fail(const std::string &why) {
     return false;
 }
 
-const std::vector<CheckInfo> &allChecks() {
-    static const std::vector<CheckInfo> checks = {
-        {"descriptor",
-         "descriptor fields; activations at other versions and without each service; twice",
-         checkDescriptor},
-        {"lifecycle",
-         "create, destroy, copy, descln, changeID; random sequences leave no callback, misuse or "
-         "leak",
-         checkLifecycle},
-        {"round-trip",
-         "random full banks saved, loaded and saved again byte-identical, in both encodings",
-         checkRoundTrips},
-        {"hostile-records",
-         "truncated, random and mutated records: load survives, the bank saves and draws",
-         checkHostileRecords},
-        {"allocation-failure",
-         "each allocation of create, load, copy, add-channel and rebind failed in turn",
-         checkAllocationFailure},
-        {"event-storms",
-         "renames, rebuilds, deletions, remade channels and time changes against the path rules",
-         checkEventStorms},
-        {"drawing",
-         "draws in extreme viewports and of hostile geometry: valid calls, no NaN, no allocation",
-         checkDrawing},
-        {"panel", "a seeded random user on the editing panel, out-of-range values included",
-         checkPanel},
-        {"interaction",
-         "seeded presses on every gizmo handle against a model of keys, arrows, move, resize and "
-         "collapse",
-         checkInteraction},
-        {"hot-path", "time changes on banks whose sliders are all bound allocate nothing",
-         checkHotPath},
-    };
+bool CheckContext::skip(const std::string &why) {
+    if (!failed() && !report_->skipped[0]) put(report_->skipped, why);
+    return false;
+}
+
+namespace {
+
+// Filled by the checks' registrations while the program starts; read once
+// main has begun.
+std::vector<CheckInfo> &registry() {
+    static std::vector<CheckInfo> checks;
     return checks;
+}
+
+}  // namespace
+
+CheckRegistration::CheckRegistration(const CheckInfo &info) {
+    std::vector<CheckInfo> &checks = registry();
+    auto at = checks.begin();
+    while (at != checks.end() && at->order <= info.order) ++at;
+    checks.insert(at, info);
+}
+
+const std::vector<CheckInfo> &allChecks() {
+    return registry();
 }
 
 }  // namespace validate

@@ -1,5 +1,8 @@
 // One check of `hostsim validate`: a named function that runs in a forked
-// child process (check_runner.h) and reports through a CheckContext.
+// child process (check_runner.h) and reports through a CheckContext. Each
+// check registers itself in its own file (VALIDATE_CHECK below) with its
+// name, place in the run, lowest level and summary; adding a check is
+// adding that file.
 //
 // A check stops at its first finding. Anything it cannot report itself (a
 // crash, a hang, a sanitizer's report) is seen by the parent, which names
@@ -28,6 +31,7 @@ enum Count {
     COUNT_ACTIONS,
     COUNT_PRESSES,
     COUNT_HANDLE_STEPS,
+    COUNT_RELOADS,
     COUNT_KINDS
 };
 
@@ -40,6 +44,7 @@ const char *countName(Count count);
 struct SharedReport {
     char phase[512];     // the check's last announced phase
     char finding[2048];  // the first finding; empty when none
+    char skipped[512];   // why the check did not run; empty when it ran
     int64_t counts[COUNT_KINDS];
 };
 
@@ -78,6 +83,10 @@ public:
     // happened in; returns false so that `return ctx.fail(...)` ends a step.
     bool fail(const std::string &why);
     bool failed() const { return report_->finding[0] != '\0'; }
+    // The check cannot run here (what it needs is missing): it ends
+    // without a verdict and is reported as skipped, with `why`. Returns
+    // false like fail().
+    bool skip(const std::string &why);
 
 private:
     RunOptions options_;
@@ -88,25 +97,29 @@ private:
 using CheckFunc = void (*)(CheckContext &);
 
 struct CheckInfo {
+    int order;            // place in the run and in --list, lowest first
     const char *name;     // as --only takes it
+    int minLevel;         // the lowest --level it runs at; skipped below it
     const char *summary;  // one line for --list
     CheckFunc run;
 };
 
-// Every check, in the order they run.
+// Every registered check, in the order they run.
 const std::vector<CheckInfo> &allChecks();
 
-// The checks (one file each).
-void checkDescriptor(CheckContext &ctx);
-void checkLifecycle(CheckContext &ctx);
-void checkRoundTrips(CheckContext &ctx);
-void checkHostileRecords(CheckContext &ctx);
-void checkAllocationFailure(CheckContext &ctx);
-void checkEventStorms(CheckContext &ctx);
-void checkDrawing(CheckContext &ctx);
-void checkPanel(CheckContext &ctx);
-void checkInteraction(CheckContext &ctx);
-void checkHotPath(CheckContext &ctx);
+// Adds a check to allChecks(); made by VALIDATE_CHECK, once per check.
+struct CheckRegistration {
+    explicit CheckRegistration(const CheckInfo &info);
+};
+
+#define VALIDATE_CHECK_JOIN2(a, b) a##b
+#define VALIDATE_CHECK_JOIN(a, b) VALIDATE_CHECK_JOIN2(a, b)
+// VALIDATE_CHECK(order, "name", minLevel, "summary", function) at namespace
+// scope in the check's own file. The file must be linked whole (the
+// program links the check files as objects, not from an archive).
+#define VALIDATE_CHECK(...)                                                  \
+    static const ::hostsim::validate::CheckRegistration VALIDATE_CHECK_JOIN( \
+        checkRegistration, __LINE__)(::hostsim::validate::CheckInfo{__VA_ARGS__})
 
 }  // namespace validate
 }  // namespace hostsim

@@ -38,6 +38,12 @@ public:
     explicit AllocationCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx), user_(mh_.host()) {}
 
     void run() {
+        if (!intercept::available()) {
+            ctx_.skip(
+                "this program's allocation functions are not the validator's own: no "
+                "allocation can be made to fail");
+            return;
+        }
         ctx_.phase("opening the module");
         if (!mh_.open()) return;
         buildFixture();
@@ -92,6 +98,16 @@ private:
         for (int depth = 1; depth < expect::PATH_SLOTS - 1; ++depth)
             group = s.addGroup(group, ("Level" + std::to_string(depth)).c_str());
         deepPath_ = channelPath(s, s.addChannel(group, "Deep"));
+        // Past the levels that add morph channels, the level widens the
+        // scene around the bank: more objects, each with a bone, for load
+        // and the rebind pass to walk and tabulate (0 at level 1, 99 at 10).
+        const long others = ctx_.scaled(1) - 1;
+        for (long i = 0; i < others; ++i) {
+            HostItem other = s.addObject(("Other" + std::to_string(i)).c_str());
+            s.addStandardChannels(other);
+            s.addMorphChannel(other, "Smile");
+            s.addStandardChannels(s.addBone(other, "Upper"));
+        }
         s.releaseItemEvents();
 
         std::vector<HostChannel> on = {deep()};
@@ -495,11 +511,15 @@ private:
     NameMap loadNames_, rebindRepairs_;
 };
 
-}  // namespace
-
 void checkAllocationFailure(CheckContext &ctx) {
     AllocationCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(50, "allocation-failure", 1,
+               "each allocation of create, load, copy, add-channel and rebind failed in turn",
+               checkAllocationFailure);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -353,11 +353,15 @@ private:
     std::unique_ptr<LoadedModule> module_;
 };
 
-}  // namespace
-
 void checkDescriptor(CheckContext &ctx) {
     DescriptorCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(10, "descriptor", 1,
+               "descriptor fields; activations at other versions and without each service; twice",
+               checkDescriptor);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -100,11 +100,16 @@ private:
     std::vector<HostChannel> channels_;
 };
 
-}  // namespace
-
 void checkDrawing(CheckContext &ctx) {
     DrawingCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    70, "drawing", 1,
+    "draws in extreme viewports and of hostile geometry: valid calls, no NaN, no allocation",
+    checkDrawing);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -4,13 +4,19 @@
 // renamed, items renamed with their channels rebuilt, items deleted (the
 // items after them renumbered), channels destroyed and made again, objects
 // added, with time changes, "GoToFrame" commands and now and then a "Quit"
-// that the host carries on after (a cancelled quit) in between. A model of
+// that the host carries on after (a cancelled quit) in between. The bank
+// itself is copied onto itself, copied onto another bank that carries on in
+// its place, and saved and loaded into a fresh bank that carries on; each
+// time some of its bound channels may then be destroyed and made again, so
+// that what the bank stored (not the live channel's names) decides what it
+// saves and what the next time change binds. A model of
 // the bank's bindings (binding_model.h) hears what the module hears: the
 // per-channel codes through a callback of its own on every channel, the
 // handler events and changeID pairs from the host's delivery logs. After
 // every step the bank must save what the model says and hold exactly one
 // callback per slider the model has bound: every slider bound exactly
 // where its path says.
+#include <algorithm>
 #include <set>
 
 #include "host/channel_info.h"
@@ -171,7 +177,7 @@ private:
         Scene &s = mh_.scene();
         const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
         const std::vector<HostItem> items = s.items();
-        switch (ctx_.pick(15)) {
+        switch (ctx_.pick(18)) {
             case 0:
             case 1:
             case 2:
@@ -235,12 +241,98 @@ private:
                 // The user cancels the quit: the next time change binds again.
                 s.executeCommand(expect::QUIT_COMMAND);
                 return "Quit";
+            case 15:
+                mh_.instances().copy(bank_, bank_);
+                return "the bank copied onto itself" + remakeBoundChannels();
+            case 16:
+                copyOntoAnother();
+                return "the bank copied onto another bank, which carries on" +
+                       remakeBoundChannels();
+            case 17:
+                saveAndLoadIntoAFreshBank();
+                return "the bank saved and loaded into a fresh bank, which carries on" +
+                       remakeBoundChannels();
             default:
                 s.executeCommand(("GoToFrame " + std::to_string(ctx_.pick(300))).c_str());
                 return "GoToFrame";
         }
         s.setTime(s.time());
         return "a time change at the same time";
+    }
+
+    // Another bank, empty or loaded with a bank of its own, takes a copy of
+    // the storm's bank; the copy carries on and the original is destroyed.
+    void copyOntoAnother() {
+        Scene &s = mh_.scene();
+        void *other = nullptr;
+        if (ctx_.chance(50)) {
+            other = mh_.create();
+        } else {
+            InstanceRecord record = recordOf(
+                randomBank(ctx_, s, s.channelsBelow(s.rootGroup()), BankShape{ctx_.pick(65)}));
+            record.server = mh_.server();
+            other = mh_.createLoaded(record);
+        }
+        if (!other) return;
+        const std::string error = mh_.instances().copy(other, bank_);
+        if (!error.empty()) {
+            ctx_.fail("copy returned the error text \"" + error + "\"");
+            return;
+        }
+        std::unique_ptr<BindingModel> copied(new BindingModel(s));
+        copied->copyFrom(*model_);
+        carryOn(other, std::move(copied));
+    }
+
+    // The bank's saved record loaded into a fresh bank, which binds by the
+    // path rules from what was stored; the fresh bank carries on.
+    void saveAndLoadIntoAFreshBank() {
+        const InstanceRecord saved = mh_.save(bank_);
+        BankRecordDesc desc;
+        if (!readBankRecord(saved, &desc)) {
+            ctx_.fail("the bank saved a record that does not follow the layout");
+            return;
+        }
+        void *fresh = mh_.createLoaded(saved);
+        if (!fresh) return;
+        std::unique_ptr<BindingModel> loaded(new BindingModel(mh_.scene()));
+        loaded->load(desc);
+        carryOn(fresh, std::move(loaded));
+    }
+
+    void carryOn(void *bank, std::unique_ptr<BindingModel> model) {
+        mh_.destroy(bank_);
+        bank_ = bank;
+        model_ = std::move(model);
+    }
+
+    // Some of the bank's bound channels destroyed and made again where they
+    // were: the sliders keep the names they stored until a time change binds
+    // them again. Returns the words for the step's phase.
+    std::string remakeBoundChannels() {
+        if (ctx_.failed() || ctx_.chance(40)) return "";
+        Scene &s = mh_.scene();
+        std::vector<HostChannel> bound;
+        for (const ModelSlider &slider : model_->sliders())
+            if (slider.channel &&
+                std::find(bound.begin(), bound.end(), slider.channel) == bound.end())
+                bound.push_back(slider.channel);
+        if (bound.empty()) return "";
+        const int n = 1 + ctx_.pick(3);
+        int remade = 0;
+        for (int k = 0; k < n && !bound.empty(); ++k) {
+            const size_t at = static_cast<size_t>(ctx_.pick(static_cast<int>(bound.size())));
+            const HostChannel c = bound[at];
+            bound.erase(bound.begin() + static_cast<long>(at));
+            const HostChanGroup group = s.channelParent(c);
+            const std::string name = s.channelName(c) ? s.channelName(c) : "";
+            const int type = s.channelType(c);
+            s.destroyChannel(c);
+            s.addChannel(group, name.c_str(), type);
+            ++remade;
+        }
+        return ", then " + std::to_string(remade) +
+               " of its bound channel(s) destroyed and made again";
     }
 
     CheckContext &ctx_;
@@ -252,11 +344,17 @@ private:
     std::set<HostChannel> listening_;  // channel handles are never used twice
 };
 
-}  // namespace
-
 void checkEventStorms(CheckContext &ctx) {
     StormCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    60, "event-storms", 1,
+    "renames, rebuilds, deletions, remade channels, copies and reloads of the bank and time "
+    "changes against the path rules",
+    checkEventStorms);
 
 }  // namespace validate
 }  // namespace hostsim

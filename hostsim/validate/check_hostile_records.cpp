@@ -238,11 +238,15 @@ private:
     std::string megabyte_;  // one string of a megabyte, put wherever a mutation wants one
 };
 
-}  // namespace
-
 void checkHostileRecords(CheckContext &ctx) {
     HostileCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(40, "hostile-records", 1,
+               "truncated, random and mutated records: load survives, the bank saves and draws",
+               checkHostileRecords);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -19,6 +19,12 @@ public:
     explicit HotPathCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx) {}
 
     void run() {
+        if (!intercept::available()) {
+            ctx_.skip(
+                "this program's allocation functions are not the validator's own: the "
+                "module's allocations cannot be counted");
+            return;
+        }
         ctx_.phase("opening the module");
         if (!mh_.open()) return;
         SceneShape shape;
@@ -78,11 +84,14 @@ private:
     std::vector<HostChannel> channels_;
 };
 
-}  // namespace
-
 void checkHotPath(CheckContext &ctx) {
     HotPathCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(100, "hot-path", 1,
+               "time changes on banks whose sliders are all bound allocate nothing", checkHotPath);
 
 }  // namespace validate
 }  // namespace hostsim

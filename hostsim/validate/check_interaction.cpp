@@ -646,11 +646,17 @@ private:
     std::string where_;
 };
 
-}  // namespace
-
 void checkInteraction(CheckContext &ctx) {
     InteractionCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(
+    90, "interaction", 1,
+    "seeded presses on every gizmo handle against a model of keys, arrows, move, resize and "
+    "collapse",
+    checkInteraction);
 
 }  // namespace validate
 }  // namespace hostsim

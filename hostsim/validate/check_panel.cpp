@@ -198,11 +198,15 @@ private:
     int closeWith_ = -1;              // 1 OK, 0 Cancel, -1 at random
 };
 
-}  // namespace
-
 void checkPanel(CheckContext &ctx) {
     PanelCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(80, "panel", 1,
+               "a seeded random user on the editing panel, out-of-range values included",
+               checkPanel);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -286,11 +286,15 @@ private:
     std::vector<InstanceRecord> kept_;  // the records the rounds loaded
 };
 
-}  // namespace
-
 void checkRoundTrips(CheckContext &ctx) {
     RoundTripCheck(ctx).run();
 }
+
+}  // namespace
+
+VALIDATE_CHECK(30, "round-trip", 1,
+               "random full banks saved, loaded and saved again byte-identical, in both encodings",
+               checkRoundTrips);
 
 }  // namespace validate
 }  // namespace hostsim

@@ -139,6 +139,11 @@ uint64_t checkSeed(uint64_t runSeed, const char *checkName) {
 
 CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double timeLimit) {
     CheckOutcome outcome;
+    if (options.level < check.minLevel) {
+        outcome.status = CheckOutcome::SKIP;
+        outcome.reason = "runs from level " + std::to_string(check.minLevel) + " on";
+        return outcome;
+    }
     void *shared = mmap(nullptr, sizeof(SharedReport), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
@@ -164,6 +169,7 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
     if (child.output) fclose(child.output);
     report->phase[sizeof report->phase - 1] = '\0';
     report->finding[sizeof report->finding - 1] = '\0';
+    report->skipped[sizeof report->skipped - 1] = '\0';
     outcome.phase = report->phase;
     for (int i = 0; i < COUNT_KINDS; ++i) outcome.counts[i] = report->counts[i];
     const std::string sanitizer = sanitizerLine(outcome.output);
@@ -182,7 +188,8 @@ CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double 
         if (!sanitizer.empty()) outcome.reason += ": " + sanitizer;
     } else if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0 && !report->finding[0] &&
                sanitizer.empty()) {
-        outcome.status = CheckOutcome::PASS;
+        outcome.status = report->skipped[0] ? CheckOutcome::SKIP : CheckOutcome::PASS;
+        outcome.reason = report->skipped;
     } else if (report->finding[0]) {
         outcome.reason = report->finding;
         if (!sanitizer.empty()) outcome.reason += "; " + sanitizer;

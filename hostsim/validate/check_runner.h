@@ -14,9 +14,9 @@ namespace hostsim {
 namespace validate {
 
 struct CheckOutcome {
-    enum Status { PASS, FAIL };
+    enum Status { PASS, FAIL, SKIP };
     Status status = FAIL;
-    std::string reason;  // FAIL: the finding
+    std::string reason;  // FAIL: the finding; SKIP: why the check did not run
     std::string phase;   // the check's last announced phase
     std::string output;  // what the child wrote (stdout and stderr), cut to 64 KiB
     double seconds = 0;
@@ -28,7 +28,8 @@ struct CheckOutcome {
 uint64_t checkSeed(uint64_t runSeed, const char *checkName);
 
 // Forks, runs `check` in the child and waits for it at most `timeLimit`
-// seconds (then kills it).
+// seconds (then kills it). A check whose lowest level is above the run's
+// is skipped without a child.
 CheckOutcome runCheck(const CheckInfo &check, const RunOptions &options, double timeLimit);
 
 // Runs `probe` in a forked child (time limit as above): true when it exits

@@ -51,19 +51,21 @@ std::string baseName(const std::string &path) {
 
 void writeJUnit(FILE *out, const std::string &modulePath, const RunOptions &options,
                 const std::vector<JUnitCase> &cases) {
-    int failures = 0;
+    int failures = 0, skipped = 0;
     double seconds = 0;
     for (const JUnitCase &c : cases) {
         failures += c.outcome.status == CheckOutcome::FAIL;
+        skipped += c.outcome.status == CheckOutcome::SKIP;
         seconds += c.outcome.seconds;
     }
     const std::string suite = xml("hostsim validate " + baseName(modulePath));
     fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     fprintf(out,
-            "<testsuites tests=\"%zu\" failures=\"%d\" time=\"%.3f\">\n"
+            "<testsuites tests=\"%zu\" failures=\"%d\" skipped=\"%d\" time=\"%.3f\">\n"
             "  <testsuite name=\"%s\" tests=\"%zu\" failures=\"%d\" errors=\"0\" "
-            "time=\"%.3f\">\n",
-            cases.size(), failures, seconds, suite.c_str(), cases.size(), failures, seconds);
+            "skipped=\"%d\" time=\"%.3f\">\n",
+            cases.size(), failures, skipped, seconds, suite.c_str(), cases.size(), failures,
+            skipped, seconds);
     fprintf(out, "    <properties>\n");
     fprintf(out, "      <property name=\"module\" value=\"%s\"/>\n", xml(modulePath).c_str());
     fprintf(out, "      <property name=\"seed\" value=\"%" PRIu64 "\"/>\n", options.seed);
@@ -83,6 +85,8 @@ void writeJUnit(FILE *out, const std::string &modulePath, const RunOptions &opti
                     " --level %d</failure>\n",
                     xml(c.outcome.reason).c_str(), xml(c.name).c_str(), options.seed,
                     options.level);
+        if (c.outcome.status == CheckOutcome::SKIP)
+            fprintf(out, "      <skipped message=\"%s\"/>\n", xml(c.outcome.reason).c_str());
         if (!c.outcome.output.empty())
             fprintf(out, "      <system-err>%s</system-err>\n", xml(c.outcome.output).c_str());
         fprintf(out, "    </testcase>\n");

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/validate/check.h"
+#include "hostsim/validate/check_runner.h"
+#include "hostsim/validate/junit.h"
 #include "support/run_command.h"
 
 namespace {
@@ -32,7 +35,7 @@ TEST(ValidateVerb, ListsEveryCheckInOrder) {
     ASSERT_EQ(r.status, 0) << r.err;
     const char *checks[] = {"descriptor",         "lifecycle",    "round-trip", "hostile-records",
                             "allocation-failure", "event-storms", "drawing",    "panel",
-                            "interaction",        "hot-path"};
+                            "interaction",        "hot-path",     "reload"};
     size_t at = 0;
     for (const char *c : checks) {
         const size_t found = r.out.find(std::string(c) + " ", at);
@@ -134,6 +137,94 @@ TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
     EXPECT_TRUE(has(r.out, "\n1 passed, 1 failed\n")) << r.out;
 }
 
+// ------------------------------------------- registered checks, skipped
+
+// Two checks registered here, as a check file registers itself, so that
+// this program's list holds them (the hostsim program's checks are linked
+// into the program only).
+void skipsForWantOfWhatItNeeds(hostsim::validate::CheckContext &ctx) {
+    ctx.add(hostsim::validate::COUNT_STEPS);
+    ctx.skip("what it needs is not here");
+}
+void countsOneStep(hostsim::validate::CheckContext &ctx) {
+    ctx.add(hostsim::validate::COUNT_STEPS);
+}
+VALIDATE_CHECK(1002, "test-from-level-four", 4, "counts one step from level 4 on", countsOneStep);
+VALIDATE_CHECK(1001, "test-skips", 1, "skips for want of what it needs", skipsForWantOfWhatItNeeds);
+
+const hostsim::validate::CheckInfo &registered(const std::string &name) {
+    for (const hostsim::validate::CheckInfo &c : hostsim::validate::allChecks())
+        if (name == c.name) return c;
+    ADD_FAILURE() << name << " is not registered";
+    static const hostsim::validate::CheckInfo none{0, "", 1, "", nullptr};
+    return none;
+}
+
+TEST(ValidateChecks, RegisterInTheOrderTheyGiveNotTheOrderTheyAreMade) {
+    std::vector<std::string> names;
+    for (const hostsim::validate::CheckInfo &c : hostsim::validate::allChecks())
+        names.push_back(c.name);
+    const std::vector<std::string> expected = {"test-skips", "test-from-level-four"};
+    EXPECT_EQ(names, expected);
+}
+
+struct LevelCase {
+    int level;
+    hostsim::validate::CheckOutcome::Status status;
+    const char *reason;
+    int steps;
+};
+
+class ValidateCheckLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ValidateCheckLevels, SelectWhetherACheckRuns) {
+    hostsim::validate::RunOptions options;
+    options.modulePath = PLINQ_MODULE_PATH;
+    options.level = GetParam().level;
+    const hostsim::validate::CheckOutcome outcome =
+        hostsim::validate::runCheck(registered("test-from-level-four"), options, 60);
+    EXPECT_EQ(outcome.status, GetParam().status) << outcome.reason;
+    EXPECT_EQ(outcome.reason, GetParam().reason);
+    EXPECT_EQ(outcome.counts[hostsim::validate::COUNT_STEPS], GetParam().steps);
+}
+
+const LevelCase levelCases[] = {
+    {1, hostsim::validate::CheckOutcome::SKIP, "runs from level 4 on", 0},
+    {3, hostsim::validate::CheckOutcome::SKIP, "runs from level 4 on", 0},
+    {4, hostsim::validate::CheckOutcome::PASS, "", 1},
+    {10, hostsim::validate::CheckOutcome::PASS, "", 1},
+};
+INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateCheckLevels, ::testing::ValuesIn(levelCases),
+                         [](const ::testing::TestParamInfo<LevelCase> &i) {
+                             return "Level" + std::to_string(i.param.level);
+                         });
+
+TEST(ValidateChecks, ACheckThatSkipsIsReportedSkippedWithItsReasonInJUnit) {
+    hostsim::validate::RunOptions options;
+    options.modulePath = PLINQ_MODULE_PATH;
+    options.seed = 3;
+    const hostsim::validate::CheckOutcome skipped =
+        hostsim::validate::runCheck(registered("test-skips"), options, 60);
+    ASSERT_EQ(skipped.status, hostsim::validate::CheckOutcome::SKIP) << skipped.reason;
+    EXPECT_EQ(skipped.reason, "what it needs is not here");
+    const hostsim::validate::CheckOutcome passed =
+        hostsim::validate::runCheck(registered("test-from-level-four"), options, 60);
+
+    const std::string path = std::string(PLINQ_BINARY_DIR) + "/validate_skipped.junit.xml";
+    FILE *out = fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    hostsim::validate::writeJUnit(out, PLINQ_MODULE_PATH, options,
+                                  {{"test-skips", skipped}, {"test-from-level-four", passed}});
+    fclose(out);
+    const std::string xml = testsupport::readFile(path);
+    EXPECT_TRUE(has(xml, "tests=\"2\" failures=\"0\" errors=\"0\" skipped=\"2\"")) << xml;
+    EXPECT_TRUE(has(xml, "name=\"test-skips\" time=")) << xml;
+    EXPECT_TRUE(has(xml, "<skipped message=\"what it needs is not here\"/>")) << xml;
+    EXPECT_TRUE(has(xml, "<skipped message=\"runs from level 4 on\"/>")) << xml;
+    EXPECT_FALSE(has(xml, "<failure")) << xml;
+    remove(path.c_str());
+}
+
 // ------------------------------------------------------- planted faults
 
 struct PlantedFault {
@@ -191,6 +282,13 @@ const PlantedFault plantedFaults[] = {
      "saves a float that is not a number: value "},
     {"planted_cancel_restores", "panel",
      "the same actions closed with OK and with Cancel leave banks that save differently"},
+    {"planted_self_copy_drops_names", "event-storms",
+     "the bank differs from the path rules at step 30 (the bank copied onto itself, then "},
+    {"planted_startup_keeps_table", "reload",
+     "the module still holds 1 heap block(s) (4096 bytes) once its file was closed (cycle 0)"},
+    {"planted_x87_precision", "reload",
+     "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
+    {"planted_utf8_ctype", "reload", "the C locale is \"LC_CTYPE=C.UTF-8;"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
