@@ -22,7 +22,7 @@
 #include "bank/slider_bank.h"
 #include "gizmo/bank_gizmo.h"
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/services/viewports.h"

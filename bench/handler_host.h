@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 #include "module/activation.h"

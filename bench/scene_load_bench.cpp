@@ -29,7 +29,7 @@
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"

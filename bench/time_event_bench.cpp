@@ -32,7 +32,7 @@
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"

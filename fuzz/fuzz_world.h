@@ -3,7 +3,7 @@
 #ifndef PLINQ_FUZZ_FUZZ_WORLD_H
 #define PLINQ_FUZZ_FUZZ_WORLD_H
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/scene.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host/quote.h"  // quoted(), for the verbs' reports
+#include "hostsim/core/quote.h"  // quoted(), for the verbs' reports
 
 namespace hostsim {
 

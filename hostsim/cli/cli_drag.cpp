@@ -17,7 +17,7 @@
 #include "hostsim/cli/cli.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/instances.h"

@@ -3,9 +3,9 @@
 
 #include "host/master_handler.h"
 #include "hostsim/cli/cli.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 

@@ -7,7 +7,7 @@
 
 #include "hostsim/cli/cli.h"
 #include "hostsim/cli/cli_viewport.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/gizmo_session.h"

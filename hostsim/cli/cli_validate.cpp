@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "hostsim/cli/cli.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/check_runner.h"

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_file.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"

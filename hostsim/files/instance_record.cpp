@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 
 namespace hostsim {
 

@@ -12,8 +12,8 @@
 #include <set>
 
 #include "hostsim/files/scene_file_check.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/quote.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/quote.h"
 #include "hostsim/world/instances.h"
 
 namespace hostsim {

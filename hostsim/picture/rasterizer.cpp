@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "hostsim/host/font.h"
+#include "hostsim/core/font.h"
 
 namespace hostsim {
 

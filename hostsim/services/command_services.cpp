@@ -3,7 +3,7 @@
 #include "host/command.h"
 #include "host/misc_services.h"
 #include "host/service_names.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 

@@ -3,8 +3,8 @@
 // name. This is the one place that knows all the parts, so it sits with
 // the services rather than in the core, which only declares them.
 #include "host/service_names.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/services/viewports.h"

@@ -4,8 +4,8 @@
 #include "host/channel_info.h"
 #include "host/item_info.h"
 #include "host/service_names.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/quote.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/quote.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "hostsim/host/font.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/font.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/panel_types.h"
 #include "hostsim/services/panels.h"
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "hostsim/host/font.h"
+#include "hostsim/core/font.h"
 #include "hostsim/services/panel_types.h"
 
 namespace hostsim {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {

@@ -1,6 +1,6 @@
 #include "hostsim/services/viewports.h"
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 
 namespace hostsim {
 

@@ -1,7 +1,7 @@
 #include "hostsim/session/module_session.h"
 
 #include "host/module_descriptor.h"
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/module_file.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -52,8 +52,8 @@ struct WatchedReader {
     int note(int result) {
         if (reader.atEnd() && result <= 0) ++pastEnd;
         if (asked && result <= 0 && !reader.atEnd() && otherKind.empty())
-            otherKind = std::string("a read") + asked + " met value " + std::to_string(at) +
-                        " (" + valueKindName(record.values[at].kind) + ")";
+            otherKind = std::string("a read") + asked + " met value " + std::to_string(at) + " (" +
+                        valueKindName(record.values[at].kind) + ")";
         asked = nullptr;
         return result;
     }
@@ -71,7 +71,9 @@ void setError(std::string *error, const std::string &text) {
 
 ModuleSession::ModuleSession(Checking checking) : checking_(checking) {}
 
-ModuleSession::~ModuleSession() { close(); }
+ModuleSession::~ModuleSession() {
+    close();
+}
 
 bool ModuleSession::openFile(const std::string &path, std::string *error) {
     std::string why;
@@ -160,7 +162,8 @@ bool ModuleSession::load(void *bank, const InstanceRecord &record, std::string *
     if (wellFormedRecords_ && !watched.otherKind.empty()) {
         setError(error,
                  "load of a well-formed record read a value of another kind than the record "
-                 "holds there: " + watched.otherKind);
+                 "holds there: " +
+                     watched.otherKind);
         return false;
     }
     return true;
@@ -225,10 +228,10 @@ const GizmoFuncs *ModuleSession::gizmo(void *bank, std::string *error) {
     std::string why;
     const int result = module_->activate(MASTER_GIZMO_CLASS, 1, &record, &why);
     if (result != AFUNC_OK) {
-        setError(error, strict ? MASTER_GIZMO_CLASS " activation answered " +
-                                     activationResultName(result)
-                               : MASTER_GIZMO_CLASS " activation: " +
-                                     (why.empty() ? activationResultName(result) : why));
+        setError(error,
+                 strict ? MASTER_GIZMO_CLASS " activation answered " + activationResultName(result)
+                        : MASTER_GIZMO_CLASS " activation: " +
+                              (why.empty() ? activationResultName(result) : why));
         return nullptr;
     }
     for (const std::string &member : missingGizmoMembers(*funcs)) {
@@ -267,12 +270,12 @@ const InterfaceRecord *ModuleSession::interface(void *bank, std::string *error) 
     const int result =
         module_->activate(MASTER_INTERFACE_CLASS, MASTER_INTERFACE_VERSION, record.get(), &why);
     if (result != AFUNC_OK) {
-        setError(error, checking_ == Checking::Strict
-                            ? MASTER_INTERFACE_CLASS " activation answered " +
-                                  activationResultName(result)
-                        : result < 0 ? why
-                                     : MASTER_INTERFACE_CLASS " activation: result " +
-                                           activationResultName(result));
+        setError(error,
+                 checking_ == Checking::Strict
+                     ? MASTER_INTERFACE_CLASS " activation answered " + activationResultName(result)
+                 : result < 0 ? why
+                              : MASTER_INTERFACE_CLASS " activation: result " +
+                                    activationResultName(result));
         return nullptr;
     }
     if (!record->options) {
@@ -344,6 +347,8 @@ void ModuleSession::close() {
     module_.reset();
 }
 
-std::string moduleBesideProgram() { return programFolder() + "/" + moduleFileName(); }
+std::string moduleBesideProgram() {
+    return programFolder() + "/" + moduleFileName();
+}
 
 }  // namespace hostsim

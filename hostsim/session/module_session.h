@@ -24,10 +24,10 @@
 #include "host/gizmo.h"
 #include "host/master_handler.h"
 #include "host/master_interface.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
 
 namespace hostsim {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/world/instances.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/viewports.h"
 
 namespace hostsim {

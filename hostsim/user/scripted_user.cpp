@@ -9,8 +9,8 @@
 
 #include "host/channel_info.h"
 #include "host/service_names.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"
 
 namespace hostsim {

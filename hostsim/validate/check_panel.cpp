@@ -14,7 +14,7 @@
 #include <limits.h>
 #include <math.h>
 
-#include "hostsim/host/messages.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/validate/draw_check.h"
 #include "hostsim/validate/expectations.h"

@@ -22,7 +22,7 @@
 #include "host/host_types.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/panel_picture.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_session.h"

@@ -5,7 +5,7 @@
 
 #include "host/gizmo.h"
 #include "host/item_info.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/world/scene.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"

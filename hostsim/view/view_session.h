@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host/messages.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/view/view_document.h"

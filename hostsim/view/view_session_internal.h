@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hostsim/host/messages.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/view/view_session.h"
 
 namespace hostsim {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "hostsim/host/host.h"
-#include "hostsim/host/quote.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/quote.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/master_handler.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "hostsim/world/scene_tables.h"

@@ -21,7 +21,7 @@
 #include "host/scene_info.h"
 #include "host/service_names.h"
 #include "host/time_info.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"

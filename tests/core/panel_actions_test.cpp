@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "binding/channel_path.h"
-#include "hostsim/host/font.h"
+#include "hostsim/core/font.h"
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
 

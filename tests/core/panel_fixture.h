@@ -13,7 +13,7 @@
 
 #include "bank/slider_bank.h"
 #include "host/master_interface.h"
-#include "hostsim/host/messages.h"
+#include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/user/scripted_user.h"
 #include "hostsim/world/instances.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host/font.h"
-#include "hostsim/host/host.h"
+#include "hostsim/core/font.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/panels.h"
 
 namespace {

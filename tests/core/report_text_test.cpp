@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "hostsim/host/quote.h"
+#include "hostsim/core/quote.h"
 
 namespace {
 

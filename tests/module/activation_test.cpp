@@ -6,9 +6,9 @@
 #include "host/master_handler.h"
 #include "host/master_interface.h"
 #include "host/service_names.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/messages.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/messages.h"
+#include "hostsim/core/module_loader.h"
 
 namespace {
 

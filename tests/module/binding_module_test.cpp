@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hostsim/files/instance_record.h"
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/handler_host.h"

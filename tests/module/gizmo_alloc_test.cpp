@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/gizmo_session.h"

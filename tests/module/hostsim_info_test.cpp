@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/module_loader.h"
 
 #include "support/run_command.h"
 

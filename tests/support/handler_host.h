@@ -13,8 +13,8 @@
 
 #include <string>
 
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 

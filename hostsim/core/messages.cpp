@@ -1,6 +1,6 @@
-#include "hostsim/host/messages.h"
+#include "hostsim/core/messages.h"
 
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 
 namespace hostsim {
 

@@ -6,8 +6,8 @@
 //
 // It sits with the host core because both the panel service and the
 // pictures above it need it.
-#ifndef HOSTSIM_HOST_FONT_H
-#define HOSTSIM_HOST_FONT_H
+#ifndef HOSTSIM_CORE_FONT_H
+#define HOSTSIM_CORE_FONT_H
 
 #include <stdint.h>
 

@@ -1,9 +1,9 @@
-#include "hostsim/host/module_loader.h"
+#include "hostsim/core/module_loader.h"
 
 #include <stdio.h>
 
-#include "hostsim/host/host.h"
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_file.h"
 
 namespace hostsim {
 

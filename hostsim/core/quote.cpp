@@ -2,7 +2,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "hostsim/host/quote.h"
+#include "hostsim/core/quote.h"
 
 namespace hostsim {
 

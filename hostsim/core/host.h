@@ -8,8 +8,8 @@
 // The module reaches services through a plain C lookup function with no
 // context argument, so one Host is "current" at a time; every service entry
 // point finds its state through Host::current().
-#ifndef HOSTSIM_HOST_H
-#define HOSTSIM_HOST_H
+#ifndef HOSTSIM_CORE_HOST_H
+#define HOSTSIM_CORE_HOST_H
 
 #include <map>
 #include <memory>

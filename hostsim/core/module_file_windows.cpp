@@ -1,7 +1,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/module_file.h"
 
 namespace hostsim {
 

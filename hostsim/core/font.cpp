@@ -1,4 +1,4 @@
-#include "hostsim/host/font.h"
+#include "hostsim/core/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -2,7 +2,7 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include "hostsim/host/module_file.h"
+#include "hostsim/core/module_file.h"
 
 namespace hostsim {
 

@@ -1,4 +1,4 @@
-#include "hostsim/host/host.h"
+#include "hostsim/core/host.h"
 
 namespace hostsim {
 
