@@ -18,28 +18,28 @@ struct WatchedReader {
 
     explicit WatchedReader(const InstanceRecord &record) : reader(record), record(record) {
         state.readData = this;
-        state.readI4 = [](void *d, int32_t *v, int n) {
-            self(d).before("I4");
-            return self(d).note(self(d).inner().readI4(self(d).inner().readData, v, n));
-        };
-        state.readI2 = [](void *d, int16_t *v, int n) {
-            self(d).before("I2");
-            return self(d).note(self(d).inner().readI2(self(d).inner().readData, v, n));
-        };
-        state.readU4 = [](void *d, uint32_t *v, int n) {
-            self(d).before("U4");
-            return self(d).note(self(d).inner().readU4(self(d).inner().readData, v, n));
-        };
-        state.readFP = [](void *d, float *v, int n) {
-            self(d).before("FP");
-            return self(d).note(self(d).inner().readFP(self(d).inner().readData, v, n));
-        };
+        state.readI4 = numeric<int32_t, &LoadState::readI4>;
+        state.readI2 = numeric<int16_t, &LoadState::readI2>;
+        state.readU4 = numeric<uint32_t, &LoadState::readU4>;
+        state.readFP = numeric<float, &LoadState::readFP>;
         state.readStr = [](void *d, char *buf, int maxLen) {
             return self(d).note(self(d).inner().readStr(self(d).inner().readData, buf, maxLen));
         };
     }
     static WatchedReader &self(void *d) { return *static_cast<WatchedReader *>(d); }
     const LoadState &inner() const { return *reader.state(); }
+
+    // A numeric read passed on to the reader, noted before and after.
+    template <typename T, int (*LoadState::*Read)(void *, T *, int)>
+    static int numeric(void *d, T *vals, int n) {
+        WatchedReader &w = self(d);
+        w.before(kindOf(static_cast<T *>(nullptr)));
+        return w.note((w.inner().*Read)(w.inner().readData, vals, n));
+    }
+    static const char *kindOf(int32_t *) { return "I4"; }
+    static const char *kindOf(int16_t *) { return "I2"; }
+    static const char *kindOf(uint32_t *) { return "U4"; }
+    static const char *kindOf(float *) { return "FP"; }
 
     // Called before a numeric read: where it starts and what it asks for.
     void before(const char *kind) {
@@ -317,8 +317,8 @@ std::string ModuleSession::newMisuse() {
     return first + (more ? " (and " + std::to_string(more) + " more)" : "");
 }
 
-void ModuleSession::destroyBanks() {
-    // The gizmos first: their state refers to the banks.
+void ModuleSession::endGizmos() {
+    // Before the banks go: a gizmo's state refers to its bank.
     for (void *bank : gizmoBanks_) {
         const GizmoFuncs &funcs = *gizmos_[bank];
         if (host_.instances().isLive(bank) && funcs.done) funcs.done(bank);
@@ -326,17 +326,15 @@ void ModuleSession::destroyBanks() {
     gizmoBanks_.clear();
     gizmos_.clear();
     interfaces_.clear();
+}
+
+void ModuleSession::destroyBanks() {
+    endGizmos();
     host_.instances().destroyAll();
 }
 
 void ModuleSession::shutdown() {
-    for (void *bank : gizmoBanks_) {
-        const GizmoFuncs &funcs = *gizmos_[bank];
-        if (host_.instances().isLive(bank) && funcs.done) funcs.done(bank);
-    }
-    gizmoBanks_.clear();
-    gizmos_.clear();
-    interfaces_.clear();
+    endGizmos();
     if (active_) host_.shutdown();
     active_ = false;
 }

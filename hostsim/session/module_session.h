@@ -146,6 +146,9 @@ public:
     void close();
 
 private:
+    // Every gizmo's `done` on its live bank; the records forgotten.
+    void endGizmos();
+
     const Checking checking_;
     // Declared first so that it is destroyed last: the module's code runs
     // until the host lets go of it.
