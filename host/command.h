@@ -2,6 +2,10 @@
 #ifndef PLINQ_HOST_COMMAND_H
 #define PLINQ_HOST_COMMAND_H
 
+/* The name the host's global lookup gives this service under (it carries
+ * no version). */
+#define SERVICE_COMMAND "LW Command Interface"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -4,6 +4,10 @@
 
 #include "host_types.h"
 
+/* The name the host's global lookup gives this service under (it carries
+ * no version). */
+#define SERVICE_ENVELOPES "Animation Envelopes"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

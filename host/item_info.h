@@ -4,6 +4,10 @@
 
 #include "host_types.h"
 
+/* The name the host's global lookup gives this service under; its last
+ * number is the service's version. */
+#define SERVICE_ITEM_INFO "LW Item Info 6"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

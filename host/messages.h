@@ -2,6 +2,10 @@
 #ifndef PLINQ_HOST_MESSAGES_H
 #define PLINQ_HOST_MESSAGES_H
 
+/* The name the host's global lookup gives this service under; its last
+ * number is the service's version. */
+#define SERVICE_MESSAGES "Info Messages 3"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

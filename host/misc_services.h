@@ -4,6 +4,11 @@
 #ifndef PLINQ_HOST_MISC_SERVICES_H
 #define PLINQ_HOST_MISC_SERVICES_H
 
+/* The names the host's global lookup gives these services under; a last
+ * number is the service's version. */
+#define SERVICE_INSTANCE_UPDATE "Instance Update"
+#define SERVICE_INTERFACE_INFO "LW Interface Info 7"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

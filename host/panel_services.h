@@ -4,6 +4,10 @@
 
 #include <stdint.h>
 
+/* The name the host's global lookup gives this service under; its last
+ * number is the service's version. */
+#define SERVICE_PANELS "LWPanelServices 2"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,6 +2,10 @@
 #ifndef PLINQ_HOST_SCENE_INFO_H
 #define PLINQ_HOST_SCENE_INFO_H
 
+/* The name the host's global lookup gives this service under; its last
+ * number is the service's version. */
+#define SERVICE_SCENE_INFO "LW Scene Info 9"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,6 +2,10 @@
 #ifndef PLINQ_HOST_TIME_INFO_H
 #define PLINQ_HOST_TIME_INFO_H
 
+/* The name the host's global lookup gives this service under (it carries
+ * no version). */
+#define SERVICE_TIME_INFO "LW Time Info"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -2,6 +2,10 @@
 #ifndef PLINQ_HOST_VIEWPORT_INFO_H
 #define PLINQ_HOST_VIEWPORT_INFO_H
 
+/* The name the host's global lookup gives this service under; its last
+ * number is the service's version. */
+#define SERVICE_VIEWPORT_INFO "LW Viewport Info 5"
+
 #ifdef __cplusplus
 extern "C" {
 #endif

@@ -10,7 +10,6 @@
 #include "host/misc_services.h"
 #include "host/panel_services.h"
 #include "host/scene_info.h"
-#include "host/service_names.h"
 #include "host/time_info.h"
 #include "host/viewport_info.h"
 

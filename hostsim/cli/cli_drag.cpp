@@ -16,8 +16,9 @@
 
 #include "hostsim/cli/cli.h"
 #include "hostsim/cli/cli_viewport.h"
-#include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/instances.h"
@@ -208,7 +209,7 @@ int cliDrag(const Args &args) {
         }
         if (!savePath.empty()) {
             SceneDocument doc;
-            if (captureScene(host, "plinq_Sliders", &doc, &error) &&
+            if (captureScene(host, BANK_SERVER, &doc, &error) &&
                 writeSceneFile(savePath, doc, encoding, &error)) {
                 printf("saved %s\n", savePath.c_str());
             } else {

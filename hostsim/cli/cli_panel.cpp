@@ -11,12 +11,12 @@
 
 #include <memory>
 
-#include "bank/slider_bank.h"
 #include "host/master_interface.h"
 #include "hostsim/cli/cli.h"
-#include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/panel_picture.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/services/panels.h"
@@ -43,41 +43,33 @@ int shown(float c) {
     return v >= 255 ? 255 : static_cast<int>(v);
 }
 
-// The bank as the panel edits it, in the units the panel shows. hostsim is
-// built from the module's own source, so this report may read the record
-// the handler gave it; the host proper never does.
+// The bank as the panel edits it, in the units the panel shows
+// (module_adapter/live_bank.h).
 void reportBank(Instances &instances, void *inst) {
-    const auto *bank = static_cast<const plinq::SliderBank *>(inst);
-    printf("bank %s\n", quoted(bank->bankName).c_str());
+    const LiveBank bank(inst);
+    printf("bank %s\n", quoted(bank.name()).c_str());
     printf("  description %s\n", quoted(instances.describe(inst).c_str()).c_str());
-    printf("  colour %d %d %d\n", shown(bank->panelColor[0]), shown(bank->panelColor[1]),
-           shown(bank->panelColor[2]));
-    printf("  label width %d\n", bank->labelWidth);
-    const int count = bank->sliderCount < 0                    ? 0
-                      : bank->sliderCount > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS
-                                                               : bank->sliderCount;
-    printf("  sliders %d, current %d\n", bank->sliderCount, bank->currentSlider + 1);
+    printf("  colour %d %d %d\n", shown(bank.color()[0]), shown(bank.color()[1]),
+           shown(bank.color()[2]));
+    printf("  label width %d\n", bank.labelWidth());
+    const int count = bank.sliderCount();
+    printf("  sliders %d, current %d\n", bank.storedSliderCount(), bank.currentSlider() + 1);
     for (int i = 0; i < count; ++i) {
-        const plinq::SliderEntry &s = bank->sliders[i];
-        const char *unit = (s.flags & plinq::SLIDER_ANGLE)     ? "degrees"
-                           : (s.flags & plinq::SLIDER_PERCENT) ? "percent"
-                                                               : "channel units";
-        double scale = (s.flags & plinq::SLIDER_ANGLE)     ? 57.29577951308232
-                       : (s.flags & plinq::SLIDER_PERCENT) ? 100.0
-                                                           : 1.0;
-        printf("  slider %d %s%s\n", i + 1, quoted(s.label).c_str(),
-               (s.flags & plinq::SLIDER_CUSTOM_LABEL) ? " (typed)" : "");
+        const LiveSlider s = bank.slider(i);
+        const char *unit = s.angle() ? "degrees" : s.percent() ? "percent" : "channel units";
+        double scale = s.angle() ? 57.29577951308232 : s.percent() ? 100.0 : 1.0;
+        printf("  slider %d %s%s\n", i + 1, quoted(s.label()).c_str(),
+               s.typedLabel() ? " (typed)" : "");
         printf("    path");
-        const int names = s.pathCount < 0                   ? 0
-                          : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS
-                                                            : s.pathCount;
+        const int names = s.pathNames();
         if (names == 0) printf(" (none)");
-        for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
-        printf(", %s\n", s.channel ? "bound" : "unbound");
-        printf("    range %.6g to %.6g %s (stored %.17g to %.17g)\n", s.rangeMin * scale,
-               s.rangeMax * scale, unit, s.rangeMin, s.rangeMax);
-        printf("    colour %d %d %d, flags 0x%02x\n", shown(s.color[0]), shown(s.color[1]),
-               shown(s.color[2]), s.flags);
+        for (int k = 0; k < names; ++k)
+            printf("%s%s", k ? " / " : " ", quoted(s.pathName(k)).c_str());
+        printf(", %s\n", s.channel() ? "bound" : "unbound");
+        printf("    range %.6g to %.6g %s (stored %.17g to %.17g)\n", s.rangeMin() * scale,
+               s.rangeMax() * scale, unit, s.rangeMin(), s.rangeMax());
+        printf("    colour %d %d %d, flags 0x%02x\n", shown(s.color()[0]), shown(s.color()[1]),
+               shown(s.color()[2]), s.flags());
     }
 }
 

@@ -11,12 +11,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "bank/slider_bank.h"
 #include "host/command.h"
-#include "host/service_names.h"
 #include "hostsim/cli/cli.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/quote.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/validate/path_rules.h"
 #include "hostsim/world/instances.h"
@@ -38,42 +37,37 @@ std::string itemText(Scene &scene, HostItem item) {
     return out + " " + quoted(scene.itemName(item));
 }
 
-// A bank as the module keeps it. hostsim is built from the same source as
-// the module, so this report may read the record the handler gave it; the
-// host proper never does.
+// A bank as the module keeps it (module_adapter/live_bank.h).
 void printBank(Scene &scene, Instances &instances, int number, void *inst, double time) {
-    const plinq::SliderBank *bank = static_cast<const plinq::SliderBank *>(inst);
+    const LiveBank bank(inst);
     printf("bank %d: %s\n", number, quoted(instances.describe(inst).c_str()).c_str());
-    printf("  flags 0x%08x%s\n", bank->bankFlags, bank->collapsed ? ", collapsed" : "");
-    printf("  geometry x %g y %g width %g, saved x %d y %d\n", bank->x, bank->y, bank->width,
-           bank->savedX, bank->savedY);
-    printf("  colour %g %g %g\n", bank->panelColor[0], bank->panelColor[1], bank->panelColor[2]);
-    printf("  sliders %d\n", bank->sliderCount);
-    int count = bank->sliderCount < 0                    ? 0
-                : bank->sliderCount > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS
-                                                         : bank->sliderCount;
+    printf("  flags 0x%08x%s\n", bank.flags(), bank.collapsed() ? ", collapsed" : "");
+    printf("  geometry x %g y %g width %g, saved x %d y %d\n", bank.x(), bank.y(), bank.width(),
+           bank.savedX(), bank.savedY());
+    printf("  colour %g %g %g\n", bank.color()[0], bank.color()[1], bank.color()[2]);
+    printf("  sliders %d\n", bank.storedSliderCount());
+    const int count = bank.sliderCount();
     for (int i = 0; i < count; ++i) {
-        const plinq::SliderEntry &s = bank->sliders[i];
-        printf("  slider %d %s flags 0x%08x\n", i + 1, quoted(s.label).c_str(), s.flags);
+        const LiveSlider s = bank.slider(i);
+        printf("  slider %d %s flags 0x%08x\n", i + 1, quoted(s.label()).c_str(), s.flags());
         printf("    path");
-        int names = s.pathCount < 0                   ? 0
-                    : s.pathCount > plinq::PATH_SLOTS ? plinq::PATH_SLOTS
-                                                      : s.pathCount;
+        const int names = s.pathNames();
         if (names == 0) printf(" (none)");
-        for (int k = 0; k < names; ++k) printf("%s%s", k ? " / " : " ", quoted(s.path[k]).c_str());
+        for (int k = 0; k < names; ++k)
+            printf("%s%s", k ? " / " : " ", quoted(s.pathName(k)).c_str());
         printf("\n");
         // Whose channel it is, as the host sees it, where that is not the
         // stored owner.
-        HostItem holder = s.channel && scene.isLive(s.channel)
-                              ? validate::channelOwner(scene, s.channel)
-                              : s.channelItem;
-        std::string binding = !s.channel          ? "unbound"
-                              : holder == s.channelItem ? "bound"
-                                                  : "bound to a channel of item " +
-                                                        itemText(scene, holder);
-        printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.channelItem).c_str());
-        printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin).c_str(),
-               numberText(s.rangeMax).c_str(), time, numberText(s.value).c_str());
+        HostItem holder = s.channel() && scene.isLive(s.channel())
+                              ? validate::channelOwner(scene, s.channel())
+                              : s.owner();
+        std::string binding = !s.channel()          ? "unbound"
+                              : holder == s.owner() ? "bound"
+                                                    : "bound to a channel of item " +
+                                                          itemText(scene, holder);
+        printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.owner()).c_str());
+        printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin()).c_str(),
+               numberText(s.rangeMax()).c_str(), time, numberText(s.value()).c_str());
     }
 }
 

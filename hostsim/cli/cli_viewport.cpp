@@ -5,9 +5,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_file.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"
@@ -99,7 +100,7 @@ bool openViewportSession(GizmoSession &session, const ViewportOptions &o, std::s
     } else {
         SceneDocument doc;
         if (!readSceneFile(o.scene, &doc, error)) return false;
-        if (!loadScene(doc, host, "plinq_Sliders", error)) return false;
+        if (!loadScene(doc, host, BANK_SERVER, error)) return false;
         if (!session.activateGizmos(error)) return false;
     }
     // A time change, as the host sends when the user moves the clock: the

@@ -8,7 +8,6 @@
 
 #include "host/channel_info.h"
 #include "host/gizmo.h"
-#include "host/service_names.h"
 #include "hostsim/core/font.h"
 #include "hostsim/core/host.h"
 #include "hostsim/picture/draw_recorder.h"

@@ -1,5 +1,6 @@
 // "LW Time Info" and "LW Scene Info 9": plain records the scene keeps current.
-#include "host/service_names.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
 #include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"

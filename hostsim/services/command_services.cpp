@@ -2,7 +2,6 @@
 // exist: "Instance Update" and "LW Interface Info 7".
 #include "host/command.h"
 #include "host/misc_services.h"
-#include "host/service_names.h"
 #include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"

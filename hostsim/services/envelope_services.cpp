@@ -2,7 +2,6 @@
 #include <string.h>
 
 #include "host/envelopes.h"
-#include "host/service_names.h"
 #include "hostsim/core/host.h"
 #include "hostsim/services/scene_services.h"
 #include "hostsim/world/scene.h"

@@ -2,7 +2,9 @@
 // the handler instances, and every service family registered under its
 // name. This is the one place that knows all the parts, so it sits with
 // the services rather than in the core, which only declares them.
-#include "host/service_names.h"
+#include "host/messages.h"
+#include "host/panel_services.h"
+#include "host/viewport_info.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"

@@ -3,7 +3,6 @@
 
 #include "host/channel_info.h"
 #include "host/item_info.h"
-#include "host/service_names.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/quote.h"
 #include "hostsim/services/scene_services.h"

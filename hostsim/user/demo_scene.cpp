@@ -4,31 +4,6 @@
 
 namespace hostsim {
 
-InstanceRecord bankRecord(const BankRecordDesc &desc) {
-    InstanceRecord r;
-    r.server = "plinq_Sliders";
-    std::vector<RecordValue> &v = r.values;
-    v.push_back(RecordValue::i4(2));  // record version
-    v.push_back(RecordValue::str(desc.name));
-    v.push_back(RecordValue::i4(static_cast<int32_t>(desc.sliders.size())));
-    v.push_back(RecordValue::i4(desc.bankFlags));
-    v.push_back(RecordValue::i4(desc.collapsed));
-    v.push_back(RecordValue::fp(desc.width));
-    v.push_back(RecordValue::i2(desc.x));
-    v.push_back(RecordValue::i2(desc.y));
-    for (float c : desc.color) v.push_back(RecordValue::fp(c));
-    for (const BankRecordSlider &s : desc.sliders) {
-        for (const std::string &name : s.path) v.push_back(RecordValue::str(name));
-        v.push_back(RecordValue::u4(s.item));
-        v.push_back(RecordValue::fp(s.rangeMin));
-        v.push_back(RecordValue::fp(s.rangeMax));
-        for (float c : s.color) v.push_back(RecordValue::fp(c));
-        v.push_back(RecordValue::i4(s.flags));
-        v.push_back(RecordValue::str(s.label));
-    }
-    return r;
-}
-
 void buildFaceRig(Scene &scene) {
     scene.holdItemEvents();
     HostItem face = scene.addObject("Face");

@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "host/channel_info.h"
-#include "host/service_names.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/services/panels.h"

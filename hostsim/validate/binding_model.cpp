@@ -25,60 +25,6 @@ bool failsAt(const Failing &failing, long k) {
 
 }  // namespace
 
-bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc) {
-    const std::vector<RecordValue> &v = record.values;
-    size_t at = 0;
-    auto next = [&](ValueKind kind) -> const RecordValue * {
-        return at < v.size() && v[at].kind == kind ? &v[at++] : nullptr;
-    };
-    auto floats = [&](float *out, int n) {
-        for (int i = 0; i < n; ++i) {
-            const RecordValue *f = next(ValueKind::FP);
-            if (!f) return false;
-            out[i] = f->asFP();
-        }
-        return true;
-    };
-    const RecordValue *version = next(ValueKind::I4), *name = next(ValueKind::Str),
-                      *count = next(ValueKind::I4), *flags = next(ValueKind::I4),
-                      *collapsed = next(ValueKind::I4);
-    if (!version || !name || !count || !flags || !collapsed || !floats(&desc->width, 1))
-        return false;
-    const RecordValue *x = next(ValueKind::I2), *y = next(ValueKind::I2);
-    if (!x || !y || !floats(desc->color, 3) || count->asI4() < 0) return false;
-    desc->name = name->text;
-    desc->bankFlags = flags->asI4();
-    desc->collapsed = collapsed->asI4();
-    desc->x = x->asI2();
-    desc->y = y->asI2();
-    desc->sliders.clear();
-    for (int32_t i = 0; i < count->asI4(); ++i) {
-        BankRecordSlider s;
-        // Names up to the first value that is no string; an empty string is
-        // taken and ends them too, as a load reads them.
-        while (at < v.size() && v[at].kind == ValueKind::Str) {
-            if (v[at].text.empty()) {
-                ++at;
-                break;
-            }
-            s.path.push_back(v[at++].text);
-        }
-        if (version->asI4() > 1) {
-            const RecordValue *item = next(ValueKind::U4);
-            if (!item) return false;
-            s.item = item->asU4();
-        }
-        const RecordValue *sliderFlags = nullptr, *label = nullptr;
-        if (!floats(&s.rangeMin, 1) || !floats(&s.rangeMax, 1) || !floats(s.color, 3) ||
-            !(sliderFlags = next(ValueKind::I4)) || !(label = next(ValueKind::Str)))
-            return false;
-        s.flags = sliderFlags->asI4();
-        s.label = label->text;
-        desc->sliders.push_back(s);
-    }
-    return at == v.size();
-}
-
 int BindingModel::boundCount() const {
     int n = 0;
     for (const ModelSlider &s : sliders_) n += s.channel != nullptr;

@@ -13,7 +13,7 @@
 
 #include "host/host_types.h"
 #include "hostsim/files/instance_record.h"
-#include "hostsim/user/demo_scene.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/validate/path_rules.h"
 
 namespace hostsim {
@@ -37,11 +37,6 @@ struct ModelSlider {
     float range[2] = {0, 0};
     float color[3] = {0, 0, 0};
 };
-
-// A well-formed record read back into the bank it states (a version 1
-// record, which stores no items, reads as if every item were 0). False for
-// a record that does not follow the layout.
-bool readBankRecord(const InstanceRecord &record, BankRecordDesc *desc);
 
 // Decides whether allocation number k (from 1) fails. The model numbers
 // only the allocations it knows the purpose of (path names, repaired first

@@ -12,9 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "host/channel_info.h"
+#include "host/envelopes.h"
+#include "host/item_info.h"
 #include "host/master_handler.h"
 #include "host/master_interface.h"
-#include "host/service_names.h"
+#include "host/messages.h"
+#include "host/misc_services.h"
+#include "host/panel_services.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
+#include "host/viewport_info.h"
 
 namespace hostsim {
 namespace validate {

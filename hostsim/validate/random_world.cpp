@@ -132,25 +132,6 @@ BankRecordDesc randomBank(CheckContext &ctx, const Scene &scene,
     return desc;
 }
 
-InstanceRecord versionOneRecordOf(const BankRecordDesc &desc) {
-    InstanceRecord r;
-    std::vector<RecordValue> &v = r.values;
-    const InstanceRecord two = recordOf(desc);
-    // The head (version to colour) is the same apart from the version.
-    v.assign(two.values.begin(), two.values.begin() + 11);
-    v[0] = RecordValue::i4(1);
-    for (const BankRecordSlider &s : desc.sliders) {
-        for (const std::string &name : s.path) v.push_back(RecordValue::str(name));
-        v.push_back(RecordValue::fp(s.rangeMin));
-        v.push_back(RecordValue::fp(s.rangeMax));
-        for (float c : s.color) v.push_back(RecordValue::fp(c));
-        v.push_back(RecordValue::i4(s.flags));
-        v.push_back(RecordValue::str(s.label));
-    }
-    r.server = two.server;
-    return r;
-}
-
 std::string firstNonFiniteFloat(const std::vector<RecordValue> &values) {
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].kind != ValueKind::FP) continue;
@@ -164,32 +145,6 @@ std::string firstNonFiniteFloat(const std::vector<RecordValue> &values) {
                " (bits " + bits + ")";
     }
     return "";
-}
-
-std::string recordFieldName(const std::vector<RecordValue> &values, size_t at) {
-    static const char *const head[] = {"the version", "the bank name", "the slider count",
-                                       "the bank flags", "collapsed", "the width", "x", "y",
-                                       "the bank colour's red", "the bank colour's green",
-                                       "the bank colour's blue"};
-    if (at < 11) return head[at];
-    const bool withItem = !values.empty() && values[0].kind == ValueKind::I4 && values[0].asI4() > 1;
-    static const char *const tail[] = {"range minimum", "range maximum", "colour's red",
-                                       "colour's green", "colour's blue", "flags", "label"};
-    size_t pos = 11;
-    for (int slider = 0; pos < values.size(); ++slider) {
-        const std::string who = "slider " + std::to_string(slider) + "'s ";
-        for (int name = 0; pos < values.size() && values[pos].kind == ValueKind::Str; ++name, ++pos)
-            if (pos == at) return who + "path name " + std::to_string(name);
-        if (withItem) {
-            if (pos == at) return who + "stored item";
-            ++pos;
-        }
-        for (const char *field : tail) {
-            if (pos == at) return who + field;
-            ++pos;
-        }
-    }
-    return "past the record's layout";
 }
 
 std::string firstDifference(const std::vector<RecordValue> &expected,

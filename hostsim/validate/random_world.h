@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "hostsim/files/instance_record.h"
-#include "hostsim/user/demo_scene.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/path_rules.h"
 
@@ -53,22 +53,14 @@ struct BankShape {
 BankRecordDesc randomBank(CheckContext &ctx, const Scene &scene,
                           const std::vector<HostChannel> &channels, const BankShape &shape);
 
-// The record's values in the module's own order (demo_scene.h's bankRecord).
+// The record's values in the module's own order (module_adapter/bank_record.h).
 inline InstanceRecord recordOf(const BankRecordDesc &desc) {
     return bankRecord(desc);
 }
 
-// The same bank as a version-1 record: version 1, and no stored item
-// after each slider's names (its owner is found from the channel).
-InstanceRecord versionOneRecordOf(const BankRecordDesc &desc);
-
 // "value 5 (the width) is NaN (bits ...)" for the first float of `values` that is not a
 // finite number, or "" when every float is.
 std::string firstNonFiniteFloat(const std::vector<RecordValue> &values);
-
-// What value `at` of a bank record laid out as `values` holds: "the width",
-// "slider 2's range minimum", "slider 0's path name 3", ...
-std::string recordFieldName(const std::vector<RecordValue> &values, size_t at);
 
 // "value 17 (slider 0's label): expected Str ..., saved Str ..." for the
 // first difference of two

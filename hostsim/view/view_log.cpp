@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "bank/slider_bank.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -18,19 +18,15 @@ std::string number(double v) {
     return text;
 }
 
-const plinq::SliderBank *record(const void *bank) {
-    return static_cast<const plinq::SliderBank *>(bank);
-}
-
-std::string bankName(const plinq::SliderBank &b) {
-    return "\"" + std::string(b.bankName, strnlen(b.bankName, sizeof b.bankName)) + "\"";
+std::string bankName(const LiveBank &b) {
+    return "\"" + b.name() + "\"";
 }
 
 // The slider's label, else its channel's name, else its number.
-std::string sliderName(Scene &scene, const plinq::SliderEntry &s, int index) {
-    const std::string label(s.label, strnlen(s.label, sizeof s.label));
+std::string sliderName(Scene &scene, const LiveSlider &s, int index) {
+    const std::string label = s.label();
     if (!label.empty()) return label;
-    if (s.channel && scene.channelName(s.channel)) return scene.channelName(s.channel);
+    if (s.channel() && scene.channelName(s.channel())) return scene.channelName(s.channel());
     return "slider " + std::to_string(index);
 }
 
@@ -43,8 +39,7 @@ bool keyAt(Scene &scene, HostEnvelope env, double time) {
 }  // namespace
 
 int sliderCountOf(const void *bank) {
-    const int n = record(bank)->sliderCount;
-    return n < 0 ? 0 : n > plinq::MAX_SLIDERS ? plinq::MAX_SLIDERS : n;
+    return LiveBank(bank).sliderCount();
 }
 
 std::string channelPathText(Scene &scene, HostChannel c) {
@@ -64,17 +59,17 @@ std::string envelopePathText(Scene &scene, HostEnvelope env) {
 
 PressMemo memoBeforePress(Scene &scene, const void *bank, int handle) {
     PressMemo m;
-    const plinq::SliderBank &b = *record(bank);
+    const LiveBank b(bank);
     m.handle = handle;
     m.sliders = sliderCountOf(bank);
     m.frame = scene.frame();
-    m.collapsed = b.collapsed == 1;
-    m.x = b.x;
-    m.y = b.y;
-    m.width = b.width;
+    m.collapsed = b.collapsed() == 1;
+    m.x = b.x();
+    m.y = b.y();
+    m.width = b.width();
     if (handle >= 0 && handle < 3 * m.sliders && handle % 3 == 0) {
-        const plinq::SliderEntry &s = b.sliders[handle / 3];
-        if (HostEnvelope env = s.channel ? scene.channelEnvelope(s.channel) : nullptr) {
+        const LiveSlider s = b.slider(handle / 3);
+        if (HostEnvelope env = s.channel() ? scene.channelEnvelope(s.channel()) : nullptr) {
             m.value = scene.evaluate(env, scene.time());
             m.keyAtTime = keyAt(scene, env, scene.time());
         }
@@ -83,26 +78,26 @@ PressMemo memoBeforePress(Scene &scene, const void *bank, int handle) {
 }
 
 std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const DragReport &r) {
-    const plinq::SliderBank &b = *record(bank);
+    const LiveBank b(bank);
     const std::string name = bankName(b);
     if (r.downResult == 1) {
-        if (b.x == m.x && b.y == m.y) return "";
-        return name + " moved to " + number(b.x) + "," + number(b.y);
+        if (b.x() == m.x && b.y() == m.y) return "";
+        return name + " moved to " + number(b.x()) + "," + number(b.y());
     }
     const int h = r.handle;
     if (h < 0) return "";
     if (h < 3 * m.sliders) {
         const int i = h / 3;
         if (i >= sliderCountOf(bank)) return "";
-        const plinq::SliderEntry &s = b.sliders[i];
+        const LiveSlider s = b.slider(i);
         const std::string who = name + " / " + sliderName(scene, s, i);
-        HostEnvelope env = s.channel ? scene.channelEnvelope(s.channel) : nullptr;
+        HostEnvelope env = s.channel() ? scene.channelEnvelope(s.channel()) : nullptr;
         if (!env) return who + ": no channel with keys, nothing changed";
         if (h % 3 == 0) {
             const double after = scene.evaluate(env, scene.time());
             const bool keyed = keyAt(scene, env, scene.time());
             const std::string head =
-                "knob drag: " + who + " (" + channelPathText(scene, s.channel) + "): ";
+                "knob drag: " + who + " (" + channelPathText(scene, s.channel()) + "): ";
             if (!keyed && !m.keyAtTime)
                 return head + "no key at frame " + std::to_string(scene.frame()) +
                        " and auto-key is off: nothing changed";
@@ -119,12 +114,14 @@ std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const 
     }
     switch (h - 3 * m.sliders) {
         case 0:
-            return b.width == m.width ? "" : name + " resized to " + number(b.width) + " px wide";
+            return b.width() == m.width ? ""
+                                        : name + " resized to " + number(b.width()) + " px wide";
         case 1:
-            return b.x == m.x && b.y == m.y ? ""
-                                            : name + " moved to " + number(b.x) + "," + number(b.y);
+            return b.x() == m.x && b.y() == m.y
+                       ? ""
+                       : name + " moved to " + number(b.x()) + "," + number(b.y());
         case 2:
-            return name + ((b.collapsed == 1) ? " collapsed" : " expanded");
+            return name + ((b.collapsed() == 1) ? " collapsed" : " expanded");
         default:
             return "";  // the graph editor: the host logs what it opened
     }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "bank/slider_bank.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/world/scene.h"
 
@@ -26,14 +26,15 @@ TimelineModel timelineModel(Scene &scene, const void *bank, bool allChannels, fl
     m.first = std::min(info.frameStart, scene.frame());
     m.last = std::max({info.frameEnd, scene.frame(), m.first + 1});
     const double fps = scene.framesPerSecond();
-    if (const plinq::SliderBank *b = static_cast<const plinq::SliderBank *>(bank)) {
+    if (bank) {
+        const LiveBank b(bank);
         const int n = sliderCountOf(bank);
-        const int current = b->currentSlider;
-        const std::string name(b->bankName, strnlen(b->bankName, sizeof b->bankName));
+        const int current = b.currentSlider();
+        const std::string name = b.name();
         if (allChannels) m.channel = "all channels of \"" + name + "\"";
         for (int i = 0; i < n; ++i) {
             if (!allChannels && i != current) continue;
-            HostChannel c = b->sliders[i].channel;
+            HostChannel c = b.slider(i).channel();
             if (!c) continue;
             if (!allChannels) m.channel = channelPathText(scene, c);
             if (HostEnvelope env = scene.channelEnvelope(c))

@@ -4,7 +4,6 @@
 
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
-#include "host/service_names.h"
 #include "runtime/host_services.h"
 
 namespace {

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "binding_fixture.h"
-#include "host/service_names.h"
+#include "host/command.h"
+#include "host/scene_info.h"
 
 namespace {
 

@@ -3,9 +3,17 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "host/channel_info.h"
+#include "host/envelopes.h"
+#include "host/item_info.h"
 #include "host/master_handler.h"
 #include "host/master_interface.h"
-#include "host/service_names.h"
+#include "host/messages.h"
+#include "host/misc_services.h"
+#include "host/panel_services.h"
+#include "host/scene_info.h"
+#include "host/time_info.h"
+#include "host/viewport_info.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/core/module_loader.h"

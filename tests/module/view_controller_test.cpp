@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/slider_bank.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_session.h"
@@ -25,8 +25,8 @@ constexpr int SLIDERS = 7;  // the demonstration bank's
 constexpr int COLLAPSE = 3 * SLIDERS + 2;
 constexpr int NEXT_ARROW_OF_SLIDER_0 = 2;
 
-const plinq::SliderBank &bankOf(ViewSession &s) {
-    return *static_cast<const plinq::SliderBank *>(s.currentBank());
+hostsim::LiveBank bankOf(ViewSession &s) {
+    return hostsim::LiveBank(s.currentBank());
 }
 
 // A press at a point of the window, `motions` motions to (x + dx, y + dy)
@@ -69,10 +69,10 @@ TEST_F(ViewController, APressAndDragFarFromTheBankChangesNothing) {
         }),
         // 200 pixels below the bank's last row, then the viewport's far side.
         [&](ViewSession &s) {
-            const plinq::SliderBank &b = bankOf(s);
+            const hostsim::LiveBank b = bankOf(s);
             const hostsim::ViewRect vp = s.viewportRect();
-            return pressAt(static_cast<int>(vp.x + b.x + 20),
-                           static_cast<int>(vp.y + b.y + b.height + 200), 60, 0, 4)(s);
+            return pressAt(static_cast<int>(vp.x + b.x() + 20),
+                           static_cast<int>(vp.y + b.y() + b.height() + 200), 60, 0, 4)(s);
         },
         [&](ViewSession &s) {
             const hostsim::ViewRect vp = s.viewportRect();
@@ -84,7 +84,7 @@ TEST_F(ViewController, APressAndDragFarFromTheBankChangesNothing) {
             EXPECT_TRUE(s.document().undoSteps().empty());
             EXPECT_EQ(s.document().scene().frame(), 0);
             EXPECT_EQ(s.log().size(), logLines);
-            EXPECT_EQ(bankOf(s).dirty, 0);  // not even `down` reached the bank
+            EXPECT_EQ(bankOf(s).dirty(), 0);  // not even `down` reached the bank
         }),
     };
     play();
@@ -95,13 +95,13 @@ TEST_F(ViewController, AClickOnTheCollapseButtonCollapsesOnceAndUndoExpands) {
     fe.steps = {
         clickHandle(COLLAPSE),
         check([](ViewSession &s) {
-            EXPECT_EQ(bankOf(s).collapsed, 1);
+            EXPECT_EQ(bankOf(s).collapsed(), 1);
             EXPECT_EQ(s.log().back(), "\"Face Rig\" collapsed");
             ASSERT_EQ(s.document().undoSteps().size(), 1u);
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
         check([](ViewSession &s) {
-            EXPECT_EQ(bankOf(s).collapsed, 0);
+            EXPECT_EQ(bankOf(s).collapsed(), 0);
             EXPECT_EQ(s.log().back(), "undo: \"Face Rig\" collapsed");
         }),
     };
@@ -216,14 +216,14 @@ TEST_F(ViewController, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
         key('z', hostsim::VIEW_MOD_CTRL),
         check([](ViewSession &s) {
             ASSERT_EQ(s.document().gizmos().banks().size(), 1u);
-            const plinq::SliderBank &b = bankOf(s);
-            EXPECT_EQ(b.sliderCount, SLIDERS);
-            EXPECT_STREQ(b.bankName, "Face Rig");
-            EXPECT_NE(b.sliders[0].channel, nullptr);  // bound again
+            const hostsim::LiveBank b = bankOf(s);
+            EXPECT_EQ(b.storedSliderCount(), SLIDERS);
+            EXPECT_EQ(b.name(), "Face Rig");
+            EXPECT_NE(b.slider(0).channel(), nullptr);  // bound again
         }),
         // The bank made again answers presses as before.
         clickHandle(COLLAPSE),
-        check([](ViewSession &s) { EXPECT_EQ(bankOf(s).collapsed, 1); }),
+        check([](ViewSession &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
     };
     play();
     EXPECT_TRUE(session.document().host().misuseLog().empty());

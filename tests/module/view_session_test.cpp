@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "bank/slider_bank.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -31,13 +31,13 @@ using hostsim::ViewRect;
 using hostsim::ViewSession;
 using namespace viewscript;
 
-const plinq::SliderBank &bankOf(ViewSession &s) {
-    return *static_cast<const plinq::SliderBank *>(s.currentBank());
+hostsim::LiveBank bankOf(ViewSession &s) {
+    return hostsim::LiveBank(s.currentBank());
 }
 
 std::vector<KeyValue> keysOfSlider(ViewSession &s, int slider) {
     hostsim::Scene &scene = s.document().scene();
-    return scene.keys(scene.channelEnvelope(bankOf(s).sliders[slider].channel));
+    return scene.keys(scene.channelEnvelope(bankOf(s).slider(slider).channel()));
 }
 
 bool hasKeyAt(const std::vector<KeyValue> &keys, double t) {
@@ -126,13 +126,13 @@ TEST_F(ViewSessionTest, ScrubbingSendsTimeChanges) {
     EXPECT_GE(timeChanges, 2);  // the press and each frame passed
     // The demo's keys run from 0 to 2 s: three quarters of the bar is about 1.5 s.
     EXPECT_NEAR(session.document().scene().time(), 1.5, 0.1);
-    EXPECT_DOUBLE_EQ(bankOf(session).currentTime, session.document().scene().time());
+    EXPECT_DOUBLE_EQ(bankOf(session).time(), session.document().scene().time());
     EXPECT_TRUE(session.document().undoSteps().empty());  // time is not an edit
 }
 
 TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
     open("demo");
-    const int slidersBefore = bankOf(session).sliderCount;
+    const int slidersBefore = bankOf(session).storedSliderCount();
     fe.steps = {
         key('p'),
         check([](ViewSession &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
@@ -148,15 +148,15 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
         typeText("Face X"),
         key(hostsim::VIEW_KEY_ENTER),
         check([&](ViewSession &s) {
-            const plinq::SliderBank &bank = bankOf(s);
-            EXPECT_STREQ(bank.sliders[slidersBefore].label, "Face X");
+            const hostsim::LiveBank bank = bankOf(s);
+            EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
         }),
         click("panel/OK"),
         check([&](ViewSession &s) {
-            const plinq::SliderBank &bank = bankOf(s);
-            ASSERT_EQ(bank.sliderCount, slidersBefore + 1);
-            EXPECT_STREQ(bank.sliders[slidersBefore].label, "Face X");
-            EXPECT_TRUE(bank.sliders[slidersBefore].channel != nullptr);
+            const hostsim::LiveBank bank = bankOf(s);
+            ASSERT_EQ(bank.storedSliderCount(), slidersBefore + 1);
+            EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
+            EXPECT_TRUE(bank.slider(slidersBefore).channel() != nullptr);
             ASSERT_EQ(s.document().undoSteps().size(), 1u);
             EXPECT_EQ(s.document().undoSteps()[0].what, "panel");
             EXPECT_TRUE(s.modalKinds().empty());
@@ -166,7 +166,7 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
         key('z', hostsim::VIEW_MOD_CTRL),
     };
     play();
-    EXPECT_EQ(bankOf(session).sliderCount, slidersBefore);
+    EXPECT_EQ(bankOf(session).storedSliderCount(), slidersBefore);
 }
 
 TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
@@ -206,7 +206,7 @@ TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
 
 TEST_F(ViewSessionTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
     open("demo");
-    const int slidersBefore = bankOf(session).sliderCount;
+    const int slidersBefore = bankOf(session).storedSliderCount();
     fe.steps = {
         click("timeline/panel"),
         // Smile is in the bank already: the module warns.
@@ -226,7 +226,7 @@ TEST_F(ViewSessionTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
     EXPECT_EQ(messages[0].kind, "okCancel");
     EXPECT_EQ(messages[1].kind, "warning");
     EXPECT_EQ(messages[1].line1, "Duplicate channel ID or channel name");
-    EXPECT_EQ(bankOf(session).sliderCount, slidersBefore);
+    EXPECT_EQ(bankOf(session).storedSliderCount(), slidersBefore);
     EXPECT_TRUE(session.document().undoSteps().empty());
 }
 
@@ -238,7 +238,7 @@ TEST_F(ViewSessionTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
                 dragHandle(KNOB_OF_SLIDER_0, 30, 0), key('s', hostsim::VIEW_MOD_CTRL)};
     play();
     EXPECT_FALSE(session.document().modified());
-    const double value = bankOf(session).sliders[0].value;
+    const double value = bankOf(session).slider(0).value();
 
     hostsim::SceneDocument doc;
     std::string error;

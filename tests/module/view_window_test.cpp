@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "bank/slider_bank.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
 #include "support/view_script.h"
@@ -105,11 +105,10 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     // channel, and the time the window was at.
     Headless after(scene, 0);
     EXPECT_EQ(after.session.document().scene().frame(), 3);
-    const plinq::SliderBank &bank =
-        *static_cast<const plinq::SliderBank *>(after.session.currentBank());
+    const hostsim::LiveBank bank(after.session.currentBank());
     hostsim::Scene &s = after.session.document().scene();
     bool keyed = false;
-    for (const hostsim::KeyValue &k : s.keys(s.channelEnvelope(bank.sliders[0].channel)))
+    for (const hostsim::KeyValue &k : s.keys(s.channelEnvelope(bank.slider(0).channel())))
         keyed = keyed || std::fabs(k.time - 3 / fps) < 1e-6;
     EXPECT_TRUE(keyed) << "no key at frame 3 in the saved scene";
 
@@ -148,11 +147,11 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     {
         Headless before(scene, 0);
         ViewSession &s = before.session;
-        const plinq::SliderBank &bank = *static_cast<const plinq::SliderBank *>(s.currentBank());
-        ASSERT_TRUE(s.handleAt(s.currentBank(), 3 * bank.sliderCount + 2, &cx, &cy));
+        const hostsim::LiveBank bank(s.currentBank());
+        ASSERT_TRUE(s.handleAt(s.currentBank(), 3 * bank.storedSliderCount() + 2, &cx, &cy));
         const ViewRect vp = s.viewportRect();
-        fx = static_cast<int>(vp.x + bank.x + 10);
-        fy = static_cast<int>(vp.y + bank.y + bank.height + 60);
+        fx = static_cast<int>(vp.x + bank.x() + 10);
+        fy = static_cast<int>(vp.y + bank.y() + bank.height() + 60);
         ASSERT_LT(fy, vp.y + vp.h - 10);
     }
     testsupport::CommandResult r =
@@ -179,7 +178,7 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     // The saved scene: one bank, collapsed, and the keys as they were.
     Headless after(scene, 0);
     EXPECT_EQ(after.session.document().gizmos().banks().size(), 1u);
-    EXPECT_EQ(static_cast<const plinq::SliderBank *>(after.session.currentBank())->collapsed, 1);
+    EXPECT_EQ(hostsim::LiveBank(after.session.currentBank()).collapsed(), 1);
     Headless untouched(original, 0);
     hostsim::DocumentSnapshot a = after.session.document().snapshot();
     hostsim::DocumentSnapshot b = untouched.session.document().snapshot();
