@@ -11,14 +11,12 @@
 namespace fuzzing {
 
 FuzzHost::FuzzHost() {
-    if (plinq::activateHandler(MASTER_HANDLER_VERSION, host.globalFunc(), &tables_.record,
-                               nullptr) != AFUNC_OK)
+    if (session.activateLinked(plinq::activateHandler) != AFUNC_OK)
         fail("the handler activation failed");
-    host.instances().setHandler(tables_.record);
 }
 
 FuzzHost::~FuzzHost() {
-    host.shutdown();
+    session.close();
     // The module keeps its services for life; this host's go away now.
     plinq::hostServices = plinq::HostServices{};
 }

@@ -1,10 +1,10 @@
-// What both fuzz targets share: a host with the module's master handler
-// (linked in, so the fuzzer sees its coverage) activated on it.
+// What both fuzz targets share: a module session with the master handler
+// linked in (so the fuzzer sees its coverage).
 #ifndef PLINQ_FUZZ_FUZZ_WORLD_H
 #define PLINQ_FUZZ_FUZZ_WORLD_H
 
 #include "hostsim/core/host.h"
-#include "hostsim/core/module_loader.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/world/scene.h"
 
 namespace fuzzing {
@@ -18,10 +18,8 @@ public:
     FuzzHost(const FuzzHost &) = delete;
     FuzzHost &operator=(const FuzzHost &) = delete;
 
-    hostsim::Host host;
-
-private:
-    hostsim::HandlerTables tables_;
+    hostsim::ModuleSession session;
+    hostsim::Host &host = session.host();
 };
 
 // An object with morph channels, a jaw bone under a head bone, a light and

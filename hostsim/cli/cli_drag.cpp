@@ -138,11 +138,12 @@ int cliDrag(const Args &args) {
         return 2;
     }
 
-    Host host;
+    ModuleSession module;
+    Host &host = module.host();
     int status = 0;
     {
-        GizmoSession session(host);
-        if (!openViewportSession(host, session, options, &error)) {
+        GizmoSession session(module);
+        if (!openViewportSession(session, options, &error)) {
             fprintf(stderr, "hostsim drag: %s\n", error.c_str());
             return 1;
         }
@@ -217,6 +218,7 @@ int cliDrag(const Args &args) {
             }
         }
     }
+    module.close();
     printMisuse(host);
     return status;
 }

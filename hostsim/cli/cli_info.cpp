@@ -6,6 +6,8 @@
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/session/module_session.h"
+#include "hostsim/world/instances.h"
 
 namespace hostsim {
 
@@ -34,7 +36,8 @@ void printMissing(const char *what, const std::vector<std::string> &missing) {
 
 int cliInfo(const Args &args) {
     std::string path;
-    Host host;
+    ModuleSession session;
+    Host &host = session.host();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--without") {
             if (i + 1 >= args.size()) {
@@ -55,11 +58,11 @@ int cliInfo(const Args &args) {
     }
 
     std::string error;
-    std::unique_ptr<LoadedModule> module = LoadedModule::open(path, error);
-    if (!module) {
+    if (!session.openFile(path, &error)) {
         fprintf(stderr, "hostsim info: %s\n", error.c_str());
         return 1;
     }
+    LoadedModule *module = session.module();
     const ModuleDescriptor &d = module->descriptor();
     printf("module %s\n", path.c_str());
     printf("  synchronisation code 0x%08x\n", d.syncCode);
@@ -69,19 +72,15 @@ int cliInfo(const Args &args) {
 
     // The handler first: its activation acquires the services the others
     // use, and its instance is what the interface and the gizmo work on.
-    HandlerTables handler;
     void *instance = nullptr;
     for (const ServerInfo &server : module->servers()) {
         printf("server %s \"%s\"\n", server.className.c_str(), server.serverName.c_str());
         int result = -1;
         if (server.className == MASTER_HANDLER_CLASS) {
-            result =
-                module->activate(server.className, MASTER_HANDLER_VERSION, &handler.record, &error);
+            result = session.activateHandler(&error);
             if (result == AFUNC_OK) {
-                printMissing("handler", missingHandlerMembers(handler.record));
-                const char *createError = nullptr;
-                if (handler.inst.create)
-                    instance = handler.inst.create(nullptr, nullptr, &createError);
+                printMissing("handler", missingHandlerMembers(session.handlerRecord()));
+                if (session.instances().funcs().create) instance = session.create(nullptr);
             }
         } else if (server.className == MASTER_INTERFACE_CLASS) {
             InterfaceRecord record{};
@@ -100,7 +99,7 @@ int cliInfo(const Args &args) {
         printf("  activation result %s\n", activationResultName(result).c_str());
         printMessages(host);
     }
-    if (instance && handler.inst.destroy) handler.inst.destroy(instance);
+    if (instance) session.destroy(instance);
     for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
     return 0;
 }

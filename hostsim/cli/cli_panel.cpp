@@ -15,13 +15,12 @@
 #include "hostsim/cli/cli.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
-#include "hostsim/core/module_loader.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/panel_picture.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/user/demo_scene.h"
-#include "hostsim/user/scene_session.h"
 #include "hostsim/user/scripted_user.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -83,15 +82,6 @@ void reportMessages(Host &host) {
     }
 }
 
-// Quits the host before the module file closes, whatever way the verb ends.
-struct ShutdownFirst {
-    Host &host;
-    std::unique_ptr<LoadedModule> &module;
-    ~ShutdownFirst() {
-        if (module) host.shutdown();
-    }
-};
-
 }  // namespace
 
 int cliPanel(const Args &args) {
@@ -122,7 +112,8 @@ int cliPanel(const Args &args) {
     if (modulePath.empty()) modulePath = moduleBesideProgram();
 
     // Everything that is read is read before anything is loaded.
-    Host host;
+    ModuleSession session;
+    Host &host = session.host();
     ScriptedUser user(host);
     std::string error;
     if (!user.loadFile(actionsPath, &error)) return fail(error);
@@ -130,42 +121,23 @@ int cliPanel(const Args &args) {
     const bool demo = scenePath == "demo";
     if (!demo && !readSceneFile(scenePath, &doc, &error)) return fail(error);
 
-    std::unique_ptr<LoadedModule> module = LoadedModule::open(modulePath, error);
-    if (!module) return fail(error);
-    ShutdownFirst shutdownFirst{host, module};
-    const ServerInfo *handler = module->findServer(MASTER_HANDLER_CLASS);
-    if (!handler) return fail(modulePath + ": no " MASTER_HANDLER_CLASS " server");
-    HandlerTables tables;
-    int result =
-        module->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &tables.record, &error);
-    if (result != AFUNC_OK)
-        return fail(result < 0 ? error
-                               : MASTER_HANDLER_CLASS " activation: result " +
-                                     activationResultName(result));
-    host.instances().setHandler(tables.record);
-
+    if (!session.open(modulePath, &error)) return fail(error);
     if (demo) {
         buildFaceRig(host.scene());
-    } else if (!loadScene(doc, host, handler->serverName, &error)) {
+    } else if (!session.loadScene(doc, &error)) {
         return fail(scenePath + ": " + error);
     }
     void *bank = nullptr;
     if (host.instances().live().empty()) {
-        bank = host.instances().create(&error);
+        bank = session.create(&error);
         if (!bank) return fail("the module could not make a bank: " + error);
         printf("the scene has no bank: a new one was made\n");
     } else {
         bank = host.instances().live().front();
     }
 
-    InterfaceRecord face{};
-    face.inst = bank;
-    result = module->activate(MASTER_INTERFACE_CLASS, MASTER_INTERFACE_VERSION, &face, &error);
-    if (result != AFUNC_OK)
-        return fail(result < 0 ? error
-                               : MASTER_INTERFACE_CLASS " activation: result " +
-                                     activationResultName(result));
-    if (!face.options) return fail(MASTER_INTERFACE_CLASS " activation left options empty");
+    const InterfaceRecord *face = session.interface(bank, &error);
+    if (!face) return fail(error);
 
     std::string pictureError;
     bool pictured = false;
@@ -175,7 +147,7 @@ int cliPanel(const Args &args) {
         pictured = picture.writePng(picturePath, &pictureError);
     });
     host.messages().clear();
-    const char *answer = face.options(bank);
+    const char *answer = face->options(bank);
 
     reportMessages(host);
     if (!user.failure().empty()) return fail(actionsPath + ": " + user.failure());
@@ -190,7 +162,7 @@ int cliPanel(const Args &args) {
 
     if (!savePath.empty()) {
         SceneDocument out;
-        if (!captureScene(host, handler->serverName, &out, &error) ||
+        if (!session.saveScene(&out, &error) ||
             !writeSceneFile(savePath, out, saveEncoding, &error))
             return fail(error);
         printf("saved %s (%s)\n", savePath.c_str(),

@@ -66,11 +66,12 @@ int cliRender(const Args &args) {
         return 2;
     }
 
-    Host host;
+    ModuleSession module;
+    Host &host = module.host();
     int status = 0;
     {
-        GizmoSession session(host);
-        if (!openViewportSession(host, session, options, &error)) {
+        GizmoSession session(module);
+        if (!openViewportSession(session, options, &error)) {
             fprintf(stderr, "hostsim render: %s\n", error.c_str());
             return 1;
         }
@@ -87,6 +88,7 @@ int cliRender(const Args &args) {
         }
         if (handles) listHandles(host, session);
     }
+    module.close();
     printMisuse(host);
     return status;
 }

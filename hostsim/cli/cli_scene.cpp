@@ -16,7 +16,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
-#include "hostsim/user/scene_session.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/validate/path_rules.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -131,9 +131,9 @@ int cliScene(const Args &args) {
     SceneEncoding encoding = SceneEncoding::Text;
     if (!readSceneFile(path, &doc, &error, &encoding)) return fail(error);
 
-    SceneSession session;
+    ModuleSession session;
     if (!session.open(modulePath, &error)) return fail(error);
-    if (!session.load(doc, &error)) return fail(path + ": " + error);
+    if (!session.loadScene(doc, &error)) return fail(path + ": " + error);
     Scene &scene = session.host().scene();
     if (haveTime) scene.setTime(time);
 
@@ -146,7 +146,7 @@ int cliScene(const Args &args) {
     for (void *inst : instances.live()) printBank(scene, instances, ++number, inst, scene.time());
 
     if (!savePath.empty()) {
-        if (!session.saveFile(savePath, saveEncoding, &error)) return fail(error);
+        if (!session.saveSceneFile(savePath, saveEncoding, &error)) return fail(error);
         printf("saved %s (%s)\n", savePath.c_str(),
                saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }

@@ -90,10 +90,10 @@ int takeViewportOption(const Args &args, size_t *i, ViewportOptions *o, std::str
     return 1;
 }
 
-bool openViewportSession(Host &host, GizmoSession &session, const ViewportOptions &o,
-                         std::string *error) {
+bool openViewportSession(GizmoSession &session, const ViewportOptions &o, std::string *error) {
     const std::string module = o.module.empty() ? defaultModulePath() : o.module;
-    if (!session.openModule(module, error)) return false;
+    if (!session.session().open(module, error)) return false;
+    Host &host = session.session().host();
     host.viewports().reset(o.width, o.height);
     if (o.scene.empty() || o.scene == "demo") {
         if (!session.loadDemo(error)) return false;

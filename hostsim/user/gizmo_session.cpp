@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "hostsim/core/host.h"
-#include "hostsim/core/module_loader.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/world/instances.h"
@@ -13,106 +12,29 @@
 
 namespace hostsim {
 
-GizmoSession::GizmoSession(Host &host) : host_(host) {
-    handler_.inst = &inst_;
-    handler_.item = &item_;
-}
+GizmoSession::GizmoSession(ModuleSession &session) : session_(session), host_(session.host()) {}
 
-GizmoSession::~GizmoSession() {
-    // The instances' functions live in the module: destroy them before it closes.
-    host_.instances().destroyAll();
-    module_.reset();
-}
-
-bool GizmoSession::openModule(const std::string &path, std::string *error) {
-    std::string why;
-    module_ = LoadedModule::open(path, why);
-    if (!module_) {
-        if (error) *error = why;
-        return false;
-    }
-    const int result =
-        module_->activate(MASTER_HANDLER_CLASS, MASTER_HANDLER_VERSION, &handler_, &why);
-    if (result != AFUNC_OK) {
-        if (error)
-            *error =
-                "MasterHandler activation: " + (why.empty() ? activationResultName(result) : why);
-        return false;
-    }
-    host_.instances().setHandler(handler_);
-    return true;
-}
-
-const GizmoFuncs *GizmoSession::gizmo(void *bank) const {
-    for (size_t i = 0; i < banks_.size(); ++i)
-        if (banks_[i] == bank) return gizmos_[i].get();
-    return nullptr;
-}
-
-bool GizmoSession::activateGizmos(std::string *error) {
-    if (!module_) {
-        if (error) *error = "no module";
-        return false;
-    }
-    for (void *inst : host_.instances().live()) {
-        if (gizmo(inst)) continue;
-        std::unique_ptr<GizmoFuncs> funcs(new GizmoFuncs{});
-        GizmoRecord record{inst, funcs.get()};
-        std::string why;
-        const int result = module_->activate(MASTER_GIZMO_CLASS, 1, &record, &why);
-        if (result != AFUNC_OK) {
-            if (error)
-                *error =
-                    "MasterGizmo activation: " + (why.empty() ? activationResultName(result) : why);
-            return false;
-        }
-        for (const std::string &m : missingGizmoMembers(*funcs))
-            host_.misuse("MasterGizmo activation left " + m + " empty");
-        banks_.push_back(inst);
-        gizmos_.push_back(std::move(funcs));
-    }
-    return true;
-}
+bool GizmoSession::activateGizmos(std::string *error) { return session_.activateGizmos(error); }
 
 void *GizmoSession::addBank(const InstanceRecord &record, std::string *error) {
-    if (!module_) {
+    if (!session_.module()) {
         if (error) *error = "no module";
         return nullptr;
     }
-    std::string why;
-    void *bank = host_.instances().create(&why);
-    if (!bank) {
-        if (error) *error = "create: " + why;
-        return nullptr;
-    }
-    const InstanceFuncs &funcs = host_.instances().funcs();
-    if (funcs.load) {
-        RecordReader reader(record);
-        if (const char *text = funcs.load(bank, reader.state())) {
-            if (error) *error = std::string("load: ") + text;
-            host_.instances().destroy(bank);
-            return nullptr;
-        }
-    }
+    void *bank = session_.createLoaded(record, error);
+    if (!bank) return nullptr;
     if (!activateGizmos(error)) return nullptr;
     return bank;
 }
 
 bool GizmoSession::removeBank(void *bank) {
-    for (size_t i = 0; i < banks_.size(); ++i) {
-        if (banks_[i] != bank) continue;
-        if (gizmos_[i]->done) gizmos_[i]->done(bank);
-        banks_.erase(banks_.begin() + static_cast<long>(i));
-        gizmos_.erase(gizmos_.begin() + static_cast<long>(i));
-        for (auto it = extents_.begin(); it != extents_.end(); ++it)
-            if (it->bank == bank) {
-                extents_.erase(it);
-                break;
-            }
-        host_.instances().destroy(bank);
-        return true;
-    }
-    return false;
+    if (!gizmo(bank)) return false;
+    for (auto it = extents_.begin(); it != extents_.end(); ++it)
+        if (it->bank == bank) {
+            extents_.erase(it);
+            break;
+        }
+    return session_.destroy(bank);
 }
 
 namespace {
@@ -165,7 +87,7 @@ void GizmoSession::placeBank(void *bank, int view) {
                 break;
             }
     if (tx < 0) {
-        const double step = 3 * PLACE_GAP * static_cast<double>(banks_.size() - 1);
+        const double step = 3 * PLACE_GAP * static_cast<double>(banks().size() - 1);
         tx = PLACE_GAP + fmod(step, std::max(1.0, vp->width / 2.0));
         ty = PLACE_GAP + fmod(step, std::max(1.0, vp->height / 2.0));
     }
@@ -187,10 +109,11 @@ bool GizmoSession::loadDemo(std::string *error) {
 void GizmoSession::drawAll(DrawRecorder &recorder) {
     recorder.clear();
     extents_.clear();
-    for (size_t i = 0; i < banks_.size(); ++i) {
+    for (void *bank : banks()) {
         const size_t first = recorder.calls().size();
-        if (gizmos_[i]->draw) gizmos_[i]->draw(banks_[i], recorder.access());
-        Extent e{banks_[i], 1e300, 1e300, -1e300, -1e300, false};
+        const GizmoFuncs &funcs = *gizmo(bank);
+        if (funcs.draw) funcs.draw(bank, recorder.access());
+        Extent e{bank, 1e300, 1e300, -1e300, -1e300, false};
         for (size_t k = first; k < recorder.calls().size(); ++k) {
             const DrawCall &c = recorder.calls()[k];
             if (c.kind != DrawKind::Quad) continue;

@@ -1,38 +1,30 @@
-// A host session with a module's banks in its viewports: the module opened
-// and its master handler activated, banks made from records, the "MasterGizmo"
-// server activated on each bank, and the viewport drawn, rendered and
-// driven with the pointer. The render and drag verbs and the gizmo tests
-// through the module file use it.
+// A module session's banks in its viewports, as a user meets them: banks
+// made from records with their gizmo, placed where they can be seen, and
+// the viewport drawn, rendered and driven with the pointer. The session
+// (session/module_session.h) owns the module, the banks and their gizmos;
+// this keeps what was last drawn. The render and drag verbs, the window and
+// the gizmo tests through the module file use it.
 #ifndef HOSTSIM_GIZMO_SESSION_H
 #define HOSTSIM_GIZMO_SESSION_H
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/gizmo.h"
-#include "host/master_handler.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/user/pointer_driver.h"
 
 namespace hostsim {
 
-class Host;
-class LoadedModule;
-
 class GizmoSession {
 public:
-    // The host must outlive the session.
-    explicit GizmoSession(Host &host);
-    ~GizmoSession();  // destroys every instance, then closes the module
+    // The module session must outlive this.
+    explicit GizmoSession(ModuleSession &session);
     GizmoSession(const GizmoSession &) = delete;
     GizmoSession &operator=(const GizmoSession &) = delete;
-
-    // Opens the module file and activates its master handler; the host's
-    // instances then use its functions.
-    bool openModule(const std::string &path, std::string *error);
 
     // A bank made with `create` and filled by `load` from `record`, with
     // the gizmo activated on it; null (with `error`) when that fails.
@@ -55,13 +47,11 @@ public:
     // The face rig and its bank (demo_scene.h) in the host's empty scene.
     bool loadDemo(std::string *error);
 
-    // The module file opened by openModule (null before), for activating
-    // its other servers on a bank.
-    LoadedModule *module() const { return module_.get(); }
+    ModuleSession &session() const { return session_; }
 
     // The banks with their gizmo, in creation order.
-    const std::vector<void *> &banks() const { return banks_; }
-    const GizmoFuncs *gizmo(void *bank) const;
+    const std::vector<void *> &banks() const { return session_.gizmoBanks(); }
+    const GizmoFuncs *gizmo(void *bank) const { return session_.activeGizmo(bank); }
 
     // Draws every bank over viewport `view` into `recorder` (cleared
     // first), in creation order, and notes what each drew.
@@ -91,13 +81,8 @@ private:
         double x0, y0, x1, y1;
         bool drew;
     };
+    ModuleSession &session_;
     Host &host_;
-    std::unique_ptr<LoadedModule> module_;
-    MasterHandlerRecord handler_{};
-    InstanceFuncs inst_{};
-    ItemFuncs item_{};
-    std::vector<void *> banks_;
-    std::vector<std::unique_ptr<GizmoFuncs>> gizmos_;
     std::vector<Extent> extents_;
 };
 

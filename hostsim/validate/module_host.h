@@ -1,8 +1,8 @@
-// A host for one check: the module file opened and its "MasterHandler"
-// active, banks made, loaded, saved and destroyed through the handler's
-// functions only, the gizmo activated per bank, and every step checked the
-// way a strict host checks it: the misuse log, the module's live heap
-// blocks, and the load state's reads. Findings go to the check's context.
+// A host for one check: a module session in its strict mode (the module
+// file opened and its "MasterHandler" active, banks made, loaded, saved and
+// destroyed through the handler's functions only, the gizmo activated per
+// bank, the misuse log and the load state's reads watched), plus the
+// module's live heap blocks. Findings go to the check's context.
 #ifndef HOSTSIM_VALIDATE_MODULE_HOST_H
 #define HOSTSIM_VALIDATE_MODULE_HOST_H
 
@@ -16,16 +16,13 @@
 #include "hostsim/files/instance_record.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
 namespace validate {
-
-// A load that asks for more values than this after its record has ended is
-// reading as though the record went on (a count taken on trust).
-constexpr long MAX_READS_PAST_END = 1000;
 
 class ModuleHost {
 public:
@@ -39,11 +36,12 @@ public:
     // master handler. False (with a finding) when any of that fails.
     bool open();
 
-    Host &host() { return host_; }
-    Scene &scene() { return host_.scene(); }
-    Instances &instances() { return host_.instances(); }
-    LoadedModule &module() { return *module_; }
-    const std::string &server() const { return server_; }
+    Host &host() { return session_.host(); }
+    Scene &scene() { return session_.scene(); }
+    Instances &instances() { return session_.instances(); }
+    LoadedModule &module() { return *session_.module(); }
+    const std::string &server() const { return session_.server(); }
+    ModuleSession &session() { return session_; }
 
     // A new bank through `create`; null with a finding when there is none.
     void *create();
@@ -54,7 +52,7 @@ public:
     // From now on the records loaded follow the layout: a numeric read that
     // meets a value of another kind is then a finding (the module reads a
     // field the record does not have).
-    void setWellFormedRecords(bool on) { wellFormedRecords_ = on; }
+    void setWellFormedRecords(bool on) { session_.setWellFormedRecords(on); }
     // create, then load.
     void *createLoaded(const InstanceRecord &record);
     // The handler's `save`: what the bank writes. A save that returns an
@@ -84,15 +82,8 @@ public:
 
 private:
     CheckContext &ctx_;
-    Host host_;
-    std::unique_ptr<LoadedModule> module_;
-    HandlerTables handler_;
-    std::string server_;
-    size_t misuseSeen_ = 0;
+    ModuleSession session_{Checking::Strict};
     long baselineBlocks_ = 0;
-    bool wellFormedRecords_ = false;
-    std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
-    std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
 };
 
 }  // namespace validate

@@ -6,7 +6,6 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
-#include "hostsim/core/module_loader.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 
@@ -36,19 +35,18 @@ bool DocumentSnapshot::operator==(const DocumentSnapshot &o) const {
     return true;
 }
 
-ViewDocument::ViewDocument() : host_(new Host), gizmos_(new GizmoSession(*host_)) {}
+ViewDocument::ViewDocument()
+    : session_(new ModuleSession), host_(&session_->host()), gizmos_(new GizmoSession(*session_)) {}
 
 ViewDocument::~ViewDocument() {
-    if (gizmos_->module()) host_->shutdown();
     gizmos_.reset();
-    host_.reset();
+    session_->close();
 }
 
 bool ViewDocument::open(const std::string &module, const std::string &scene, int width, int height,
                         std::string *error) {
-    if (!gizmos_->openModule(module, error)) return false;
-    if (const ServerInfo *handler = gizmos_->module()->findServer(MASTER_HANDLER_CLASS))
-        server_ = handler->serverName;
+    if (!session_->open(module, error)) return false;
+    server_ = session_->server();
     host_->viewports().reset(width, height);
     if (scene == "demo") return gizmos_->loadDemo(error);
     if (scene.empty()) return true;
@@ -121,22 +119,14 @@ BankId ViewDocument::idOf(void *bank) {
 }
 
 std::string ViewDocument::editBank(void *bank, std::string *error) {
-    if (!bank || !gizmos_->module()) {
+    if (!bank || !session_->module()) {
         *error = "no bank to edit";
         return "";
     }
-    InterfaceRecord face{};
-    face.inst = bank;
-    std::string why;
-    const int result =
-        gizmos_->module()->activate(MASTER_INTERFACE_CLASS, MASTER_INTERFACE_VERSION, &face, &why);
-    if (result != AFUNC_OK || !face.options) {
-        *error = MASTER_INTERFACE_CLASS " activation: " +
-                 (why.empty() ? activationResultName(result) : why);
-        return "";
-    }
+    const InterfaceRecord *face = session_->interface(bank, error);
+    if (!face) return "";
     const DocumentSnapshot before = snapshot();
-    const char *answer = face.options(bank);
+    const char *answer = face->options(bank);
     commit("panel", before);
     return answer ? answer : "";
 }

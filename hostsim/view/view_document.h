@@ -23,6 +23,7 @@
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/user/gizmo_session.h"
 #include "hostsim/world/scene.h"
 
@@ -47,8 +48,7 @@ struct UndoStep {
 class ViewDocument {
 public:
     ViewDocument();
-    // Quits the host ("Quit", then every instance destroyed) before the
-    // module file closes.
+    // Closes the session: the host quits before the module file closes.
     ~ViewDocument();
     ViewDocument(const ViewDocument &) = delete;
     ViewDocument &operator=(const ViewDocument &) = delete;
@@ -60,6 +60,7 @@ public:
               std::string *error);
 
     Host &host() { return *host_; }
+    ModuleSession &session() { return *session_; }
     Scene &scene() { return host_->scene(); }
     GizmoSession &gizmos() { return *gizmos_; }
     const std::string &path() const { return path_; }  // "" for demo and empty scenes
@@ -101,7 +102,8 @@ public:
     bool modified() const { return undo_.size() != savedDepth_; }
 
 private:
-    std::unique_ptr<Host> host_;
+    std::unique_ptr<ModuleSession> session_;
+    Host *host_;  // the session's
     std::unique_ptr<GizmoSession> gizmos_;
     std::string path_;
     SceneEncoding encoding_ = SceneEncoding::Text;

@@ -107,10 +107,11 @@ hostsim::BankRecordDesc fullBank(hostsim::Scene &scene) {
 }
 
 TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
-    hostsim::Host host;
-    hostsim::GizmoSession session(host);
+    hostsim::ModuleSession module;
+    hostsim::Host &host = module.host();
+    hostsim::GizmoSession session(module);
     std::string error;
-    ASSERT_TRUE(session.openModule(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(module.open(PLINQ_MODULE_PATH, &error)) << error;
     hostsim::BankRecordDesc desc = fullBank(host.scene());
 
     // The counter sees what the module allocates: create makes the bank.

@@ -23,7 +23,7 @@ class GizmoModule : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(session.openModule(PLINQ_MODULE_PATH, &error)) << error;
+        ASSERT_TRUE(module.open(PLINQ_MODULE_PATH, &error)) << error;
         ASSERT_TRUE(session.loadDemo(&error)) << error;
         ASSERT_EQ(session.banks().size(), 1u);
         bank = session.banks()[0];
@@ -50,8 +50,9 @@ protected:
         return s.channelEnvelope(s.itemChannel(item, channel));
     }
 
-    hostsim::Host host;  // outlives the session and the module
-    hostsim::GizmoSession session{host};
+    hostsim::ModuleSession module;
+    hostsim::Host &host = module.host();
+    hostsim::GizmoSession session{module};
     void *bank = nullptr;
 };
 

@@ -42,7 +42,7 @@ protected:
         bank = host.instances().create();
         ASSERT_NE(bank, nullptr);
         face.inst = bank;
-        ASSERT_EQ(module->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0) << error;
+        ASSERT_EQ(module()->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0) << error;
         ASSERT_NE(face.options, nullptr);
         host.messages().clear();
     }
@@ -229,7 +229,7 @@ TEST_F(PanelThroughModule, KnobOfAHairThinRangeStaysOnTheTrack) {
     GizmoFuncs gizmo{};
     GizmoRecord record{bank, &gizmo};
     std::string error;
-    ASSERT_EQ(module->activate("MasterGizmo", 1, &record, &error), 0) << error;
+    ASSERT_EQ(module()->activate("MasterGizmo", 1, &record, &error), 0) << error;
     hostsim::DrawRecorder recorder;
     gizmo.draw(bank, recorder.access());
     std::vector<const hostsim::DrawCall *> quads = recorder.callsOf(hostsim::DrawKind::Quad);

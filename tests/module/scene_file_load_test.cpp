@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/user/scene_session.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/run_command.h"
@@ -19,7 +19,7 @@ using hostsim::InstanceRecord;
 using hostsim::RecordValue;
 using hostsim::SceneDocument;
 using hostsim::SceneEncoding;
-using hostsim::SceneSession;
+using hostsim::ModuleSession;
 using testsupport::readFile;
 using testsupport::runProgram;
 using V = RecordValue;
@@ -30,13 +30,13 @@ const std::string x86Dir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/scen
 // Loads `bytes` (either encoding) into a fresh host with the module and
 // returns the scene saved again in `encoding`.
 std::string loadAndSave(const std::string &bytes, SceneEncoding encoding) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     EXPECT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     SceneDocument doc, saved;
     EXPECT_TRUE(hostsim::parseScene(bytes, &doc, &error)) << error;
-    EXPECT_TRUE(session.load(doc, &error)) << error;
-    EXPECT_TRUE(session.save(&saved, &error)) << error;
+    EXPECT_TRUE(session.loadScene(doc, &error)) << error;
+    EXPECT_TRUE(session.saveScene(&saved, &error)) << error;
     EXPECT_TRUE(session.host().misuseLog().empty()) << session.host().misuseLog().front();
     return hostsim::writeScene(saved, encoding);
 }
@@ -107,13 +107,13 @@ TEST(SceneFileAcrossBuilds, BothBuildsWriteAndReadTheSameScenes) {
 // as one group, and loading the file checks every read against its group
 // (a read of another count is recorded as misuse).
 TEST(SceneFileGroups, EachRowOfTheRecordIsOneWriteCall) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
-    ASSERT_TRUE(session.loadFile(sceneDir + "two_banks.scene", &error)) << error;
+    ASSERT_TRUE(session.loadSceneFile(sceneDir + "two_banks.scene", &error)) << error;
     EXPECT_TRUE(session.host().misuseLog().empty()) << session.host().misuseLog().front();
     SceneDocument saved;
-    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    ASSERT_TRUE(session.saveScene(&saved, &error)) << error;
     ASSERT_EQ(saved.instances.size(), 2u);
     for (const InstanceRecord &r : saved.instances) {
         // Items 1 to 8, then per slider its names, the item, the range, the
@@ -247,12 +247,12 @@ struct Loaded {
 
 Loaded load(const std::string &scene) {
     Loaded out;
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     SceneDocument doc, saved;
     EXPECT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     EXPECT_TRUE(hostsim::parseSceneText(scene, &doc, &error)) << error;
-    EXPECT_TRUE(session.load(doc, &error)) << error;
+    EXPECT_TRUE(session.loadScene(doc, &error)) << error;
     hostsim::Instances &instances = session.host().instances();
     if (instances.live().size() != 1) {
         ADD_FAILURE() << "one bank expected";
@@ -260,7 +260,7 @@ Loaded load(const std::string &scene) {
     }
     out.description = instances.describe(instances.live()[0]);
     out.callbacks = instances.callbacksInstalled(instances.live()[0]);
-    EXPECT_TRUE(session.save(&saved, &error)) << error;
+    EXPECT_TRUE(session.saveScene(&saved, &error)) << error;
     out.values = saved.instances.at(0).values;
     return out;
 }
@@ -352,10 +352,10 @@ TEST(SceneFileBanks, VersionOneRecordFindsTheOwnerAndIsSavedAsVersionTwo) {
 // --------------------------------------------- channels that come later
 
 TEST(SceneFileLater, SliderBindsOnceItsItemIsAddedAndTimeMoves) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
-    ASSERT_TRUE(session.loadFile(sceneDir + "channels_appear_later.scene", &error)) << error;
+    ASSERT_TRUE(session.loadSceneFile(sceneDir + "channels_appear_later.scene", &error)) << error;
     hostsim::Instances &instances = session.host().instances();
     ASSERT_EQ(instances.live().size(), 1u);
     void *bank = instances.live()[0];
@@ -370,7 +370,7 @@ TEST(SceneFileLater, SliderBindsOnceItsItemIsAddedAndTimeMoves) {
     EXPECT_EQ(scene.callbackCountOn(x), 1);
 
     SceneDocument saved;
-    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    ASSERT_TRUE(session.saveScene(&saved, &error)) << error;
     const std::vector<RecordValue> &v = saved.instances.at(0).values;
     // The second slider now writes its path and its owner.
     std::vector<RecordValue> tail(v.end() - 10, v.end());
@@ -386,24 +386,24 @@ TEST(SceneFileLater, SliderBindsOnceItsItemIsAddedAndTimeMoves) {
 TEST(SceneFileLater, SavedBeforeTheItemCameTheSliderStillBindsOnceItComes) {
     std::string first;
     {
-        SceneSession session;
+        ModuleSession session;
         std::string error;
         ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
-        ASSERT_TRUE(session.loadFile(sceneDir + "channels_appear_later.scene", &error)) << error;
+        ASSERT_TRUE(session.loadSceneFile(sceneDir + "channels_appear_later.scene", &error)) << error;
         SceneDocument saved;
-        ASSERT_TRUE(session.save(&saved, &error)) << error;
+        ASSERT_TRUE(session.saveScene(&saved, &error)) << error;
         first = hostsim::writeScene(saved, SceneEncoding::Text);
     }
     EXPECT_NE(first.find("  Str \"Prop\"\n  Str \"Position.X\"\n  U4 0\n"), std::string::npos)
         << first;
     EXPECT_EQ(loadAndSave(first, SceneEncoding::Text), first);
 
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     SceneDocument doc;
     ASSERT_TRUE(hostsim::parseScene(first, &doc, &error)) << error;
-    ASSERT_TRUE(session.load(doc, &error)) << error;
+    ASSERT_TRUE(session.loadScene(doc, &error)) << error;
     hostsim::Instances &instances = session.host().instances();
     ASSERT_EQ(instances.live().size(), 1u);
     void *bank = instances.live()[0];
@@ -422,10 +422,10 @@ TEST(SceneFileLater, SavedBeforeTheItemCameTheSliderStillBindsOnceItComes) {
 // goes on (the quit was cancelled) has them bound again at its next time
 // change.
 TEST(SceneFileQuit, SaveAfterQuitKeepsEveryBindingAndATimeChangeBindsAgain) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
-    ASSERT_TRUE(session.loadFile(sceneDir + "face_rig.scene", &error)) << error;
+    ASSERT_TRUE(session.loadSceneFile(sceneDir + "face_rig.scene", &error)) << error;
     hostsim::Instances &instances = session.host().instances();
     ASSERT_EQ(instances.live().size(), 1u);
     void *bank = instances.live()[0];
@@ -435,7 +435,7 @@ TEST(SceneFileQuit, SaveAfterQuitKeepsEveryBindingAndATimeChangeBindsAgain) {
     EXPECT_EQ(session.host().scene().executeCommand("Quit"), 1);
     EXPECT_EQ(instances.callbacksInstalled(bank), 0);
     SceneDocument saved;
-    ASSERT_TRUE(session.save(&saved, &error)) << error;
+    ASSERT_TRUE(session.saveScene(&saved, &error)) << error;
     EXPECT_EQ(hostsim::writeScene(saved, SceneEncoding::Text),
               readFile(sceneDir + "face_rig.scene"));
 
@@ -447,10 +447,10 @@ TEST(SceneFileQuit, SaveAfterQuitKeepsEveryBindingAndATimeChangeBindsAgain) {
 // ------------------------------------------------------------ loading order
 
 TEST(SceneFileLoading, InstancesAreLoadedAfterTheSceneAndThenHear278) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
-    ASSERT_TRUE(session.loadFile(sceneDir + "two_banks.bscene", &error)) << error;
+    ASSERT_TRUE(session.loadSceneFile(sceneDir + "two_banks.bscene", &error)) << error;
     hostsim::Instances &instances = session.host().instances();
     ASSERT_EQ(instances.live().size(), 2u);
     // Loading binds the sliders, so the channels were there before `load`.
@@ -464,7 +464,7 @@ TEST(SceneFileLoading, InstancesAreLoadedAfterTheSceneAndThenHear278) {
 }
 
 TEST(SceneFileLoading, BlockOfAnotherServerLoadsNothing) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     SceneDocument doc;
@@ -472,7 +472,7 @@ TEST(SceneFileLoading, BlockOfAnotherServerLoadsNothing) {
         "plinq-scene 1\nobject 1 \"A\" group 1\ninstance \"other_Server\" {\n}\nend\n", &doc,
         &error))
         << error;
-    EXPECT_FALSE(session.load(doc, &error));
+    EXPECT_FALSE(session.loadScene(doc, &error));
     EXPECT_NE(error.find("\"other_Server\""), std::string::npos) << error;
     EXPECT_EQ(session.host().scene().itemCount(), 0);
     EXPECT_TRUE(session.host().instances().live().empty());
@@ -481,7 +481,7 @@ TEST(SceneFileLoading, BlockOfAnotherServerLoadsNothing) {
 // A block naming another server is refused with that name quoted, as the
 // other reports print names: its control and 8-bit bytes escaped.
 TEST(SceneFileLoading, RefusedServerNameIsQuoted) {
-    SceneSession session;
+    ModuleSession session;
     std::string error;
     ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     SceneDocument doc;
@@ -489,7 +489,7 @@ TEST(SceneFileLoading, RefusedServerNameIsQuoted) {
         "plinq-scene 2\ninstance \"bad\\n\\xB0 \\\"name\\\"\" {\n}\nend\n", &doc, &error))
         << error;
     ASSERT_EQ(doc.instances.at(0).server, "bad\n\xB0 \"name\"");
-    EXPECT_FALSE(session.load(doc, &error));
+    EXPECT_FALSE(session.loadScene(doc, &error));
     EXPECT_NE(error.find("the server \"bad\\x0A\\xB0 \\x22name\\x22\", which"), std::string::npos)
         << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;

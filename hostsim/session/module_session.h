@@ -1,0 +1,173 @@
+// A host with a module loaded: the Host, the module (a file opened through
+// the loader, or a handler linked into the program), its "MasterHandler"
+// installed for the host's instances, each bank's gizmo and interface
+// records, and the order in which all of it ends. Every verb, the window,
+// the validator, the tests, the benchmarks and the fuzzers start here.
+//
+// The checking level says how closely the session watches the module, as a
+// validating host does. Plain passes every call through and answers what
+// failed. Strict also counts a misuse the host recorded, a member an
+// activation left empty, a load that keeps reading after its record ended
+// and (with well-formed records) a read of a value of another kind as
+// failures of the call that caused them.
+#ifndef HOSTSIM_SESSION_MODULE_SESSION_H
+#define HOSTSIM_SESSION_MODULE_SESSION_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gizmo.h"
+#include "host/master_handler.h"
+#include "host/master_interface.h"
+#include "hostsim/core/host.h"
+#include "hostsim/core/module_loader.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
+
+namespace hostsim {
+
+class Scene;
+class Instances;
+
+enum class Checking {
+    Plain,   // calls pass through; a failure is what the call answered
+    Strict,  // also misuse, empty members and bad reads fail the call
+};
+
+// A load that asks for more values than this after its record has ended is
+// reading as though the record went on (a count taken on trust).
+constexpr long MAX_READS_PAST_END = 1000;
+
+class ModuleSession {
+public:
+    explicit ModuleSession(Checking checking = Checking::Plain);
+    // close(): the gizmos told they are done, "Quit", every bank
+    // destroyed, and only then the module file closed.
+    ~ModuleSession();
+    ModuleSession(const ModuleSession &) = delete;
+    ModuleSession &operator=(const ModuleSession &) = delete;
+
+    // The host exists from the start: services can be withheld and the
+    // scene built before the module comes.
+    Host &host() { return host_; }
+    Scene &scene() { return host_.scene(); }
+    Instances &instances() { return host_.instances(); }
+    Checking checking() const { return checking_; }
+
+    // ---- the module
+    // Opens the module file only (its descriptor read, nothing activated).
+    // False with the loader's one-line error.
+    bool openFile(const std::string &path, std::string *error);
+    // Activates the open file's "MasterHandler" and installs it for the
+    // host's instances. Returns the activation's result, or -1 when the
+    // file has no such server or (Strict) the activation left a member
+    // empty; anything but 0 comes with `error` and installs nothing.
+    int activateHandler(std::string *error);
+    // openFile, then activateHandler; false with `error`.
+    bool open(const std::string &path, std::string *error);
+    // A handler linked into the program (the core's activation function):
+    // activated on this host at `version` and installed. Returns its result.
+    using Activation = int32_t (*)(int32_t version, HostGlobalFunc *global, void *local,
+                                   void *serverData);
+    int32_t activateLinked(Activation activate, int32_t version = MASTER_HANDLER_VERSION);
+
+    // The open module file; null before openFile and for a linked handler.
+    LoadedModule *module() const { return module_.get(); }
+    // The handler's record as its activation filled it.
+    const MasterHandlerRecord &handlerRecord() const { return handler_.record; }
+    // A handler is installed (from the file or linked).
+    bool active() const { return active_; }
+    // The handler's server name (what scene files store), e.g.
+    // "plinq_Sliders"; a linked handler's is set by its user.
+    const std::string &server() const { return server_; }
+    void setServer(const std::string &name) { server_ = name; }
+
+    // ---- banks
+    // A new bank through the handler's `create`; null with the module's
+    // error text.
+    void *create(std::string *error);
+    // The handler's `load` of `record` into `bank`. Strict: through a load
+    // state that watches the reads (see setWellFormedRecords).
+    bool load(void *bank, const InstanceRecord &record, std::string *error);
+    // create, then load; a bank whose load failed is destroyed again.
+    void *createLoaded(const InstanceRecord &record, std::string *error);
+    // The handler's `save` of `bank` into `record` (server set); false with
+    // the module's error text.
+    bool save(void *bank, InstanceRecord *record, std::string *error);
+    // Ends the gizmo on `bank` (its `done`), forgets its records and
+    // destroys the instance. False for a bank that is not live.
+    bool destroy(void *bank);
+    // Strict: records loaded from now on follow the layout, so a numeric
+    // read that meets a value of another kind fails the load.
+    void setWellFormedRecords(bool on) { wellFormedRecords_ = on; }
+
+    // The gizmo's functions for `bank`, "MasterGizmo" activated on it the
+    // first time; null with `error` when the activation fails. An empty
+    // member is recorded as misuse (Plain) or fails it (Strict).
+    const GizmoFuncs *gizmo(void *bank, std::string *error = nullptr);
+    // The gizmo activated on `bank` before, or null.
+    const GizmoFuncs *activeGizmo(void *bank) const;
+    // Activates the gizmo on every live bank that has none yet, in creation
+    // order (e.g. the banks a scene load made).
+    bool activateGizmos(std::string *error);
+    // The banks with a gizmo, in the order their gizmos were activated.
+    const std::vector<void *> &gizmoBanks() const { return gizmoBanks_; }
+    // "MasterInterface" activated on `bank` the first time; null with
+    // `error` when it fails or leaves options empty.
+    const InterfaceRecord *interface(void *bank, std::string *error = nullptr);
+
+    // ---- scenes
+    // Loads a document into the scene (items, then every instance).
+    bool loadScene(const SceneDocument &doc, std::string *error);
+    // The scene and every instance as a document.
+    bool saveScene(SceneDocument *doc, std::string *error);
+    // The same with a file (either encoding); a load's error names the file.
+    bool loadSceneFile(const std::string &path, std::string *error);
+    bool saveSceneFile(const std::string &path, SceneEncoding encoding, std::string *error);
+
+    // ---- checks
+    // The misuse the host recorded since the last call, as one line: the
+    // first entry and how many more; "" when there is none.
+    std::string newMisuse();
+
+    // ---- the end
+    // Every gizmo told it is done, then every bank destroyed, last made
+    // first; the module stays open.
+    void destroyBanks();
+    // The gizmos told they are done, then the host shut down ("Quit", then
+    // every bank destroyed); the module stays open. Again is harmless.
+    void shutdown();
+    // shutdown, then the module file closed.
+    void close();
+
+private:
+    // Every gizmo's `done` on its live bank; the records forgotten.
+    void endGizmos();
+
+    const Checking checking_;
+    // Declared first so that it is destroyed last: the module's code runs
+    // until the host lets go of it.
+    Host host_;
+    std::unique_ptr<LoadedModule> module_;
+    HandlerTables handler_;
+    bool active_ = false;
+    std::string server_;
+    bool wellFormedRecords_ = false;
+    size_t misuseSeen_ = 0;
+    std::vector<void *> gizmoBanks_;
+    std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
+    std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
+};
+
+// The module file of this build that sits beside the running program
+// (plinq_Vorelith_64.so or plinq_Vorelith_32.so), or "" when unknown.
+std::string moduleBesideProgram();
+
+}  // namespace hostsim
+
+#endif
