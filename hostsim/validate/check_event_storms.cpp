@@ -17,6 +17,7 @@
 // callback per slider the model has bound: every slider bound exactly
 // where its path says.
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "host/channel_info.h"
@@ -48,52 +49,50 @@ struct DestroyedChannel {
 
 class StormCheck {
 public:
-    explicit StormCheck(CheckContext &ctx) : ctx_(ctx), mh_(ctx) {}
+    explicit StormCheck(CheckContext &ctx) : ctx_(ctx), mh_(new ModuleHost(ctx)) {}
 
     void run() {
         ctx_.phase("opening the module");
-        if (!mh_.open()) return;
-        SceneShape shape;
-        shape.objects = 5;
-        shape.boneChains = 3;
-        shape.deepChain = false;
-        const std::vector<HostChannel> channels = buildRandomScene(ctx_, mh_.scene(), shape);
-        model_.reset(new BindingModel(mh_.scene()));
+        if (!mh_->open()) return;
+        const std::vector<HostChannel> channels =
+            buildRandomScene(ctx_, mh_->scene(), stormScene());
+        model_.reset(new BindingModel(mh_->scene()));
 
         BankShape bankShape;
         bankShape.unboundPercent = 10;
-        BankRecordDesc desc = randomBank(ctx_, mh_.scene(), channels, bankShape);
+        BankRecordDesc desc = randomBank(ctx_, mh_->scene(), channels, bankShape);
         waitingSliders(&desc);
         InstanceRecord record = recordOf(desc);
-        record.server = mh_.server();
+        record.server = mh_->server();
         ctx_.phase("loading the bank");
-        bank_ = mh_.createLoaded(record);
+        bank_ = mh_->createLoaded(record);
         if (!bank_) return;
         model_->load(desc);
-        logged_ = mh_.instances().eventLog().size();
-        changes_ = mh_.instances().changeIDLog().size();
+        logged_ = mh_->instances().eventLog().size();
+        changes_ = mh_->instances().changeIDLog().size();
         listen();
         if (!compare("after loading")) return;
 
         const long steps = ctx_.scaled(10000);
         for (long step = 0; step < steps; ++step) {
+            if (step > 0 && step % STEPS_PER_HOST == 0 && !carryOverIntoAFreshHost(step)) return;
             const std::string what = happening();
             ctx_.phase("step " + std::to_string(step) + ": " + what);
             hear();
             listen();
             ctx_.add(COUNT_STEPS);
-            if (!mh_.noMisuse("at step " + std::to_string(step) + " (" + what + ")")) return;
+            if (!mh_->noMisuse("at step " + std::to_string(step) + " (" + what + ")")) return;
             if (!compare("at step " + std::to_string(step) + " (" + what + ")")) return;
         }
         ctx_.phase("shutting the host down");
-        mh_.finish();
+        mh_->finish();
     }
 
 private:
     // Some sliders wait: for a channel that appears later, or under their
     // owner's old name with the owner stored.
     void waitingSliders(BankRecordDesc *desc) {
-        Scene &s = mh_.scene();
+        Scene &s = mh_->scene();
         std::vector<HostItem> items = s.items();
         for (BankRecordSlider &slider : desc->sliders) {
             if (!ctx_.chance(25) || items.empty()) continue;
@@ -125,7 +124,7 @@ private:
 
     // Installs the model's callback on every channel made since the last call.
     void listen() {
-        Scene &s = mh_.scene();
+        Scene &s = mh_->scene();
         for (HostChannel c : s.channelsBelow(s.rootGroup()))
             if (listening_.insert(c).second) s.setChannelEvent(c, onChannel, this);
     }
@@ -133,9 +132,9 @@ private:
     // What the host delivered to the bank since the last step, in its order:
     // changeID pairs (sent before the event that follows them), then events.
     void hear() {
-        const auto &changes = mh_.instances().changeIDLog();
+        const auto &changes = mh_->instances().changeIDLog();
         for (; changes_ < changes.size(); ++changes_) model_->changeID(changes[changes_]);
-        const auto &events = mh_.instances().eventLog();
+        const auto &events = mh_->instances().eventLog();
         for (; logged_ < events.size(); ++logged_) {
             const DeliveredEvent &e = events[logged_];
             if (e.inst != bank_) continue;
@@ -145,12 +144,12 @@ private:
     }
 
     bool compare(const std::string &when) {
-        const std::string d = firstDifference(model_->saved(), mh_.save(bank_).values);
+        const std::string d = firstDifference(model_->saved(), mh_->save(bank_).values);
         if (!d.empty()) return ctx_.fail("the bank differs from the path rules " + when + ": " + d);
         // Every live channel carries the model's callback and, when the model
         // binds a slider to it, exactly one of the bank's. (Counted over the
         // live channels: the host's own count walks every channel ever made.)
-        const Scene &s = mh_.scene();
+        const Scene &s = mh_->scene();
         std::set<HostChannel> bound;
         for (const ModelSlider &slider : model_->sliders())
             if (slider.channel) bound.insert(slider.channel);
@@ -174,7 +173,7 @@ private:
     }
 
     std::string happening() {
-        Scene &s = mh_.scene();
+        Scene &s = mh_->scene();
         const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
         const std::vector<HostItem> items = s.items();
         switch (ctx_.pick(18)) {
@@ -242,7 +241,7 @@ private:
                 s.executeCommand(expect::QUIT_COMMAND);
                 return "Quit";
             case 15:
-                mh_.instances().copy(bank_, bank_);
+                mh_->instances().copy(bank_, bank_);
                 return "the bank copied onto itself" + remakeBoundChannels();
             case 16:
                 copyOntoAnother();
@@ -263,18 +262,18 @@ private:
     // Another bank, empty or loaded with a bank of its own, takes a copy of
     // the storm's bank; the copy carries on and the original is destroyed.
     void copyOntoAnother() {
-        Scene &s = mh_.scene();
+        Scene &s = mh_->scene();
         void *other = nullptr;
         if (ctx_.chance(50)) {
-            other = mh_.create();
+            other = mh_->create();
         } else {
             InstanceRecord record = recordOf(
                 randomBank(ctx_, s, s.channelsBelow(s.rootGroup()), BankShape{ctx_.pick(65)}));
-            record.server = mh_.server();
-            other = mh_.createLoaded(record);
+            record.server = mh_->server();
+            other = mh_->createLoaded(record);
         }
         if (!other) return;
-        const std::string error = mh_.instances().copy(other, bank_);
+        const std::string error = mh_->instances().copy(other, bank_);
         if (!error.empty()) {
             ctx_.fail("copy returned the error text \"" + error + "\"");
             return;
@@ -287,21 +286,21 @@ private:
     // The bank's saved record loaded into a fresh bank, which binds by the
     // path rules from what was stored; the fresh bank carries on.
     void saveAndLoadIntoAFreshBank() {
-        const InstanceRecord saved = mh_.save(bank_);
+        const InstanceRecord saved = mh_->save(bank_);
         BankRecordDesc desc;
         if (!readBankRecord(saved, &desc)) {
             ctx_.fail("the bank saved a record that does not follow the layout");
             return;
         }
-        void *fresh = mh_.createLoaded(saved);
+        void *fresh = mh_->createLoaded(saved);
         if (!fresh) return;
-        std::unique_ptr<BindingModel> loaded(new BindingModel(mh_.scene()));
+        std::unique_ptr<BindingModel> loaded(new BindingModel(mh_->scene()));
         loaded->load(desc);
         carryOn(fresh, std::move(loaded));
     }
 
     void carryOn(void *bank, std::unique_ptr<BindingModel> model) {
-        mh_.destroy(bank_);
+        mh_->destroy(bank_);
         bank_ = bank;
         model_ = std::move(model);
     }
@@ -311,7 +310,7 @@ private:
     // them again. Returns the words for the step's phase.
     std::string remakeBoundChannels() {
         if (ctx_.failed() || ctx_.chance(40)) return "";
-        Scene &s = mh_.scene();
+        Scene &s = mh_->scene();
         std::vector<HostChannel> bound;
         for (const ModelSlider &slider : model_->sliders())
             if (slider.channel &&
@@ -335,8 +334,56 @@ private:
                " of its bound channel(s) destroyed and made again";
     }
 
+    // Every STEPS_PER_HOST steps the storm moves into a fresh host: a scene
+    // keeps every channel it ever made (and the storm destroys and remakes
+    // many), so that a walk over them would make each step dearer than the
+    // one before. The bank's saved record goes with it: the old host is shut
+    // down and judged, a fresh scene is built, and a fresh bank loaded from
+    // the record carries on, bound by the path rules in the new scene.
+    bool carryOverIntoAFreshHost(long step) {
+        const std::string when = "before step " + std::to_string(step);
+        const InstanceRecord saved = mh_->save(bank_);
+        BankRecordDesc desc;
+        if (!readBankRecord(saved, &desc))
+            return ctx_.fail("the bank saved a record that does not follow the layout " + when);
+        ctx_.phase("shutting the host down " + when);
+        if (!mh_->finish()) return false;
+        bank_ = nullptr;
+        // The old host steps down before the new one takes its place; the
+        // new host may hand out the old one's channel handles again.
+        model_.reset();
+        mh_.reset();
+        listening_.clear();
+        destroyed_.clear();
+        mh_.reset(new ModuleHost(ctx_));
+        ctx_.phase("opening the module again in a fresh host " + when);
+        if (!mh_->open()) return false;
+        buildRandomScene(ctx_, mh_->scene(), stormScene());
+        model_.reset(new BindingModel(mh_->scene()));
+        InstanceRecord record = saved;
+        record.server = mh_->server();
+        ctx_.phase("loading the bank's record into the fresh host " + when);
+        bank_ = mh_->createLoaded(record);
+        if (!bank_) return false;
+        model_->load(desc);
+        logged_ = mh_->instances().eventLog().size();
+        changes_ = mh_->instances().changeIDLog().size();
+        listen();
+        return compare("after it was carried over into a fresh host " + when);
+    }
+
+    static SceneShape stormScene() {
+        SceneShape shape;
+        shape.objects = 5;
+        shape.boneChains = 3;
+        shape.deepChain = false;
+        return shape;
+    }
+
+    static constexpr long STEPS_PER_HOST = 1000;
+
     CheckContext &ctx_;
-    ModuleHost mh_;
+    std::unique_ptr<ModuleHost> mh_;
     std::unique_ptr<BindingModel> model_;
     void *bank_ = nullptr;
     size_t logged_ = 0, changes_ = 0;
