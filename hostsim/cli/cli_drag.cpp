@@ -20,7 +20,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -142,7 +142,7 @@ int cliDrag(const Args &args) {
     Host &host = module.host();
     int status = 0;
     {
-        GizmoSession session(module);
+        ViewportUser session(module);
         if (!openViewportSession(session, options, &error)) {
             fprintf(stderr, "hostsim drag: %s\n", error.c_str());
             return 1;

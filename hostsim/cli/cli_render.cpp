@@ -10,7 +10,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/viewports.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -18,7 +18,7 @@ namespace hostsim {
 
 namespace {
 
-void listHandles(Host &host, GizmoSession &session) {
+void listHandles(Host &host, ViewportUser &session) {
     for (size_t b = 0; b < session.banks().size(); ++b) {
         void *bank = session.banks()[b];
         const GizmoFuncs *funcs = session.gizmo(bank);
@@ -70,7 +70,7 @@ int cliRender(const Args &args) {
     Host &host = module.host();
     int status = 0;
     {
-        GizmoSession session(module);
+        ViewportUser session(module);
         if (!openViewportSession(session, options, &error)) {
             fprintf(stderr, "hostsim render: %s\n", error.c_str());
             return 1;

@@ -10,7 +10,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/services/viewports.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -90,7 +90,7 @@ int takeViewportOption(const Args &args, size_t *i, ViewportOptions *o, std::str
     return 1;
 }
 
-bool openViewportSession(GizmoSession &session, const ViewportOptions &o, std::string *error) {
+bool openViewportSession(ViewportUser &session, const ViewportOptions &o, std::string *error) {
     const std::string module = o.module.empty() ? defaultModulePath() : o.module;
     if (!session.session().open(module, error)) return false;
     Host &host = session.session().host();

@@ -11,7 +11,7 @@
 namespace hostsim {
 
 class Host;
-class GizmoSession;
+class ViewportUser;
 
 struct ViewportOptions {
     std::string scene;   // scene file; empty or "demo": the demonstration
@@ -40,7 +40,7 @@ int takeViewportOption(const Args &args, size_t *i, ViewportOptions *options, st
 // Opens the module, sizes viewport 0, loads the scene (file or demo),
 // activates the gizmo on every bank and moves the clock to the time asked
 // for (or keeps the scene's). False with `error`.
-bool openViewportSession(GizmoSession &session, const ViewportOptions &options,
+bool openViewportSession(ViewportUser &session, const ViewportOptions &options,
                          std::string *error);
 
 // Prints the host's misuse log ("misuse: ...") to stdout.

@@ -36,7 +36,7 @@ bool DocumentSnapshot::operator==(const DocumentSnapshot &o) const {
 }
 
 ViewDocument::ViewDocument()
-    : session_(new ModuleSession), host_(&session_->host()), gizmos_(new GizmoSession(*session_)) {}
+    : session_(new ModuleSession), host_(&session_->host()), gizmos_(new ViewportUser(*session_)) {}
 
 ViewDocument::~ViewDocument() {
     gizmos_.reset();

@@ -24,7 +24,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
 #include "hostsim/session/module_session.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -62,7 +62,7 @@ public:
     Host &host() { return *host_; }
     ModuleSession &session() { return *session_; }
     Scene &scene() { return host_->scene(); }
-    GizmoSession &gizmos() { return *gizmos_; }
+    ViewportUser &gizmos() { return *gizmos_; }
     const std::string &path() const { return path_; }  // "" for demo and empty scenes
     SceneEncoding encoding() const { return encoding_; }
     const std::string &server() const { return server_; }
@@ -104,7 +104,7 @@ public:
 private:
     std::unique_ptr<ModuleSession> session_;
     Host *host_;  // the session's
-    std::unique_ptr<GizmoSession> gizmos_;
+    std::unique_ptr<ViewportUser> gizmos_;
     std::string path_;
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";

@@ -15,7 +15,7 @@
 
 #include "hostsim/core/host.h"
 #include "hostsim/user/demo_scene.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 
 namespace {
@@ -109,7 +109,7 @@ hostsim::BankRecordDesc fullBank(hostsim::Scene &scene) {
 TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
     hostsim::ModuleSession module;
     hostsim::Host &host = module.host();
-    hostsim::GizmoSession session(module);
+    hostsim::ViewportUser session(module);
     std::string error;
     ASSERT_TRUE(module.open(PLINQ_MODULE_PATH, &error)) << error;
     hostsim::BankRecordDesc desc = fullBank(host.scene());

@@ -9,7 +9,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 
 namespace {
@@ -52,7 +52,7 @@ protected:
 
     hostsim::ModuleSession module;
     hostsim::Host &host = module.host();
-    hostsim::GizmoSession session{module};
+    hostsim::ViewportUser session{module};
     void *bank = nullptr;
 };
 

@@ -107,8 +107,9 @@ TEST_P(ModuleSessionLoad, OfAValueOfAnotherKind) {
     ASSERT_NE(bank, nullptr) << error;
     error.clear();
     EXPECT_EQ(session.load(bank, record, &error), GetParam().loads) << error;
-    if (!GetParam().loads)
+    if (!GetParam().loads) {
         EXPECT_NE(error.find("a readI4 met value 0 (Str)"), std::string::npos) << error;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,8 +4,8 @@
 // (session/module_session.h) owns the module, the banks and their gizmos;
 // this keeps what was last drawn. The render and drag verbs, the window and
 // the gizmo tests through the module file use it.
-#ifndef HOSTSIM_GIZMO_SESSION_H
-#define HOSTSIM_GIZMO_SESSION_H
+#ifndef HOSTSIM_VIEWPORT_USER_H
+#define HOSTSIM_VIEWPORT_USER_H
 
 #include <string>
 #include <vector>
@@ -19,12 +19,12 @@
 
 namespace hostsim {
 
-class GizmoSession {
+class ViewportUser {
 public:
     // The module session must outlive this.
-    explicit GizmoSession(ModuleSession &session);
-    GizmoSession(const GizmoSession &) = delete;
-    GizmoSession &operator=(const GizmoSession &) = delete;
+    explicit ViewportUser(ModuleSession &session);
+    ViewportUser(const ViewportUser &) = delete;
+    ViewportUser &operator=(const ViewportUser &) = delete;
 
     // A bank made with `create` and filled by `load` from `record`, with
     // the gizmo activated on it; null (with `error`) when that fails.

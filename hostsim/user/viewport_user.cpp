@@ -1,4 +1,4 @@
-#include "hostsim/user/gizmo_session.h"
+#include "hostsim/user/viewport_user.h"
 
 #include <math.h>
 
@@ -12,11 +12,11 @@
 
 namespace hostsim {
 
-GizmoSession::GizmoSession(ModuleSession &session) : session_(session), host_(session.host()) {}
+ViewportUser::ViewportUser(ModuleSession &session) : session_(session), host_(session.host()) {}
 
-bool GizmoSession::activateGizmos(std::string *error) { return session_.activateGizmos(error); }
+bool ViewportUser::activateGizmos(std::string *error) { return session_.activateGizmos(error); }
 
-void *GizmoSession::addBank(const InstanceRecord &record, std::string *error) {
+void *ViewportUser::addBank(const InstanceRecord &record, std::string *error) {
     if (!session_.module()) {
         if (error) *error = "no module";
         return nullptr;
@@ -27,7 +27,7 @@ void *GizmoSession::addBank(const InstanceRecord &record, std::string *error) {
     return bank;
 }
 
-bool GizmoSession::removeBank(void *bank) {
+bool ViewportUser::removeBank(void *bank) {
     if (!gizmo(bank)) return false;
     for (auto it = extents_.begin(); it != extents_.end(); ++it)
         if (it->bank == bank) {
@@ -58,7 +58,7 @@ bool bankCorner(Host &host, const GizmoFuncs &funcs, void *bank, int view, doubl
 
 }  // namespace
 
-void GizmoSession::placeBank(void *bank, int view) {
+void ViewportUser::placeBank(void *bank, int view) {
     const GizmoFuncs *funcs = gizmo(bank);
     const Viewport *vp = host_.viewports().find(view);
     if (!funcs || !vp) return;
@@ -98,7 +98,7 @@ void GizmoSession::placeBank(void *bank, int view) {
     drawAll(recorder);
 }
 
-bool GizmoSession::loadDemo(std::string *error) {
+bool ViewportUser::loadDemo(std::string *error) {
     buildFaceRig(host_.scene());
     if (!addBank(bankRecord(faceRigBank()), error)) return false;
     // As after a scene load: the bank binds and reads its values.
@@ -106,7 +106,7 @@ bool GizmoSession::loadDemo(std::string *error) {
     return true;
 }
 
-void GizmoSession::drawAll(DrawRecorder &recorder) {
+void ViewportUser::drawAll(DrawRecorder &recorder) {
     recorder.clear();
     extents_.clear();
     for (void *bank : banks()) {
@@ -129,7 +129,7 @@ void GizmoSession::drawAll(DrawRecorder &recorder) {
     }
 }
 
-Image GizmoSession::render(int view) {
+Image ViewportUser::render(int view) {
     DrawRecorder recorder(view);
     drawAll(recorder);
     const Viewport *vp = host_.viewports().find(view);
@@ -138,13 +138,13 @@ Image GizmoSession::render(int view) {
     return image;
 }
 
-void *GizmoSession::bankAt(double px, double py) const {
+void *ViewportUser::bankAt(double px, double py) const {
     for (auto it = extents_.rbegin(); it != extents_.rend(); ++it)
         if (it->drew && px >= it->x0 && px < it->x1 && py >= it->y0 && py < it->y1) return it->bank;
     return nullptr;
 }
 
-bool GizmoSession::extent(void *bank, double box[4]) const {
+bool ViewportUser::extent(void *bank, double box[4]) const {
     for (const Extent &e : extents_) {
         if (e.bank != bank || !e.drew) continue;
         box[0] = e.x0;
@@ -156,12 +156,12 @@ bool GizmoSession::extent(void *bank, double box[4]) const {
     return false;
 }
 
-void GizmoSession::reachOf(void *bank, PointerDriver &pointer) const {
+void ViewportUser::reachOf(void *bank, PointerDriver &pointer) const {
     double box[4];
     if (extent(bank, box)) pointer.setReach(box[0], box[1], box[2], box[3]);
 }
 
-DragReport GizmoSession::drag(int view, int fromX, int fromY, int toX, int toY, int steps,
+DragReport ViewportUser::drag(int view, int fromX, int fromY, int toX, int toY, int steps,
                               DrawRecorder &recorder, void **bankOut) {
     recorder.setView(view);
     drawAll(recorder);  // what the user sees when pressing
