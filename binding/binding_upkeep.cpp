@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "runtime/allocation.h"
+#include "binding/bind_pass.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
 #include "runtime/host_services.h"
@@ -122,49 +123,7 @@ void rebindSliders(SliderBank *bank, double time) {
     // The memo allocates only when a slider asks, so a bank whose sliders
     // are all bound pays nothing for it.
     SceneMemo scene;
-    int count = usedSliders(bank);
-    for (int i = 0; i < count; ++i) {
-        SliderEntry &slider = bank->sliders[i];
-        if (slider.channel) continue;  // bound sliders cost nothing here
-        // A path that lost a name never resolves; one that lost only its
-        // first name may still get its owner's name back below.
-        if (slider.incomplete && !slider.firstNameLost) continue;
-
-        const int names = usedNames(slider);
-        bool ownerHere = false;
-        HostChannel channel = nullptr;
-        if (!slider.incomplete)
-            channel = scene.resolveFor(slider.path, names, slider.channelItem, &ownerHere);
-        else if (slider.channelItem)
-            ownerHere = scene.hasItem(slider.channelItem);
-        if (channel && !heldByAnother(bank, i, channel)) {
-            slider.channel = channel;
-            installChannelCallback(bank, channel);
-            // A stored owner the scene still holds stays the owner; one it
-            // no longer holds is replaced by the channel's.
-            if (!ownerHere) slider.channelItem = scene.owner(channel);
-            continue;
-        }
-
-        // The owner may have taken another name: its channels are then filed
-        // under the new name, which replaces the path's first name. Only an
-        // owner the scene holds has a name to give; an empty one is none.
-        if (!ownerHere || names < 1 || !slider.path[0]) continue;
-        const char *name = ownerItemName(slider.channelItem);
-        if (!name || !name[0] || strcmp(name, slider.path[0]) == 0) continue;
-        char *first = copyName(name);
-        if (!first) continue;  // tried again at the next pass
-        releaseMemory(slider.path[0]);
-        slider.path[0] = first;
-        slider.incomplete = false;  // the only lost name is back
-        slider.firstNameLost = false;
-
-        channel = scene.resolveHeld(slider.path, names, slider.channelItem);
-        if (!channel || heldByAnother(bank, i, channel)) continue;
-        slider.channel = channel;
-        installChannelCallback(bank, channel);
-        refreshSliderLabel(bank, i);
-    }
+    bindUnboundSliders(bank, scene, BindRepair::OWNER_RENAMED);
 }
 
 int onChannelEvent(void *data, HostChannel channel, int code, void *) {

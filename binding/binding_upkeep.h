@@ -23,8 +23,7 @@ void refreshSliderLabel(SliderBank *bank, int index);
 // The host keeps one per-channel callback per (channel, bank), so a second
 // slider on a channel would never hear of the channel's end and keep a dead
 // handle: load, the rebind pass and the name repair leave such a slider
-// unbound. (While a bank loads, the slots after the one being read are
-// clear, so only earlier sliders can hold a channel.)
+// unbound.
 bool heldByAnother(const SliderBank *bank, int self, HostChannel channel);
 // Installs / withdraws onChannelEvent for (channel, bank); nothing without a
 // channel or the channel service.

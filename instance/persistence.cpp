@@ -23,6 +23,7 @@
 #include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "instance/bank_instance.h"
+#include "binding/bind_pass.h"
 #include "binding/binding_upkeep.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
@@ -181,9 +182,10 @@ void readPath(Reader &reader, SliderEntry &slider) {
     slider.pathCount = stored;
 }
 
-// One slider of the record into `slider` (a clear slot). Returns false when
-// the record held nothing of it.
-// `scene` holds what the scene answered for the sliders read before.
+// One slider of the record into `slider` (a clear slot), unbound: the
+// bank's sliders are bound together once all are read. Returns false when
+// the record held nothing of it. `scene` holds what the scene answered for
+// the sliders read before.
 bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, SceneMemo &scene) {
     SliderEntry &slider = bank->sliders[index];
     memset(&slider, 0, sizeof slider);
@@ -193,22 +195,12 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     HostItem item = nullptr;
     if (version > 1)
         item = reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
-    // A path that lost a name is shorter than the channel's and may name
-    // another channel (an unnamed subgroup's "X" would be its item's own).
-    bool ownerHere = false;
-    HostChannel channel =
-        slider.incomplete ? nullptr : scene.resolveFor(slider.path, slider.pathCount, item, &ownerHere);
-    if (!item) {
-        slider.channelItem = scene.owner(channel);
-    } else {
-        slider.channelItem = item;
-        // A stored owner the scene does not hold: the slider waits, path
-        // and item kept, for the rebind pass to bind it by its path.
-        if (!ownerHere) channel = nullptr;
-    }
-    if (channel && heldByAnother(bank, index, channel)) channel = nullptr;
-    slider.channel = channel;
-    installChannelCallback(bank, channel);
+    // An owner the scene does not hold is dropped: the slider binds by its
+    // path, as a record without owners does. Kept, it would wait for a
+    // later item that happens to receive the same id, and take that item's
+    // channel and name over in place of the one its path names.
+    if (item && !scene.hasItem(item)) item = nullptr;
+    slider.channelItem = item;
 
     double range[2] = {slider.rangeMin, slider.rangeMax};
     reader.floats(range, 2);
@@ -314,6 +306,10 @@ const char *load(SliderBank *bank, const LoadState *state) {
     }
     for (int32_t i = MAX_SLIDERS; !ended && i < storedCount; ++i)
         ended = !skipSlider(reader, version);
+    // Which slider binds a channel two of them name is decided from the
+    // whole bank. A slider whose owner holds nothing under its path waits,
+    // path and owner kept, for the rebind pass to repair it.
+    bindUnboundSliders(bank, scene, BindRepair::NONE);
 
     recomputeLabelWidth(bank);
     updateTrackGeometry(bank);

@@ -25,11 +25,30 @@ const char *channelNameOf(HostChannel channel) {
     return channels && channels->channelName ? channels->channelName(channel) : nullptr;
 }
 
+// True when an unbound slider's stored path is the channel's path (`live`,
+// `liveCount` names, as channelPathNames gives them).
+bool storedPathIs(const SliderEntry &s, const char *const *live, int liveCount) {
+    // A path that lost a name is not the channel's whole path.
+    if (s.incomplete || usedNames(s) != liveCount) return false;
+    for (int n = 0; n < liveCount; ++n)
+        if (!s.path[n] || !live[n] || strcmp(s.path[n], live[n]) != 0) return false;
+    return true;
+}
+
+// A slider already on the channel, or on one of the same name chain and
+// owner. An unbound slider counts by its stored path and owner: it binds
+// that channel again at the next time change (after a "Quit" every slider
+// is unbound), and a second slider on it would then be left without it.
 bool isDuplicate(const SliderBank *bank, HostChannel channel, HostItem owner) {
+    const char *live[PATH_SLOTS];
+    const int liveCount = channelPathNames(channel, live, PATH_SLOTS);
     for (int i = 0; i < bank->sliderCount; ++i) {
         const SliderEntry &s = bank->sliders[i];
         if (s.channel == channel) return true;
-        if (s.channelItem == owner && sameChannelPath(s.channel, channel)) return true;
+        if (s.channelItem != owner) continue;
+        if (s.channel ? sameChannelPath(s.channel, channel) != 0
+                      : storedPathIs(s, live, liveCount))
+            return true;
     }
     return false;
 }

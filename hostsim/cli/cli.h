@@ -22,6 +22,12 @@ int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
 int cliView(const Args &args);     // cli_view.cpp
 
+class Host;
+// One command line as a module sends it, through the command function the
+// host's global lookup gives, with its result and the host's word on it
+// reported on stdout (cli_scene.cpp; `scene` and `panel` take --command).
+void runCommand(Host &host, const std::string &line);
+
 // Each check of a module file in its own process (cli_validate.cpp).
 int cliValidate(const Args &args);
 

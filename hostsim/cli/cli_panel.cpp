@@ -1,6 +1,8 @@
-// hostsim panel SCENE --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]]
-//              [--module MODULE]
+// hostsim panel SCENE --actions FILE [--command LINE]... [-o PANEL.png]
+//              [--save OUT [--text|--binary]] [--module MODULE]
 //
+// Each --command line goes through the host's command interface, in order,
+// after the scene is loaded and before the panel opens.
 // Opens the editing panel of the scene's first bank (a new, empty bank when
 // the scene has none) through the module's "MasterInterface" options, plays
 // the actions file on it as the user (scripted_user.h), writes a picture of
@@ -86,11 +88,15 @@ void reportMessages(Host &host) {
 
 int cliPanel(const Args &args) {
     std::string scenePath, actionsPath, picturePath, savePath, modulePath;
+    std::vector<std::string> commands;
     SceneEncoding saveEncoding = SceneEncoding::Text;
     bool encodingGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
-        if (a == "--actions" || a == "-o" || a == "--save" || a == "--module") {
+        if (a == "--command") {
+            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
+            commands.push_back(args[++i]);
+        } else if (a == "--actions" || a == "-o" || a == "--save" || a == "--module") {
             if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
             const std::string &v = args[++i];
             (a == "--actions" ? actionsPath
@@ -135,6 +141,8 @@ int cliPanel(const Args &args) {
     } else {
         bank = host.instances().live().front();
     }
+
+    for (const std::string &line : commands) runCommand(host, line);
 
     const InterfaceRecord *face = session.interface(bank, &error);
     if (!face) return fail(error);

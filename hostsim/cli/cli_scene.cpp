@@ -71,9 +71,8 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
     }
 }
 
-// One command line as a module sends it: through the command function the
-// host's global lookup gives for "LW Command Interface". Reports the
-// function's result and the host's word on the line.
+}  // namespace
+
 void runCommand(Host &host, const std::string &line) {
     auto *command = reinterpret_cast<CommandFunc *>(host.globalFunc()(SERVICE_COMMAND, 0));
     if (!command) {
@@ -85,8 +84,6 @@ void runCommand(Host &host, const std::string &line) {
     printf("command %s: result %d (%s)\n", quoted(line).c_str(), result,
            log.empty() ? "not logged" : log.back().status.c_str());
 }
-
-}  // namespace
 
 int cliScene(const Args &args) {
     std::string path, modulePath, savePath;

@@ -15,8 +15,8 @@ struct Verb {
 const Verb verbs[] = {
     {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
     {"panel", hostsim::cliPanel,
-     "panel SCENE|demo --actions FILE [-o PANEL.png] [--save OUT [--text|--binary]] [--module "
-     "MODULE]"},
+     "panel SCENE|demo --actions FILE [--command LINE]... [-o PANEL.png]\n"
+     "                [--save OUT [--text|--binary]] [--module MODULE]"},
     {"scene", hostsim::cliScene,
      "scene SCENE [--time T] [--command LINE]... [--module MODULE]\n"
      "                [--save OUT [--text|--binary]]"},

@@ -31,10 +31,9 @@ int BindingModel::boundCount() const {
     return n;
 }
 
-bool BindingModel::heldByOther(size_t self, HostChannel channel, bool earlierOnly) const {
+bool BindingModel::heldByOther(size_t self, HostChannel channel) const {
     if (!expect::ONE_SLIDER_PER_CHANNEL) return false;
-    const size_t end = earlierOnly ? self : sliders_.size();
-    for (size_t i = 0; i < end; ++i)
+    for (size_t i = 0; i < sliders_.size(); ++i)
         if (i != self && sliders_[i].channel == channel) return true;
     return false;
 }
@@ -65,18 +64,11 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
             }
             s.path.push_back(cut(name, expect::MAX_PATH_NAME));
         }
+        // An owner the scene does not hold is dropped: the path binds alone.
         s.item = widened(r.item);
-        bool ownerHere = false;
-        HostChannel channel =
-            s.incomplete ? nullptr : resolveForOwner(scene_, s.path, s.item, &ownerHere);
-        if (!s.item)
-            s.item = channelOwner(scene_, channel);
-        else if (!ownerHere)
-            channel = nullptr;
+        if (!itemInScene(scene_, s.item)) s.item = nullptr;
         sliders_.push_back(s);
-        if (channel && heldByOther(i, channel, true)) channel = nullptr;
         ModelSlider &m = sliders_.back();
-        m.channel = channel;
         m.label = cut(r.label, expect::MAX_LABEL);
         m.flags = static_cast<uint32_t>(r.flags);
         m.range[0] = r.rangeMin;
@@ -84,6 +76,7 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
         for (int c = 0; c < 3; ++c) m.color[c] = r.color[c];
     }
     head_.sliders.clear();
+    bindUnbound(false);
     return k;
 }
 
@@ -101,32 +94,48 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
     return k;
 }
 
-long BindingModel::rebind(const Failing &failing) {
+// Of two sliders that want one channel, the one whose owner the scene holds
+// and holds that channel binds it; then those that bind by path alone take
+// what is left; lower indexes first within each. The owner-name repair
+// (rebind only) counts as the owner's.
+long BindingModel::bindUnbound(bool repair, const Failing &failing) {
     long k = 0;
+    std::vector<std::pair<size_t, HostChannel>> byPath;
     for (size_t i = 0; i < sliders_.size(); ++i) {
         ModelSlider &s = sliders_[i];
         if (s.channel || (s.incomplete && !s.firstNameLost)) continue;
         bool ownerHere = itemInScene(scene_, s.item);
         HostChannel channel =
             s.incomplete ? nullptr : resolveForOwner(scene_, s.path, s.item, &ownerHere);
-        if (channel && !heldByOther(i, channel, false)) {
-            s.channel = channel;
-            if (!ownerHere) s.item = channelOwner(scene_, channel);
+        if (!ownerHere) {
+            if (channel) byPath.emplace_back(i, channel);
             continue;
         }
-        // Only an owner the scene holds has a name to give.
-        if (!ownerHere || s.path.empty() || s.path[0] == MISSING_NAME) continue;
+        if (channel) {
+            if (!heldByOther(i, channel)) s.channel = channel;
+            continue;
+        }
+        if (!repair || s.path.empty() || s.path[0] == MISSING_NAME) continue;
         const char *name = ownerName(scene_, s.item);
         if (!name || !*name || s.path[0] == name) continue;
         if (failsAt(failing, ++k)) continue;
         s.path[0] = name;
         s.incomplete = s.firstNameLost = false;
         channel = resolvePathHeldBy(scene_, s.path, s.item);
-        if (!channel || heldByOther(i, channel, false)) continue;
+        if (!channel || heldByOther(i, channel)) continue;
         s.channel = channel;
         refreshLabel(s);
     }
+    for (const auto &[i, channel] : byPath) {
+        if (heldByOther(i, channel)) continue;
+        sliders_[i].channel = channel;
+        sliders_[i].item = channelOwner(scene_, channel);
+    }
     return k;
+}
+
+long BindingModel::rebind(const Failing &failing) {
+    return bindUnbound(true, failing);
 }
 
 void BindingModel::channelDestroyed(HostChannel channel) {

@@ -76,7 +76,8 @@ public:
     std::vector<RecordValue> saved() const;
 
 private:
-    bool heldByOther(size_t self, HostChannel channel, bool earlierOnly) const;
+    bool heldByOther(size_t self, HostChannel channel) const;
+    long bindUnbound(bool repair, const Failing &failing = {});
     void refreshLabel(ModelSlider &slider) const;
 
     const Scene &scene_;

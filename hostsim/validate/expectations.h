@@ -110,10 +110,13 @@ constexpr const char *QUIT_COMMAND = "Quit";
 // even when what is left of it happens to name another channel; one whose
 // only lost name is the first, given empty, binds once its owner's name
 // takes that place (binding_model.cpp). A stored owner that the scene holds
-// binds only a channel it holds and is never replaced (path_rules.h).
+// binds only a channel it holds and is never replaced (path_rules.h); one
+// it does not hold at load is dropped, and the slider binds by its path.
 
-// A channel already bound to an earlier-handled slider of the same bank is
-// not bound to a second one (load and the rebind pass leave it unbound).
+// A channel is bound to one slider of a bank at most. Where two want it,
+// the one whose stored owner the scene holds and holds the channel binds
+// it; sliders that bind by path alone take what is left; lower indexes
+// first within each (load and the rebind pass leave the rest unbound).
 constexpr bool ONE_SLIDER_PER_CHANNEL = true;
 
 // ------------------------------------------------------------ allocations

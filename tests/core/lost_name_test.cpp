@@ -391,10 +391,11 @@ TEST(LostNameDeep, ChainOfTwentyFourNamesSavesThemAll) {
     EXPECT_EQ(saved(world, back), r);
 }
 
-// "Add Channel" between a "Quit" and the next time change takes the channel
-// the quit let go of: the time change leaves the old slider unbound rather
-// than put two sliders on one channel, and a save, load and save agree.
-TEST(LostNameQuit, AddChannelAfterQuitKeepsOneSliderOnTheChannel) {
+// "Add Channel" between a "Quit" and the next time change: the slider that
+// let go of the channel still names it by its stored path and owner, so
+// the addition is refused as it would be before the quit; the time change
+// binds the old slider again, and a save, load and save agree.
+TEST(LostNameQuit, AddChannelAfterQuitIsRefusedAndTheOldSliderBindsAgain) {
     BindingWorld world;
     hostsim::Scene &s = world.scene();
     const plinq_test::SameNamedObjects pair(s, "Arm");
@@ -402,12 +403,12 @@ TEST(LostNameQuit, AddChannelAfterQuitKeepsOneSliderOnTheChannel) {
     SliderBank *bank = world.newBank();
     world.addSlider(bank, s.itemChannel(second, "Position.X"));
     s.executeCommand("Quit");
-    ASSERT_EQ(plinq::addSliderChannel(bank, s.itemChannel(second, "Position.X")), 1);
+    EXPECT_EQ(plinq::addSliderChannel(bank, s.itemChannel(second, "Position.X")), 0);
+    ASSERT_EQ(bank->sliderCount, 1);
 
     world.timeChange(1);
-    EXPECT_EQ(bank->sliders[0].channel, nullptr);
-    EXPECT_EQ(bank->sliders[1].channel, s.itemChannel(second, "Position.X"));
-    for (int i : {0, 1}) EXPECT_EQ(bank->sliders[i].channelItem, second);
+    EXPECT_EQ(bank->sliders[0].channel, s.itemChannel(second, "Position.X"));
+    EXPECT_EQ(bank->sliders[0].channelItem, second);
     EXPECT_EQ(s.callbackCountOn(s.itemChannel(second, "Position.X")), 1);
     EXPECT_EQ(s.callbackCountOn(s.itemChannel(first, "Position.X")), 0);
 
@@ -416,7 +417,7 @@ TEST(LostNameQuit, AddChannelAfterQuitKeepsOneSliderOnTheChannel) {
     SliderBank *back = loaded(world, r);
     world.timeChange(2);
     EXPECT_EQ(world.instances().callbacksInstalled(back), 1);
-    EXPECT_EQ(s.callbackCountOn(s.itemChannel(second, "Position.X")), 1);
+    EXPECT_EQ(back->sliders[0].channel, s.itemChannel(second, "Position.X"));
     EXPECT_EQ(saved(world, back), r);
 }
 

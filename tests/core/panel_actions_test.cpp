@@ -1,6 +1,8 @@
 // The panel's actions, played by the scripted user (or by hand where a user
 // picks one of two channels that the browser names alike).
 #include <gtest/gtest.h>
+
+#include <ctype.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "binding/channel_path.h"
+#include "runtime/allocation.h"
 #include "hostsim/core/font.h"
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
@@ -88,6 +91,64 @@ TEST(BankPanelAdd, SameChannelAgainIsADuplicate) {
     EXPECT_EQ(m.line2, "Rotation.H");
     EXPECT_EQ(w.host.scene().callbackCount(w.bank), 1);
 }
+
+// A slider that let go of its channel ("Quit", or the channel went) binds
+// it again at the next time change by its stored path and owner, so it
+// still counts: a second slider there would find the channel taken.
+struct UnboundDuplicateCase {
+    const char *title;
+    const char *channel;  // the unbound slider's last stored name
+    bool twin;            // the new channel is the same-named twin's
+    bool ownerless;       // the unbound slider stores no owner
+    bool lostName;        // the unbound slider's path lost a name
+    bool longer;          // the unbound slider's path has one name more
+    bool duplicate;
+};
+
+class BankPanelAddUnbound : public ::testing::TestWithParam<UnboundDuplicateCase> {};
+
+TEST_P(BankPanelAddUnbound, StoredPathAndOwnerCountAsTheChannel) {
+    const UnboundDuplicateCase &c = GetParam();
+    PanelWorld w;
+    hostsim::Scene &s = w.host.scene();
+    HostItem twin = s.addObject("Cube");
+    s.addStandardChannels(twin);
+    w.runByHand([&](hostsim::PanelState &p) { w.pick(p, w.channel(w.cube, c.channel)); });
+    ASSERT_EQ(w.bank->sliderCount, 1);
+    s.executeCommand("Quit");
+    plinq::SliderEntry &old = w.bank->sliders[0];
+    ASSERT_EQ(old.channel, nullptr);
+    if (c.ownerless) old.channelItem = nullptr;
+    if (c.lostName) old.incomplete = true;
+    if (c.longer) old.path[old.pathCount++] = plinq::copyName("Extra");
+
+    w.host.messages().clear();
+    w.runByHand([&](hostsim::PanelState &p) {
+        w.pick(p, w.channel(c.twin ? twin : w.cube, "Position.X"));
+    });
+    EXPECT_EQ(w.bank->sliderCount, c.duplicate ? 1 : 2);
+    EXPECT_EQ(w.messagesOf("warning"), c.duplicate ? 1 : 0);
+    if (c.duplicate) {
+        EXPECT_EQ(w.host.messages().log().back().line1, "Duplicate channel ID or channel name");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterQuit, BankPanelAddUnbound,
+    ::testing::Values(
+        UnboundDuplicateCase{"same path and owner", "Position.X", false, false, false, false, true},
+        UnboundDuplicateCase{"same path, the twin", "Position.X", true, false, false, false, false},
+        UnboundDuplicateCase{"other channel", "Position.Y", false, false, false, false, false},
+        UnboundDuplicateCase{"no owner stored", "Position.X", false, true, false, false, false},
+        UnboundDuplicateCase{"path lost a name", "Position.X", false, false, true, false, false},
+        UnboundDuplicateCase{"path one name longer", "Position.X", false, false, false, true,
+                             false}),
+    [](const ::testing::TestParamInfo<UnboundDuplicateCase> &info) {
+        std::string name;
+        for (const char *t = info.param.title; *t; ++t)
+            if (isalnum(static_cast<unsigned char>(*t))) name += *t;
+        return name;
+    });
 
 TEST(BankPanelAdd, AddChannelButtonAddsTheBrowsersChannel) {
     PanelWorld w;

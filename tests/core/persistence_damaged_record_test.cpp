@@ -162,6 +162,8 @@ TEST_F(PersistenceRecord, EveryPrefixOfARecordLoadsSafely) {
 // A record whose values come in the wrong kinds: each read that finds
 // another kind takes nothing, and load still ends.
 TEST_F(PersistenceRecord, ValuesOfTheWrongKindAreNotTaken) {
+    // Items 1 to 3, so that the stored item is one the scene holds.
+    for (const char *name : {"A", "B", "C"}) world.scene().addObject(name);
     std::vector<RecordValue> v = {V::str("not a version"), V::i4(7), V::fp(2), V::str("x"),
                                   V::u4(3)};
     size_t consumed = 0;

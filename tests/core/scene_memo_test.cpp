@@ -516,23 +516,19 @@ public:
             w.instances().funcs().load(loaded, reader.state());
         }
         ASSERT_EQ(loaded->sliderCount, memoised->sliderCount);
-        for (int i = 0; i < loaded->sliderCount; ++i) {
-            SCOPED_TRACE(testing::Message() << "loaded slider " << i);
-            const plinq::SliderEntry &slider = loaded->sliders[i];
-            HostItem stored = memoised->sliders[i].channelItem;
-            plinq::SliderEntry asStored = slider;
-            asStored.channelItem = stored;
-            bool ownerHere = false;
-            HostChannel channel = slider.incomplete ? nullptr
-                                                    : plinq_test::slidersChannel(
-                                                          asStored, slider.pathCount, &ownerHere);
-            HostItem owner = plinq::findChannelOwner(channel);
-            if (stored && !ownerHere) channel = nullptr;
-            for (int j = 0; j < i; ++j)
-                if (channel && loaded->sliders[j].channel == channel) channel = nullptr;
-            EXPECT_EQ(slider.channel, channel);
-            EXPECT_EQ(slider.channelItem, stored ? stored : owner);
+        plinq::SliderBank *expected = w.newBank();
+        {
+            hostsim::RecordReader reader(record);
+            w.instances().funcs().load(expected, reader.state());
         }
+        HostItem stored[plinq::MAX_SLIDERS] = {};
+        for (int i = 0; i < memoised->sliderCount; ++i) stored[i] = memoised->sliders[i].channelItem;
+        plinq_test::rebindLoadedPathByPath(expected, stored);
+        {
+            SCOPED_TRACE("loaded");
+            expectSameBindings(loaded, expected);
+        }
+        w.destroyBank(expected);
         w.destroyBank(loaded);
     }
 

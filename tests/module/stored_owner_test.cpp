@@ -1,11 +1,14 @@
 // Items of one name, told apart by the owner each slider stores: through
 // `hostsim scene` (load, host commands, the report and the save), each
 // slider ends on its own item's channel with that item's value, keeps its
-// owner, and the saved file loads and saves again unchanged.
+// owner, and the saved file loads and saves again unchanged. Each saved
+// file is also the one stored in tests/fixtures/owners/, which every build
+// must write byte for byte (PLINQ_WRITE_OWNER_FIXTURES=1 writes them anew).
 #include <gtest/gtest.h>
 
 #include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +20,19 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::runProgram;
+
+const std::string ownerDir = std::string(PLINQ_SOURCE_DIR) + "/tests/fixtures/owners/";
+
+std::string fixtureName(const char *title) {
+    std::string name;  // lower case, each run of other characters one '_'
+    for (const char *c = title; *c; ++c) {
+        if (isalnum(static_cast<unsigned char>(*c)))
+            name += static_cast<char>(tolower(*c));
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    return name;
+}
 
 void writeFile(const std::string &path, const std::string &text) {
     FILE *f = fopen(path.c_str(), "wb");
@@ -115,6 +131,12 @@ TEST_P(StoredOwner, EachSliderStaysOnItsOwnItemAcrossSaveAndLoad) {
         owners.push_back(saved.substr(u + 6, saved.find('\n', u + 1) - u - 6));
     EXPECT_EQ(owners, c.savedOwners) << saved;
 
+    const std::string fixture = ownerDir + fixtureName(c.title) + ".scene";
+    if (getenv("PLINQ_WRITE_OWNER_FIXTURES")) writeFile(fixture, saved);
+    const std::string stored = readFile(fixture);
+    ASSERT_FALSE(stored.empty()) << "no stored file " << fixture;
+    EXPECT_EQ(saved, stored) << "differs from " << fixture;
+
     // Loaded again and saved with no command between: nothing moves.
     auto again = runProgram(PLINQ_HOSTSIM_PATH, {"scene", once, "--save", twice});
     ASSERT_EQ(again.status, 0) << again.err;
@@ -169,19 +191,81 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bound, owner 1 \"Arm\""},
                   {": 1"},
                   {"1"}},
-        // An owner the scene never held: bound by its path after the load.
+        // An owner the scene never held is dropped at load: bound by its path.
         OwnerCase{"stored owner not in the scene",
                   TWO_ARMS,
                   {{"lost arm", "Arm", POSITION_X, "7"}},
                   {},
                   {"bound, owner 1 \"Arm\""},
                   {": 1"},
-                  {"1"}}),
+                  {"1"}},
+        // Two sliders want the first arm's channel: the one whose owner holds
+        // it wins, also over a lower one that binds by path alone. The loser
+        // keeps its path (and no owner, which the deletion cleared).
+        OwnerCase{"owner deleted, Quit: the owner's slider wins",
+                  TWO_ARMS,
+                  {{"second arm", "Arm", POSITION_X, "2"}, {"first arm", "Arm", POSITION_X, "1"}},
+                  {"DeleteItem 2", "Quit", "GoToFrame 30"},
+                  {"unbound, owner none", "bound, owner 1 \"Arm\""},
+                  {": 2", ": 1"},
+                  {"0", "1"}},
+        OwnerCase{"owner deleted, saved: the owner's slider keeps it",
+                  TWO_ARMS,
+                  {{"second arm", "Arm", POSITION_X, "2"}, {"first arm", "Arm", POSITION_X, "1"}},
+                  {"DeleteItem 2", "GoToFrame 30"},
+                  {"unbound, owner none", "bound, owner 1 \"Arm\""},
+                  {": 2", ": 1"},
+                  {"0", "1"}},
+        // A stale owner is dropped at load, so the slider does not outrank
+        // the one whose owner is there.
+        OwnerCase{"stale owner below the owner's slider",
+                  TWO_ARMS,
+                  {{"stale", "Arm", POSITION_X, "7"}, {"first arm", "Arm", POSITION_X, "1"}},
+                  {"Quit", "GoToFrame 1"},
+                  {"unbound, owner none", "bound, owner 1 \"Arm\""},
+                  {": 0", ": 1"},
+                  {"0", "1"}}),
     [](const ::testing::TestParamInfo<OwnerCase> &info) {
         std::string name;
         for (const char *c = info.param.title; *c; ++c)
             if (isalnum(static_cast<unsigned char>(*c))) name += *c;
         return name;
     });
+
+}  // namespace
+
+namespace {
+
+// "Add Channel" between a "Quit" and the next time change: the slider that
+// let go of the channel still holds it by its stored path and owner, so the
+// panel refuses a second one, as it would before the Quit.
+class StoredOwnerPanel : public testsupport::TempDirTest {};
+
+TEST_F(StoredOwnerPanel, AddingTheChannelOfASliderThatLetGoIsADuplicate) {
+    const std::string in = path("in.scene"), actions = path("add.actions"),
+                      out = path("out.scene");
+    writeFile(in, sceneText({object(1, "Arm")}, {{"arm", "Arm", POSITION_X, "1"}}));
+    writeFile(actions, "pick \"All Channels\" Arm/Position.X\nok\n");
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"panel", in, "--command", "Quit", "--actions",
+                                             actions, "--save", out});
+    ASSERT_EQ(r.status, 0) << r.err << r.out;
+    EXPECT_NE(r.out.find("command \"Quit\": result 1 (ok)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("message warning: \"Duplicate channel ID or channel name\" / "
+                         "\"Position.X\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("  sliders 1, current 1\n"), std::string::npos) << r.out;
+
+    // The time change binds the one slider again; a reload finds the same.
+    for (const char *command : {"GoToFrame 1", "Quit"}) {
+        SCOPED_TRACE(command);
+        auto again = runProgram(PLINQ_HOSTSIM_PATH, {"scene", out, "--command", command});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_NE(again.out.find("  sliders 1\n"), std::string::npos) << again.out;
+        EXPECT_EQ(again.out.find("  slider 2 "), std::string::npos) << again.out;
+    }
+    auto bound = runProgram(PLINQ_HOSTSIM_PATH, {"scene", out, "--command", "GoToFrame 1"});
+    EXPECT_NE(bound.out.find("    bound, owner 1 \"Arm\"\n"), std::string::npos) << bound.out;
+}
 
 }  // namespace

@@ -1,67 +1,50 @@
-// The rebind pass of the binding upkeep with each slider's path resolved and
-// each owner searched on its own, as the pass was before it kept what the
-// scene answered: the oracle the memoised pass is compared with, and the
-// reference its cost is measured against. Header-only, for tests and
-// benchmarks.
+// The binding pass with each slider's path resolved and each owner searched
+// on its own, as the pass was before it kept what the scene answered: the
+// oracle the memoised pass is compared with, and the reference its cost is
+// measured against. Header-only, for tests and benchmarks.
 #ifndef PLINQ_TESTS_PATH_BY_PATH_PASS_H
 #define PLINQ_TESTS_PATH_BY_PATH_PASS_H
 
-#include <string.h>
-
-#include "runtime/allocation.h"
 #include "bank/slider_bank.h"
-#include "binding/binding_upkeep.h"
+#include "binding/bind_pass.h"
 #include "binding/channel_path.h"
 #include "binding/item_walk.h"
 
 namespace plinq_test {
 
-inline bool channelHeldByAnother(const plinq::SliderBank *bank, int self, HostChannel channel) {
-    for (int i = 0; i < plinq::usedSliders(bank); ++i)
-        if (i != self && bank->sliders[i].channel == channel) return true;
-    return false;
-}
-
-// The path's channel, held to the stored owner while the scene holds it.
-inline HostChannel slidersChannel(const plinq::SliderEntry &slider, int count, bool *ownerHere) {
-    *ownerHere = plinq::itemInScene(slider.channelItem);
-    if (*ownerHere)
-        return plinq::resolveChannelPathHeldBy(slider.path, count, slider.channelItem);
-    return plinq::resolveChannelPath(slider.path, count);
-}
+// The scene's answers as the plain operations give them, one question at a
+// time: what SceneMemo must answer.
+struct PathByPathScene {
+    HostChannel resolveFor(char *const *names, int count, HostItem owner, bool *ownerHere) {
+        *ownerHere = plinq::itemInScene(owner);
+        if (*ownerHere) return plinq::resolveChannelPathHeldBy(names, count, owner);
+        return plinq::resolveChannelPath(names, count);
+    }
+    HostChannel resolveHeld(char *const *names, int count, HostItem owner) {
+        return plinq::resolveChannelPathHeldBy(names, count, owner);
+    }
+    HostItem owner(HostChannel channel) { return plinq::findChannelOwner(channel); }
+    bool hasItem(HostItem item) { return plinq::itemInScene(item); }
+};
 
 inline void rebindPathByPath(plinq::SliderBank *bank, double time) {
     bank->currentTime = time;
+    PathByPathScene scene;
+    plinq::bindUnboundSliders(bank, scene, plinq::BindRepair::OWNER_RENAMED);
+}
+
+// A loaded bank's sliders bound again from scratch, as load binds them once
+// every slider is read: `stored[i]` is the owner the record gave slider i;
+// one the scene does not hold is dropped.
+inline void rebindLoadedPathByPath(plinq::SliderBank *bank, const HostItem *stored) {
     for (int i = 0; i < plinq::usedSliders(bank); ++i) {
         plinq::SliderEntry &slider = bank->sliders[i];
-        if (slider.channel || (slider.incomplete && !slider.firstNameLost)) continue;
-        int count = plinq::usedNames(slider);
-        bool ownerHere = false;
-        HostChannel channel = nullptr;
-        if (slider.incomplete)
-            ownerHere = plinq::itemInScene(slider.channelItem);
-        else
-            channel = slidersChannel(slider, count, &ownerHere);
-        if (channel && !channelHeldByAnother(bank, i, channel)) {
-            slider.channel = channel;
-            plinq::installChannelCallback(bank, channel);
-            if (!ownerHere) slider.channelItem = plinq::findChannelOwner(channel);
-            continue;
-        }
-        if (!ownerHere || count < 1 || !slider.path[0]) continue;
-        const char *name = plinq::ownerItemName(slider.channelItem);
-        if (!name || !name[0] || strcmp(name, slider.path[0]) == 0) continue;
-        char *first = plinq::copyName(name);
-        if (!first) continue;
-        plinq::releaseMemory(slider.path[0]);
-        slider.path[0] = first;
-        slider.incomplete = slider.firstNameLost = false;
-        channel = plinq::resolveChannelPathHeldBy(slider.path, count, slider.channelItem);
-        if (!channel || channelHeldByAnother(bank, i, channel)) continue;
-        slider.channel = channel;
-        plinq::installChannelCallback(bank, channel);
-        plinq::refreshSliderLabel(bank, i);
+        if (slider.channel) plinq::withdrawChannelCallback(bank, slider.channel);
+        slider.channel = nullptr;
+        slider.channelItem = plinq::itemInScene(stored[i]) ? stored[i] : nullptr;
     }
+    PathByPathScene scene;
+    plinq::bindUnboundSliders(bank, scene, plinq::BindRepair::NONE);
 }
 
 }  // namespace plinq_test
