@@ -1,6 +1,7 @@
 // State round trips: random full banks (64 sliders, 24-name paths, names
 // of 255 bytes, every flag bit) loaded, saved, loaded into a fresh bank and
-// saved again: the values must come back as given, value for value. Then
+// saved again: the values must come back as given, value for value (but a
+// stored owner the scene does not hold, which load drops). Then
 // the scene with its banks is written in both encodings, loaded by a fresh
 // host and written again: the bytes must be the same. Scene files made by
 // the other build (--scenes) must load to the same scene, each bank bound
@@ -78,18 +79,18 @@ private:
             const BankRecordDesc desc = randomBank(ctx_, mh.scene(), channels, full);
             // Every fourth round a version-1 record of the bank, made here:
             // it stores no items, so the bank saves the owners its
-            // channels have (what the model of its bindings says).
+            // channels have. In the others, a stored owner the scene does
+            // not hold is dropped at load and saved as 0. Both are what the
+            // model of its bindings says; every other value comes back as
+            // given.
             const bool versionOne = r % 4 == 3;
             InstanceRecord given = versionOne ? versionOneRecordOf(desc) : recordOf(desc);
             given.server = mh.server();
-            std::vector<RecordValue> expected = given.values;
-            if (versionOne) {
-                BankRecordDesc read;
-                readBankRecord(given, &read);
-                BindingModel model(mh.scene());
-                model.load(read);
-                expected = model.saved();
-            }
+            BankRecordDesc read;
+            readBankRecord(given, &read);
+            BindingModel model(mh.scene());
+            model.load(read);
+            const std::vector<RecordValue> expected = model.saved();
             kept_.push_back(given);
             void *first = mh.createLoaded(given);
             if (!first) return false;

@@ -119,7 +119,8 @@ BankRecordDesc randomBank(CheckContext &ctx, const Scene &scene,
             s.path = channelPath(scene, c);
             s.item = storedItem(channelOwner(scene, c));
         } else {
-            // Unbound: no names, and an item of any value (kept as it is).
+            // Unbound: no names, and an item of any value (load keeps it only
+            // when the scene holds such an item).
             s.item = ctx.chance(50) ? 0 : ctx.bits32();
         }
         s.rangeMin = randomFiniteFloat(ctx);

@@ -289,6 +289,7 @@ const PlantedFault plantedFaults[] = {
     {"planted_x87_precision", "reload",
      "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
     {"planted_utf8_ctype", "reload", "the C locale is \"LC_CTYPE=C.UTF-8;"},
+    {"planted_index_order", "event-storms", "the bank differs from the path rules at step "},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
