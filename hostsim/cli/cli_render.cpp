@@ -21,13 +21,13 @@ namespace {
 void listHandles(Host &host, ViewportUser &session) {
     for (size_t b = 0; b < session.banks().size(); ++b) {
         void *bank = session.banks()[b];
-        const GizmoFuncs *funcs = session.gizmo(bank);
+        GizmoProxy *gizmo = session.gizmo(bank);
         ToolEvent e{};
-        const int count = funcs->count ? funcs->count(bank, &e) : 0;
+        const int count = gizmo->count(&e);
         const int sliders = (count - 4) / 3;
         for (int i = 0; i < count; ++i) {
             double world[3], px, py, depth;
-            if (!funcs->handle || funcs->handle(bank, &e, i, world) != i + 1 ||
+            if (gizmo->handle(&e, i, world) != i + 1 ||
                 !host.viewports().project(0, world, &px, &py, &depth))
                 continue;
             printf("bank %zu handle %d %s at %.1f,%.1f\n", b, i, handleKindName(i, sliders).c_str(),

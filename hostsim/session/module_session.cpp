@@ -69,6 +69,13 @@ void setError(std::string *error, const std::string &text) {
 
 }  // namespace
 
+struct ModuleSession::ActiveGizmo {
+    // The activation fills `table`, which the host keeps as long as the
+    // gizmo; the proxy calls through a copy taken once it is filled.
+    GizmoFuncs table{};
+    std::unique_ptr<GizmoProxy> proxy;
+};
+
 ModuleSession::ModuleSession(Checking checking) : checking_(checking) {}
 
 ModuleSession::~ModuleSession() {
@@ -199,7 +206,8 @@ bool ModuleSession::save(void *bank, InstanceRecord *record, std::string *error)
 bool ModuleSession::destroy(void *bank) {
     auto g = gizmos_.find(bank);
     if (g != gizmos_.end()) {
-        if (g->second->done) g->second->done(bank);
+        g->second->proxy->done();
+        retire(std::move(g->second));
         gizmos_.erase(g);
         for (auto it = gizmoBanks_.begin(); it != gizmoBanks_.end(); ++it)
             if (*it == bank) {
@@ -211,20 +219,25 @@ bool ModuleSession::destroy(void *bank) {
     return host_.instances().destroy(bank);
 }
 
-const GizmoFuncs *ModuleSession::activeGizmo(void *bank) const {
+GizmoProxy *ModuleSession::activeGizmo(void *bank) const {
     auto found = gizmos_.find(bank);
-    return found == gizmos_.end() ? nullptr : found->second.get();
+    return found == gizmos_.end() ? nullptr : found->second->proxy.get();
 }
 
-const GizmoFuncs *ModuleSession::gizmo(void *bank, std::string *error) {
-    if (const GizmoFuncs *funcs = activeGizmo(bank)) return funcs;
+void ModuleSession::retire(std::unique_ptr<ActiveGizmo> gizmo) {
+    retired_.push_back(std::move(gizmo));
+}
+
+GizmoProxy *ModuleSession::gizmo(void *bank, std::string *error) {
+    if (GizmoProxy *proxy = activeGizmo(bank)) return proxy;
     if (!module_) {
         setError(error, "no module");
         return nullptr;
     }
     const bool strict = checking_ == Checking::Strict;
-    std::unique_ptr<GizmoFuncs> funcs(new GizmoFuncs{});
-    GizmoRecord record{bank, funcs.get()};
+    std::unique_ptr<ActiveGizmo> active(new ActiveGizmo);
+    GizmoFuncs *funcs = &active->table;
+    GizmoRecord record{bank, funcs};
     std::string why;
     const int result = module_->activate(MASTER_GIZMO_CLASS, 1, &record, &why);
     if (result != AFUNC_OK) {
@@ -244,7 +257,8 @@ const GizmoFuncs *ModuleSession::gizmo(void *bank, std::string *error) {
         return nullptr;
     }
     gizmoBanks_.push_back(bank);
-    return (gizmos_[bank] = std::move(funcs)).get();
+    active->proxy.reset(new GizmoProxy(*funcs, bank, checking_, &host_));
+    return (gizmos_[bank] = std::move(active))->proxy.get();
 }
 
 bool ModuleSession::activateGizmos(std::string *error) {
@@ -320,8 +334,9 @@ std::string ModuleSession::newMisuse() {
 void ModuleSession::endGizmos() {
     // Before the banks go: a gizmo's state refers to its bank.
     for (void *bank : gizmoBanks_) {
-        const GizmoFuncs &funcs = *gizmos_[bank];
-        if (host_.instances().isLive(bank) && funcs.done) funcs.done(bank);
+        std::unique_ptr<ActiveGizmo> &gizmo = gizmos_[bank];
+        if (host_.instances().isLive(bank)) gizmo->proxy->done();
+        retire(std::move(gizmo));
     }
     gizmoBanks_.clear();
     gizmos_.clear();

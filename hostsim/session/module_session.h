@@ -9,7 +9,9 @@
 // failed. Strict also counts a misuse the host recorded, a member an
 // activation left empty, a load that keeps reading after its record ended
 // and (with well-formed records) a read of a value of another kind as
-// failures of the call that caused them.
+// failures of the call that caused them; each bank's gizmo is handed out
+// through a proxy (gizmo_proxy.h) that in Strict fails a gizmo call for the
+// misuse it caused, in Plain only passes the calls on.
 #ifndef HOSTSIM_SESSION_MODULE_SESSION_H
 #define HOSTSIM_SESSION_MODULE_SESSION_H
 
@@ -28,16 +30,13 @@
 #include "hostsim/core/module_loader.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/session/checking.h"
+#include "hostsim/session/gizmo_proxy.h"
 
 namespace hostsim {
 
 class Scene;
 class Instances;
-
-enum class Checking {
-    Plain,   // calls pass through; a failure is what the call answered
-    Strict,  // also misuse, empty members and bad reads fail the call
-};
 
 // A load that asks for more values than this after its record has ended is
 // reading as though the record went on (a count taken on trust).
@@ -106,12 +105,15 @@ public:
     // read that meets a value of another kind fails the load.
     void setWellFormedRecords(bool on) { wellFormedRecords_ = on; }
 
-    // The gizmo's functions for `bank`, "MasterGizmo" activated on it the
-    // first time; null with `error` when the activation fails. An empty
-    // member is recorded as misuse (Plain) or fails it (Strict).
-    const GizmoFuncs *gizmo(void *bank, std::string *error = nullptr);
+    // The gizmo for `bank` as the host calls it, "MasterGizmo" activated on
+    // it the first time; null with `error` when the activation fails. An
+    // empty member is recorded as misuse (Plain) or fails it (Strict). The
+    // proxy checks the calls at the session's level and stays valid until
+    // the session is destroyed (a bank's destroy ends its gizmo; calls then
+    // still reach the module, on a bank that is gone).
+    GizmoProxy *gizmo(void *bank, std::string *error = nullptr);
     // The gizmo activated on `bank` before, or null.
-    const GizmoFuncs *activeGizmo(void *bank) const;
+    GizmoProxy *activeGizmo(void *bank) const;
     // Activates the gizmo on every live bank that has none yet, in creation
     // order (e.g. the banks a scene load made).
     bool activateGizmos(std::string *error);
@@ -159,8 +161,14 @@ private:
     std::string server_;
     bool wellFormedRecords_ = false;
     size_t misuseSeen_ = 0;
+    // A gizmo's table (the host's, which the activation filled) and the
+    // proxy over it. Ended gizmos are kept until the session goes, so that
+    // an access or proxy someone kept is never freed memory.
+    struct ActiveGizmo;
+    void retire(std::unique_ptr<ActiveGizmo> gizmo);
     std::vector<void *> gizmoBanks_;
-    std::map<void *, std::unique_ptr<GizmoFuncs>> gizmos_;
+    std::map<void *, std::unique_ptr<ActiveGizmo>> gizmos_;
+    std::vector<std::unique_ptr<ActiveGizmo>> retired_;
     std::map<void *, std::unique_ptr<InterfaceRecord>> interfaces_;
 };
 

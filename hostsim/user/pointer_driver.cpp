@@ -29,9 +29,8 @@ std::string handleKindName(int index, int sliderCount) {
     return b < 4 ? buttons[b] : "handle past the last";
 }
 
-PointerDriver::PointerDriver(const GizmoFuncs &funcs, void *inst, int view,
-                             std::function<void()> redraw)
-    : funcs_(funcs), inst_(inst), view_(view), redraw_(std::move(redraw)) {}
+PointerDriver::PointerDriver(GizmoProxy &gizmo, int view, std::function<void()> redraw)
+    : gizmo_(gizmo), view_(view), redraw_(std::move(redraw)) {}
 
 void PointerDriver::setReach(double x0, double y0, double x1, double y1) {
     hasReach_ = true;
@@ -57,15 +56,15 @@ void PointerDriver::redraw() {
 
 int PointerDriver::nearestHandle(double px, double py, double *distance) const {
     Host *host = Host::current();
-    if (!host || !funcs_.count || !funcs_.handle) return -1;
+    if (!host || !gizmo_.funcs().count || !gizmo_.funcs().handle) return -1;
     ToolEvent e{};
     e.view = view_;
-    const int n = funcs_.count(inst_, &e);
+    const int n = gizmo_.count(&e);
     int best = -1;
     double bestDistance = 0;
     for (int i = 0; i < n; ++i) {
         double world[3] = {0, 0, 0};
-        const int answer = funcs_.handle(inst_, &e, i, world);
+        const int answer = gizmo_.handle(&e, i, world);
         if (answer != i + 1) {
             note("handle " + std::to_string(i) + " of " + std::to_string(n) + " answered " +
                  std::to_string(answer) + ", expected " + std::to_string(i + 1));
@@ -101,20 +100,20 @@ void PointerDriver::press(int px, int py) {
     pressX_ = px;
     pressY_ = py;
     ToolEvent e = eventAt(px, py);
-    if (!funcs_.down) {
+    if (!gizmo_.funcs().down) {
         note("the gizmo has no down");
     } else {
-        report_.downResult = funcs_.down(inst_, &e);
+        report_.downResult = gizmo_.down(&e);
         if (report_.downResult != 0 && report_.downResult != 1)
             note("down answered " + std::to_string(report_.downResult) + ", expected 0 or 1");
     }
     if (report_.downResult != 1) {
         ToolEvent counted = eventAt(px, py);
-        report_.handleCount = funcs_.count ? funcs_.count(inst_, &counted) : 0;
+        report_.handleCount = gizmo_.count(&counted);
         report_.handle = handleUnder(px, py, &report_.handleDistance);
-        if (report_.handle >= 0 && funcs_.start) {
+        if (report_.handle >= 0 && gizmo_.funcs().start) {
             ToolEvent s = eventAt(px, py);
-            funcs_.start(inst_, &s);
+            gizmo_.start(&s);
         }
     }
     redraw();
@@ -132,10 +131,10 @@ void PointerDriver::motion(int px, int py) {
 void PointerDriver::step(int px, int py) {
     ToolEvent e = eventAt(px, py);
     if (report_.downResult == 1) {
-        if (funcs_.move) funcs_.move(inst_, &e);
+        if (gizmo_.funcs().move) gizmo_.move(&e);
         ++report_.motions;
-    } else if (report_.handle >= 0 && funcs_.adjust) {
-        const int answer = funcs_.adjust(inst_, &e, report_.handle);
+    } else if (report_.handle >= 0 && gizmo_.funcs().adjust) {
+        const int answer = gizmo_.adjust(&e, report_.handle);
         if (answer != report_.handle)
             note("adjust of handle " + std::to_string(report_.handle) + " answered " +
                  std::to_string(answer));
@@ -152,7 +151,7 @@ void PointerDriver::release(int px, int py) {
         if (report_.downResult != 1 && report_.handle >= 0) step(pressX_, pressY_);
     }
     ToolEvent e = eventAt(px, py);
-    if (funcs_.up) funcs_.up(inst_, &e);
+    if (gizmo_.funcs().up) gizmo_.up(&e);
     pressed_ = false;
     redraw();
 }

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "host/gizmo.h"
+#include "hostsim/session/gizmo_proxy.h"
 
 namespace hostsim {
 
@@ -57,9 +58,10 @@ std::string handleKindName(int index, int sliderCount);
 
 class PointerDriver {
 public:
-    // `funcs` is the gizmo's table, `inst` the instance it works on, `view`
-    // the viewport the pointer is in. Uses the current Host's viewports.
-    PointerDriver(const GizmoFuncs &funcs, void *inst, int view, std::function<void()> redraw = {});
+    // `gizmo` is the bank's gizmo as the host calls it (it must outlive the
+    // driver), `view` the viewport the pointer is in. Uses the current
+    // Host's viewports.
+    PointerDriver(GizmoProxy &gizmo, int view, std::function<void()> redraw = {});
 
     // Handles outside this box of viewport pixels (edges included) are never
     // taken: the bank's drawn extent, so that the slider handles of a
@@ -87,8 +89,7 @@ private:
     void redraw();
     void step(int px, int py);
 
-    GizmoFuncs funcs_;
-    void *inst_;
+    GizmoProxy &gizmo_;
     int view_;
     std::function<void()> redraw_;
     bool pressed_ = false;

@@ -41,15 +41,15 @@ namespace {
 
 // The top-left corner of `bank` in pixels, from its move button's handle
 // (the button's centre, 8 pixels in from the corner).
-bool bankCorner(Host &host, const GizmoFuncs &funcs, void *bank, int view, double *x, double *y) {
-    if (!funcs.count || !funcs.handle) return false;
+bool bankCorner(Host &host, GizmoProxy &gizmo, int view, double *x, double *y) {
+    if (!gizmo.funcs().count || !gizmo.funcs().handle) return false;
     ToolEvent e{};
     e.view = view;
-    const int n = funcs.count(bank, &e);
+    const int n = gizmo.count(&e);
     if (n < 4) return false;
     double world[3] = {0, 0, 0}, depth = 0;
     const int move = n - 4 + 1;  // the title handles follow the sliders' ones
-    if (funcs.handle(bank, &e, move, world) != move + 1) return false;
+    if (gizmo.handle(&e, move, world) != move + 1) return false;
     if (!host.viewports().project(view, world, x, y, &depth)) return false;
     *x -= 8;
     *y -= 8;
@@ -59,13 +59,13 @@ bool bankCorner(Host &host, const GizmoFuncs &funcs, void *bank, int view, doubl
 }  // namespace
 
 void ViewportUser::placeBank(void *bank, int view) {
-    const GizmoFuncs *funcs = gizmo(bank);
+    GizmoProxy *proxy = gizmo(bank);
     const Viewport *vp = host_.viewports().find(view);
-    if (!funcs || !vp) return;
+    if (!proxy || !vp) return;
     DrawRecorder recorder(view);
     drawAll(recorder);  // lays every bank out in this viewport
     double own[4], x0, y0;
-    if (!extent(bank, own) || !bankCorner(host_, *funcs, bank, view, &x0, &y0)) return;
+    if (!extent(bank, own) || !bankCorner(host_, *proxy, view, &x0, &y0)) return;
     const double w = own[2] - own[0], h = own[3] - own[1];
     auto free = [&](double x, double y) {
         for (const Extent &e : extents_) {
@@ -93,7 +93,7 @@ void ViewportUser::placeBank(void *bank, int view) {
     }
     // A press 50 pixels into the title bar lies in its drag strip.
     const int px = static_cast<int>(x0) + 50, py = static_cast<int>(y0) + 8;
-    PointerDriver pointer(*funcs, bank, view);
+    PointerDriver pointer(*proxy, view);
     pointer.drag(px, py, px + static_cast<int>(tx - x0), py + static_cast<int>(ty - y0), 1);
     drawAll(recorder);
 }
@@ -111,8 +111,7 @@ void ViewportUser::drawAll(DrawRecorder &recorder) {
     extents_.clear();
     for (void *bank : banks()) {
         const size_t first = recorder.calls().size();
-        const GizmoFuncs &funcs = *gizmo(bank);
-        if (funcs.draw) funcs.draw(bank, recorder.access());
+        gizmo(bank)->draw(recorder.access());
         Extent e{bank, 1e300, 1e300, -1e300, -1e300, false};
         for (size_t k = first; k < recorder.calls().size(); ++k) {
             const DrawCall &c = recorder.calls()[k];
@@ -167,9 +166,9 @@ DragReport ViewportUser::drag(int view, int fromX, int fromY, int toX, int toY, 
     drawAll(recorder);  // what the user sees when pressing
     void *bank = bankAt(fromX, fromY);
     if (bankOut) *bankOut = bank;
-    const GizmoFuncs *funcs = gizmo(bank);
-    if (!funcs) return DragReport{};
-    PointerDriver pointer(*funcs, bank, view, [this, &recorder] { drawAll(recorder); });
+    GizmoProxy *proxy = gizmo(bank);
+    if (!proxy) return DragReport{};
+    PointerDriver pointer(*proxy, view, [this, &recorder] { drawAll(recorder); });
     reachOf(bank, pointer);
     return pointer.drag(fromX, fromY, toX, toY, steps);
 }

@@ -51,7 +51,8 @@ public:
 
     // The banks with their gizmo, in creation order.
     const std::vector<void *> &banks() const { return session_.gizmoBanks(); }
-    const GizmoFuncs *gizmo(void *bank) const { return session_.activeGizmo(bank); }
+    // The bank's gizmo as the host calls it (the session's proxy), or null.
+    GizmoProxy *gizmo(void *bank) const { return session_.activeGizmo(bank); }
 
     // Draws every bank over viewport `view` into `recorder` (cleared
     // first), in creation order, and notes what each drew.

@@ -236,10 +236,10 @@ private:
         record.server = mh_.server();
         void *probe = mh_.createLoaded(record);
         if (!probe) return false;
-        const GizmoFuncs *g = mh_.gizmo(probe);
+        GizmoProxy *g = mh_.gizmo(probe);
         if (!g) return false;
         DrawRecorder recorder(0);
-        g->draw(probe, recorder.access());
+        g->draw(recorder.access());
         bool found = false;
         for (const DrawCall &call : recorder.calls())
             if (call.kind == DrawKind::Line) {
@@ -342,7 +342,7 @@ private:
         ctx_.phase(where_ + ": down" + at);
         ToolEvent e = event(px, py, 0, 0);
         const long before = intercept::calls();
-        const int took = gizmo_->down(bank_, &e);
+        const int took = gizmo_->down(&e);
         m_.latch = false;
         m_.collapseLatch = false;
         if (!judgeCall("down" + at, before)) return false;
@@ -359,7 +359,7 @@ private:
                 ctx_.phase(where_ + ": " + what);
                 ToolEvent m = event(px + dx, py + dy, dx, dy);
                 const long b = intercept::calls();
-                gizmo_->move(bank_, &m);
+                gizmo_->move(&m);
                 if (!m_.latch) {
                     m_.moveX = m_.x;
                     m_.moveY = m_.y;
@@ -374,7 +374,7 @@ private:
             ctx_.phase(where_ + ": start");
             ToolEvent s = event(px, py, 0, 0);
             const long b = intercept::calls();
-            const int started = gizmo_->start(bank_, &s);
+            const int started = gizmo_->start(&s);
             m_.latch = false;
             if (!judgeCall("start", b)) return false;
             if (started != 0)
@@ -385,11 +385,11 @@ private:
         ctx_.phase(where_ + ": up");
         ToolEvent u = event(px, py, 0, 0);
         const long b = intercept::calls();
-        gizmo_->up(bank_, &u);
+        gizmo_->up(&u);
         m_.latch = false;
         if (!judgeCall("up", b)) return false;
-        if (gizmo_->dirty(bank_) != 1)
-            return ctx_.fail(where_ + ": dirty answers " + std::to_string(gizmo_->dirty(bank_)) +
+        if (gizmo_->dirty() != 1)
+            return ctx_.fail(where_ + ": dirty answers " + std::to_string(gizmo_->dirty()) +
                              " after a press, expected 1");
         return savedAgrees();
     }
@@ -497,7 +497,7 @@ private:
         const size_t editsBefore = scene().editCalls().size();
         ToolEvent e = event(px + dx, py + dy, dx, dy);
         const long before = intercept::calls();
-        const int answer = gizmo_->adjust(bank_, &e, h);
+        const int answer = gizmo_->adjust(&e, h);
         // A step that moves the clock runs every bank's time change inside
         // it; what that allocates is the hot-path check's to judge.
         if (!judgeCall(what, commands.empty() ? before : intercept::calls())) return false;
@@ -592,7 +592,7 @@ private:
     bool handlePixel(int h, double *px, double *py) {
         ToolEvent e = event(0, 0, 0, 0);
         double pos[3] = {NAN, NAN, NAN};
-        const int answer = gizmo_->handle(bank_, &e, h, pos);
+        const int answer = gizmo_->handle(&e, h, pos);
         double depth;
         if (answer != h + 1 || !isfinite(pos[0]) || !isfinite(pos[1]) || !isfinite(pos[2]))
             return ctx_.fail(where_ + ": handle " + std::to_string(h) + " answered " +
@@ -607,9 +607,9 @@ private:
     bool positionsAgree(const std::string &when) {
         const int n = m_.count();
         ToolEvent e = event(0, 0, 0, 0);
-        if (gizmo_->count(bank_, &e) != 3 * n + 4)
+        if (gizmo_->count(&e) != 3 * n + 4)
             return ctx_.fail(where_ + ": count answered " +
-                             std::to_string(gizmo_->count(bank_, &e)) + " " + when + ", expected " +
+                             std::to_string(gizmo_->count(&e)) + " " + when + ", expected " +
                              std::to_string(3 * n + 4));
         double mx, my, rx, ry;
         if (!handlePixel(3 * n + 1, &mx, &my) || !handlePixel(3 * n, &rx, &ry)) return false;
@@ -642,7 +642,7 @@ private:
     std::vector<HostChannel> channels_;
     BankModel m_;
     void *bank_ = nullptr;
-    const GizmoFuncs *gizmo_ = nullptr;
+    GizmoProxy *gizmo_ = nullptr;
     std::string where_;
 };
 

@@ -27,6 +27,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_file.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/session/gizmo_proxy.h"
 #include "hostsim/validate/alloc_intercept.h"
 #include "hostsim/validate/random_world.h"
 #include "hostsim/world/instances.h"
@@ -269,7 +270,7 @@ private:
         std::string error;
         if (module.activate(MASTER_GIZMO_CLASS, 1, &record, &error) != AFUNC_OK || !gizmo.done)
             return ctx_.fail(MASTER_GIZMO_CLASS " activation failed (" + where_ + ")");
-        gizmo.done(made[0]);
+        GizmoProxy(gizmo, made[0], Checking::Strict, &host).done();
         // Some banks go before the host shuts down, the rest with it.
         if (ctx_.chance(50)) banks.destroy(made.back());
         return true;

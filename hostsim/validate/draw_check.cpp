@@ -82,11 +82,11 @@ std::string callText(const DrawCall &call) {
 
 bool drawAndJudge(CheckContext &ctx, ModuleHost &mh, void *bank, int view,
                   const std::string &what) {
-    const GizmoFuncs *gizmo = mh.gizmo(bank);
+    GizmoProxy *gizmo = mh.gizmo(bank);
     if (!gizmo) return false;
     DrawRecorder recorder(view);
     const long before = intercept::calls();
-    gizmo->draw(bank, recorder.access());
+    gizmo->draw(recorder.access());
     const long allocations = intercept::calls() - before;
     ctx.add(COUNT_DRAWS);
     if (allocations)

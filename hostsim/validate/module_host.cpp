@@ -64,11 +64,11 @@ bool ModuleHost::destroy(void *bank) {
     return noMisuse("when a bank was destroyed");
 }
 
-const GizmoFuncs *ModuleHost::gizmo(void *bank) {
+GizmoProxy *ModuleHost::gizmo(void *bank) {
     std::string error;
-    const GizmoFuncs *funcs = session_.gizmo(bank, &error);
-    if (!funcs) ctx_.fail(error);
-    return funcs;
+    GizmoProxy *gizmo = session_.gizmo(bank, &error);
+    if (!gizmo) ctx_.fail(error);
+    return gizmo;
 }
 
 const InterfaceRecord *ModuleHost::interface(void *bank) {

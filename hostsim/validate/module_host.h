@@ -62,9 +62,11 @@ public:
     // finding when the host records misuse (e.g. callbacks left installed).
     bool destroy(void *bank);
 
-    // The gizmo's functions for `bank` ("MasterGizmo" activated on it the
-    // first time); null with a finding when the activation fails.
-    const GizmoFuncs *gizmo(void *bank);
+    // The gizmo for `bank` as the host calls it, through the session's
+    // strict proxy ("MasterGizmo" activated on it the first time); null with
+    // a finding when the activation fails. A call the proxy fails is
+    // recorded as misuse, so noMisuse after the call reports it.
+    GizmoProxy *gizmo(void *bank);
     // The options callback of "MasterInterface" activated on `bank`.
     const InterfaceRecord *interface(void *bank);
 

@@ -154,11 +154,11 @@ void *ViewController::currentBank() const {
 }
 
 bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
-    if (!funcs || !funcs->handle) return false;
+    GizmoProxy *gizmo = doc_->gizmos().gizmo(bank);
+    if (!gizmo) return false;
     ToolEvent event{};
     double world[3] = {0, 0, 0};
-    if (funcs->handle(bank, &event, index, world) != index + 1) return false;
+    if (gizmo->handle(&event, index, world) != index + 1) return false;
     double px = 0, py = 0, depth = 0;
     if (!doc_->host().viewports().project(0, world, &px, &py, &depth)) return false;
     *x = static_cast<int>(std::floor(px + viewport_.x));
@@ -247,17 +247,17 @@ bool ViewController::press(int x, int y) {
     const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
     viewportImage();  // the press goes to what the person sees
     void *bank = doc_->gizmos().bankAt(px, py);
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
-    if (!funcs) return false;  // the bare viewport: no bank is touched
+    GizmoProxy *gizmo = doc_->gizmos().gizmo(bank);
+    if (!gizmo) return false;  // the bare viewport: no bank is touched
     bank_ = bank;
     setPlaying(false);
     dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
-    pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
+    pointer_.reset(new PointerDriver(*gizmo, 0, [this] { imageStale_ = true; }));
     doc_->gizmos().reachOf(bank, *pointer_);
     {
         // What the bank was like before the press, for the log line. The
         // probe takes the handle the press will take, before `down` runs.
-        PointerDriver probe(*funcs, bank, 0);
+        PointerDriver probe(*gizmo, 0);
         doc_->gizmos().reachOf(bank, probe);
         pressMemo_ = memoBeforePress(doc_->scene(), bank, probe.handleUnder(px, py));
     }
@@ -299,8 +299,8 @@ void ViewController::hover(int x, int y) {
     if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
         const double px = x - viewport_.x, py = y - viewport_.y;
         void *bank = doc_->gizmos().bankAt(px, py);
-        if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
-            PointerDriver probe(*funcs, bank, 0);
+        if (GizmoProxy *gizmo = doc_->gizmos().gizmo(bank)) {
+            PointerDriver probe(*gizmo, 0);
             doc_->gizmos().reachOf(bank, probe);
             if (probe.handleUnder(px, py) >= 0) cursor = ViewCursor::Hand;
         }

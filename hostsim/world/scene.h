@@ -173,6 +173,9 @@ public:
     // Deletes a key (the host's own edits, e.g. an undo); false for a key
     // that is not the envelope's.
     bool removeKey(HostEnvelope envelope, HostEnvKey key);
+    // Keys made, moved, given a value (the same one too) or removed since
+    // the scene was made: a strict host tells by it which call set a key.
+    uint64_t keyEdits() const { return keyEdits_; }
 
     // ------------------------------------------------------- graph editor
     // `edit` opens the graph editor on one envelope: the list becomes that
@@ -254,6 +257,7 @@ private:
     std::vector<EditCall> editCalls_;
     std::vector<HostEnvelope> graphEditor_;
     std::vector<CommandRecord> commandLog_;
+    uint64_t keyEdits_ = 0;
 };
 
 }  // namespace hostsim

@@ -68,9 +68,11 @@ HostEnvKey Scene::setKey(HostEnvelope envelope, double time, double value) {
     if (!e || !std::isfinite(time)) return nullptr;
     if (HostEnvKey found = findKey(envelope, time)) {
         Impl::keyIn(*e, found)->value = value;
+        ++keyEdits_;
         return found;
     }
     if (impl_->nextKeySerial > SERIAL_MASK) return nullptr;
+    ++keyEdits_;
     uint32_t serial = impl_->nextKeySerial++;
     size_t at = Impl::lowerKey(*e, time);
     e->keys.insert(e->keys.begin() + at, Key{serial, time, value});
@@ -119,6 +121,7 @@ bool Scene::setKeyTime(HostEnvelope envelope, HostEnvKey key, double time) {
                   e->keys.end());
     Impl::keyIn(*e, key)->time = time;
     impl_->sortKeys(*e);
+    ++keyEdits_;
     return true;
 }
 
@@ -127,6 +130,7 @@ bool Scene::setKeyValue(HostEnvelope envelope, HostEnvKey key, double value) {
     Key *k = e ? Impl::keyIn(*e, key) : nullptr;
     if (!k) return false;
     k->value = value;
+    ++keyEdits_;
     return true;
 }
 
@@ -135,6 +139,7 @@ bool Scene::removeKey(HostEnvelope envelope, HostEnvKey key) {
     const Key *k = e ? Impl::keyIn(*e, key) : nullptr;
     if (!k) return false;
     e->keys.erase(e->keys.begin() + (k - e->keys.data()));
+    ++keyEdits_;
     return true;
 }
 

@@ -39,9 +39,10 @@ protected:
     }
     // The redraws of a pointer drag go to one recorder, as a viewport would.
     hostsim::PointerDriver pointer() {
-        return hostsim::PointerDriver(funcs, bank, 0, [this] { draw(redraws); });
+        return hostsim::PointerDriver(gizmo, 0, [this] { draw(redraws); });
     }
     hostsim::DrawRecorder redraws;
+    hostsim::GizmoProxy gizmo{funcs, bank};  // as the host calls the table
 };
 
 // ------------------------------------------------------------------ down

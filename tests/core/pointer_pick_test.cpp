@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ protected:
         };
         calls() = Calls{};
         calls().real = funcs;
+        gizmo.reset(new hostsim::GizmoProxy(counted, bank));
     }
     void layout() {
         hostsim::DrawRecorder recorder;
@@ -59,7 +61,7 @@ protected:
         ASSERT_TRUE(viewports().project(0, world, px, py, &depth));
     }
     hostsim::PointerDriver pointer() {
-        return hostsim::PointerDriver(counted, bank, 0, [this] { layout(); });
+        return hostsim::PointerDriver(*gizmo, 0, [this] { layout(); });
     }
 
     struct Calls {
@@ -74,6 +76,7 @@ protected:
 
     HostChannel channel = nullptr;
     GizmoFuncs counted{};
+    std::unique_ptr<hostsim::GizmoProxy> gizmo;  // the counted table as the host calls it
 };
 
 // ------------------------------------------------------------ pick radius

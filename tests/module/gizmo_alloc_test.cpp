@@ -123,17 +123,17 @@ TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
     EXPECT_GT(allocations, 0);
     host.scene().notifyItemsChanged();  // bind and read the values
 
-    const GizmoFuncs *funcs = session.gizmo(bank);
-    ASSERT_NE(funcs, nullptr);
+    hostsim::GizmoProxy *gizmo = session.gizmo(bank);
+    ASSERT_NE(gizmo, nullptr);
     QuietAccess quiet;
-    funcs->draw(bank, &quiet.access);  // a first draw, outside the count
+    gizmo->draw(&quiet.access);  // a first draw, outside the count
     const long perDraw = quiet.calls;
     // Every row drew its value text: the sliders are bound.
     ASSERT_GT(perDraw, 64 * 14);
 
     allocations = 0;
     counting = true;
-    for (int i = 0; i < 10; ++i) funcs->draw(bank, &quiet.access);
+    for (int i = 0; i < 10; ++i) gizmo->draw(&quiet.access);
     counting = false;
     EXPECT_EQ(allocations, 0);
     EXPECT_EQ(quiet.calls, perDraw * 11);

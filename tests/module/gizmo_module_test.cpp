@@ -38,10 +38,10 @@ protected:
     }
     // The handle's pixel position, as the host places it.
     void handleAt(int index, double *px, double *py) {
-        const GizmoFuncs *funcs = session.gizmo(bank);
+        hostsim::GizmoProxy *gizmo = session.gizmo(bank);
         ToolEvent e{};
         double world[3], depth;
-        ASSERT_EQ(funcs->handle(bank, &e, index, world), index + 1);
+        ASSERT_EQ(gizmo->handle(&e, index, world), index + 1);
         ASSERT_TRUE(host.viewports().project(0, world, px, py, &depth));
     }
     HostEnvelope envelope(const char *bone, const char *channel) {

@@ -71,11 +71,15 @@ TEST(ModuleSession, DestroyEndsTheGizmoAndForgetsTheBank) {
     ASSERT_NE(bank, nullptr) << error;
     ASSERT_TRUE(session.activateGizmos(&error)) << error;
     ASSERT_EQ(session.gizmoBanks().size(), 1u);
-    EXPECT_EQ(session.activeGizmo(bank), session.gizmo(bank));  // activated once
+    hostsim::GizmoProxy *gizmo = session.gizmo(bank);
+    EXPECT_EQ(session.activeGizmo(bank), gizmo);  // activated once
 
     EXPECT_TRUE(session.destroy(bank));
     EXPECT_TRUE(session.gizmoBanks().empty());
     EXPECT_EQ(session.activeGizmo(bank), nullptr);
+    // The proxy stays with the session: one kept by a caller (a pointer
+    // driver, a module holding its drawing access) is never freed memory.
+    EXPECT_EQ(gizmo->inst(), bank);
     EXPECT_TRUE(session.newMisuse().empty());
     // A second destroy is the host's misuse, reported once.
     EXPECT_FALSE(session.destroy(bank));
