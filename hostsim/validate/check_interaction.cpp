@@ -14,7 +14,10 @@
 //   - the graph-editor button opens the first slider's envelope and adds
 //     the others';
 //   - no step allocates, misuses the host or hands it a number that is not
-//     finite.
+//     finite;
+//   - after every step the first index past the last is asked for as a
+//     handle: no handle there, no position written (the session's strict
+//     proxy judges every gizmo call, see session/gizmo_proxy.h).
 // Banks: 0 to 8 sliders, some unbound, some on channels without an
 // envelope, empty and inverted ranges, automatic keying on and off, scene
 // times on keys and between them. Displacements: none, small, large and
@@ -593,6 +596,9 @@ private:
         ToolEvent e = event(0, 0, 0, 0);
         double pos[3] = {NAN, NAN, NAN};
         const int answer = gizmo_->handle(&e, h, pos);
+        // What the host holds against the call (a position that is not a
+        // number, one left unwritten) is the finding, before what it gave.
+        if (!mh_.noMisuse("in " + where_ + ", handle " + std::to_string(h))) return false;
         double depth;
         if (answer != h + 1 || !isfinite(pos[0]) || !isfinite(pos[1]) || !isfinite(pos[2]))
             return ctx_.fail(where_ + ": handle " + std::to_string(h) + " answered " +
@@ -611,6 +617,12 @@ private:
             return ctx_.fail(where_ + ": count answered " +
                              std::to_string(gizmo_->count(&e)) + " " + when + ", expected " +
                              std::to_string(3 * n + 4));
+        // The first index past the last is no handle: the host's proxy fails
+        // an answer of a handle for it and any write of its position.
+        double past[3] = {0, 0, 0};
+        gizmo_->handle(&e, 3 * n + 4, past);
+        if (!mh_.noMisuse("in " + where_ + ", handle " + std::to_string(3 * n + 4) + " " + when))
+            return false;
         double mx, my, rx, ry;
         if (!handlePixel(3 * n + 1, &mx, &my) || !handlePixel(3 * n, &rx, &ry)) return false;
         if (!near(mx, m_.x + 8) || !near(my, m_.y + 8) || !near(rx, m_.x + m_.width - 8))

@@ -290,6 +290,16 @@ const PlantedFault plantedFaults[] = {
      "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
     {"planted_utf8_ctype", "reload", "the C locale is \"LC_CTYPE=C.UTF-8;"},
     {"planted_index_order", "event-storms", "the bank differs from the path rules at step "},
+    {"planted_handle_past_last", "interaction",
+     "MasterGizmo handle: wrote a position for index 16, past the last handle (count 16)"},
+    {"planted_draw_kept_access", "drawing",
+     "MasterGizmo draw: drew through the access of an earlier draw (setColor) after that draw "
+     "had returned"},
+    {"planted_knob_before_start", "interaction",
+     "MasterGizmo down: set a key with no drag under way"},
+    {"planted_handle_not_a_number", "interaction",
+     "MasterGizmo handle: gave a position that is not a finite number for index 12: (1.796875, "
+     "nan, 0)"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
