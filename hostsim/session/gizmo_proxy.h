@@ -23,11 +23,11 @@
 //           not passed on; a line, quad or text at a position that is not a
 //           finite number fails the draw (once per draw);
 //   press   down begins a press, start begins a handle drag on a press that
-//           down did not take (answer 0), up ends the press. An adjust
-//           without a started drag, a move without a press down took
-//           (answer 1), an up without a press or a start without one fail
-//           and are not passed on; a down while a press is still held
-//           fails but is passed on;
+//           down did not take (any answer but 1), up ends the press. An
+//           adjust without a started drag, a move without a press down took
+//           (answer 1), an up without a press or a start without a press
+//           down did not take fail and are not passed on; a down while a
+//           press is still held fails but is passed on;
 //   acting  keys set, commands sent and the graph editor opened belong to
 //           a drag under way (adjust, move and up of a press that started):
 //           a gizmo that does any of them in another call (a knob keyed at
