@@ -6,8 +6,9 @@
 // slider its label, path, binding, owner, range and value at the time.
 // Each --command line is executed through the host's command interface
 // after the load and the clock's move, before the report and the save, and
-// its result is reported: `--command Quit --save OUT` shows what a save
-// after the "Quit" event keeps.
+// its result is reported, then the items as the commands left them:
+// `--command Quit --save OUT` shows what a save after the "Quit" event
+// keeps.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -68,6 +69,37 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.owner()).c_str());
         printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin()).c_str(),
                numberText(s.rangeMax()).c_str(), time, numberText(s.value()).c_str());
+    }
+}
+
+const char *itemTypeWord(int type) {
+    switch (type) {
+        case ITEM_OBJECT:
+            return "object";
+        case ITEM_LIGHT:
+            return "light";
+        case ITEM_CAMERA:
+            return "camera";
+        case ITEM_BONE:
+            return "bone";
+        default:
+            return "item";
+    }
+}
+
+// The items as the commands left them (they may have added, renamed,
+// deleted and renumbered items): id, type, name, its group and how many
+// channels the group holds itself.
+void printItems(Scene &scene) {
+    const std::vector<HostItem> items = scene.items();
+    printf("items after the commands: %zu\n", items.size());
+    for (HostItem item : items) {
+        const HostChanGroup group = scene.itemChanGroup(item);
+        const std::string groupText = group ? quoted(scene.groupName(group)) : "none";
+        printf("  item %s %s %s, group %s, %zu channels\n",
+               std::to_string(reinterpret_cast<uintptr_t>(item)).c_str(),
+               itemTypeWord(scene.itemType(item)), quoted(scene.itemName(item)).c_str(),
+               groupText.c_str(), scene.channels(group).size());
     }
 }
 
@@ -139,6 +171,7 @@ int cliScene(const Args &args) {
            encoding == SceneEncoding::Text ? "text" : "binary", scene.framesPerSecond(),
            scene.time(), scene.itemCount(), scene.channelCount(), instances.live().size());
     for (const std::string &line : commands) runCommand(session.host(), line);
+    if (!commands.empty()) printItems(scene);
     int number = 0;
     for (void *inst : instances.live()) printBank(scene, instances, ++number, inst, scene.time());
 

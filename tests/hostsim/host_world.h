@@ -27,6 +27,7 @@ struct Heard {
     int code;
     std::string text;  // event 1's command line
     double time;       // "LW Time Info" time when the event arrived
+    int channels;      // live channels in the scene when the event arrived
 };
 
 struct Recorder {
@@ -37,6 +38,7 @@ struct Recorder {
 };
 
 inline const TimeInfo *timeInfoSeen = nullptr;
+inline const hostsim::Scene *sceneSeen = nullptr;
 
 inline void *recCreate(void *, void *, const char **) {
     return new Recorder;
@@ -54,11 +56,11 @@ inline const char *recDescln(void *) {
 }
 inline double recEvent(void *inst, const MasterAccess *access) {
     Recorder *r = static_cast<Recorder *>(inst);
-    r->events.push_back({access->eventCode,
-                         access->eventCode == MASTER_EVENT_COMMAND
-                             ? static_cast<const char *>(access->eventData)
-                             : "",
-                         timeInfoSeen ? timeInfoSeen->time : -1});
+    r->events.push_back(
+        {access->eventCode,
+         access->eventCode == MASTER_EVENT_COMMAND ? static_cast<const char *>(access->eventData)
+                                                   : "",
+         timeInfoSeen ? timeInfoSeen->time : -1, sceneSeen ? sceneSeen->channelCount() : -1});
     return 0.0;
 }
 inline unsigned recFlags(void *inst) {
@@ -107,6 +109,7 @@ protected:
         envs = static_cast<const EnvelopeFuncs *>(host.globalLookup(SERVICE_ENVELOPES, 0));
         timeInfoSeen = static_cast<const TimeInfo *>(host.globalLookup(SERVICE_TIME_INFO, 0));
         ASSERT_TRUE(items && chans && envs && timeInfoSeen);
+        sceneSeen = &scene;
         inst = {nullptr, recCreate, recDestroy, recCopy, nullptr, nullptr, recDescln};
         itemFuncs = {nullptr, recChangeID};
         record = {&inst, &itemFuncs, MASTER_TYPE_SCENE, recEvent, recFlags};
@@ -116,6 +119,7 @@ protected:
     void TearDown() override {
         host.instances().destroyAll();
         timeInfoSeen = nullptr;
+        sceneSeen = nullptr;
     }
     Recorder *newInstance() { return static_cast<Recorder *>(host.instances().create()); }
     std::vector<std::string> names(const std::vector<HostChanGroup> &groups) {

@@ -283,7 +283,8 @@ const PlantedFault plantedFaults[] = {
     {"planted_cancel_restores", "panel",
      "the same actions closed with OK and with Cancel leave banks that save differently"},
     {"planted_self_copy_drops_names", "event-storms",
-     "the bank differs from the path rules at step 30 (the bank copied onto itself, then "},
+     "the bank differs from the path rules at step 33 (Quit): value 11 (slider 0's path name "
+     "0): expected Str "},
     {"planted_startup_keeps_table", "reload",
      "the module still holds 1 heap block(s) (4096 bytes) once its file was closed (cycle 0)"},
     {"planted_x87_precision", "reload",
