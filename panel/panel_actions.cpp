@@ -26,11 +26,13 @@ const char *channelNameOf(HostChannel channel) {
 }
 
 // True when an unbound slider's stored path is the channel's path (`live`,
-// `liveCount` names, as channelPathNames gives them).
+// `liveCount` names, as channelPathNames gives them). Under a stored owner
+// the first name is the owner's, perhaps an old one that the next time
+// change mends: the names after it decide.
 bool storedPathIs(const SliderEntry &s, const char *const *live, int liveCount) {
     // A path that lost a name is not the channel's whole path.
     if (s.incomplete || usedNames(s) != liveCount) return false;
-    for (int n = 0; n < liveCount; ++n)
+    for (int n = s.channelItem ? 1 : 0; n < liveCount; ++n)
         if (!s.path[n] || !live[n] || strcmp(s.path[n], live[n]) != 0) return false;
     return true;
 }
