@@ -40,6 +40,8 @@ bool keyWalkPresent(const EnvelopeFuncs *env) {
 void moveBank(SliderBank *bank, const ToolEvent *event) {
     bank->x = bank->moveX + event->dx;
     bank->y = bank->moveY + event->dy;
+    // To the viewport's edge itself, not a button's width inside it: the
+    // next draw's layout pass brings the bank back within the viewport.
     if (bank->x + BUTTON_SIZE > bank->viewW) bank->x = bank->viewW;
     if (bank->y + BUTTON_SIZE > bank->viewH) bank->y = bank->viewH;
 }
@@ -61,6 +63,10 @@ void dragKnob(SliderBank *bank, SliderEntry &slider, HostEnvelope envelope, int 
         // A value that is no number shows its knob at the track's start; the
         // drag starts from there rather than keying NaN.
         const double from = isnan(slider.value) ? slider.rangeMin : slider.value;
+        // Divided by the track length once more than later steps are, on
+        // purpose: the first step moves the value far less than the pointer
+        // moved. It is the knob's rule, and the values that saved drags
+        // hold follow from it.
         bank->dragValue = from + dx * unitsPerPixel / track;
         bank->dragLatch = 1;
     }

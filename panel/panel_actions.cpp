@@ -109,6 +109,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     s.channelItem = owner;
 
     copyText(s.label, LABEL_SIZE, sliderTitle(bank, n));
+    // Decided by the title, not the channel type, on purpose: a slider whose
+    // title names the morph group starts with a range from -1.
     if (strncmp(s.label, "MorphGroup", 10) == 0) s.rangeMin = -1.0;
     raiseLabelWidth(bank, s.label);
 
