@@ -11,7 +11,6 @@
 #include "runtime/host_services.h"
 #include "gizmo/host_commands.h"
 #include "gizmo/bank_gizmo.h"
-#include "gizmo/gizmo_util.h"
 
 namespace plinq {
 
@@ -127,7 +126,7 @@ void adjustSlider(SliderBank *bank, const ToolEvent *event, int index) {
 }
 
 void openGraphEditor(SliderBank *bank) {
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     if (n == 0) return;
     const EnvelopeFuncs *env = hostServices.envelopes;
     HostEnvelope first = sliderEnvelope(bank->sliders[0]);
@@ -174,7 +173,7 @@ int gizmoStart(SliderBank *bank) {
 
 int gizmoAdjust(SliderBank *bank, const ToolEvent *event, int index) {
     if (!bank || !event || index < 0) return index;
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     if (index < 3 * n) {
         adjustSlider(bank, event, index);
         return index;

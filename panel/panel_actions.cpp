@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
