@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
@@ -111,6 +112,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     s.channelItem = owner;
 
     copyText(s.label, LABEL_SIZE, sliderTitle(bank, n));
+    // Decided by the title, not the channel type, on purpose: a slider whose
+    // title names the morph group starts with a range from -1.
     if (strncmp(s.label, "MorphGroup", 10) == 0) s.rangeMin = -1.0;
     raiseLabelWidth(bank, s.label);
 

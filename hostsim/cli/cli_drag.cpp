@@ -17,6 +17,7 @@
 #include "hostsim/cli/cli.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"

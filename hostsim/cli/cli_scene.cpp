@@ -18,7 +18,7 @@
 #include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/session/module_session.h"
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -60,7 +60,7 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         // Whose channel it is, as the host sees it, where that is not the
         // stored owner.
         HostItem holder = s.channel() && scene.isLive(s.channel())
-                              ? validate::channelOwner(scene, s.channel())
+                              ? channelOwner(scene, s.channel())
                               : s.owner();
         std::string binding = !s.channel()          ? "unbound"
                               : holder == s.owner() ? "bound"

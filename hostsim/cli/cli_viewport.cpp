@@ -7,6 +7,7 @@
 
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_file.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/services/viewports.h"

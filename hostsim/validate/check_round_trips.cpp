@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"

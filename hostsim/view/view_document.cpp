@@ -6,6 +6,7 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 
