@@ -21,6 +21,7 @@
 #include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 
@@ -69,21 +70,6 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.owner()).c_str());
         printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin()).c_str(),
                numberText(s.rangeMax()).c_str(), time, numberText(s.value()).c_str());
-    }
-}
-
-const char *itemTypeWord(int type) {
-    switch (type) {
-        case ITEM_OBJECT:
-            return "object";
-        case ITEM_LIGHT:
-            return "light";
-        case ITEM_CAMERA:
-            return "camera";
-        case ITEM_BONE:
-            return "bone";
-        default:
-            return "item";
     }
 }
 

@@ -9,7 +9,7 @@
 
 #include "hostsim/files/scene_file.h"
 #include "hostsim/files/scene_file_check.h"
-#include "hostsim/world/channel_types.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 
@@ -91,19 +91,6 @@ std::string floatText(float v) {
         return buf;
     }
     return shortest<float>(v, 9, [](const char *s, float x) { return strtof(s, nullptr) == x; });
-}
-
-const char *itemTypeWord(int type) {
-    switch (type) {
-        case ITEM_OBJECT:
-            return "object";
-        case ITEM_LIGHT:
-            return "light";
-        case ITEM_CAMERA:
-            return "camera";
-        default:
-            return "bone";
-    }
 }
 
 std::string channelTypeText(int type) {

@@ -34,7 +34,7 @@
 #include "hostsim/validate/expectations.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
-#include "hostsim/world/channel_types.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 namespace validate {

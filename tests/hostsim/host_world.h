@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/channel_info.h"
+#include "host/command.h"
 #include "host/envelopes.h"
 #include "host/item_info.h"
 #include "host/master_handler.h"
@@ -122,6 +123,18 @@ protected:
         sceneSeen = nullptr;
     }
     Recorder *newInstance() { return static_cast<Recorder *>(host.instances().create()); }
+    // A command line the host refuses: answered 0, logged alone with result
+    // 0 and `status`, and nothing sent to the instance `heard`.
+    void expectRefused(const char *line, const char *status, const Recorder *heard) {
+        auto *command = reinterpret_cast<CommandFunc *>(host.globalLookup(SERVICE_COMMAND, 0));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command(line), 0);
+        ASSERT_EQ(scene.commandLog().size(), 1u);
+        EXPECT_EQ(scene.commandLog()[0].line, line);
+        EXPECT_EQ(scene.commandLog()[0].result, 0);
+        EXPECT_EQ(scene.commandLog()[0].status, status);
+        EXPECT_TRUE(heard->events.empty());
+    }
     std::vector<std::string> names(const std::vector<HostChanGroup> &groups) {
         std::vector<std::string> out;
         for (HostChanGroup g : groups)

@@ -14,6 +14,7 @@
 #include "host/master_handler.h"
 #include "host_world.h"
 #include "hostsim/core/host.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/world/scene.h"
 
@@ -258,13 +259,7 @@ class RefusedItemCommand : public ItemCommands,
 
 TEST_P(RefusedItemCommand, IsLoggedSendsNothingAndChangesNothing) {
     scene.addStandardChannels(scene.addObject("Face"));
-    Recorder *r = newInstance();
-    EXPECT_EQ(command(GetParam().line), 0);
-    ASSERT_EQ(scene.commandLog().size(), 1u);
-    EXPECT_EQ(scene.commandLog()[0].line, GetParam().line);
-    EXPECT_EQ(scene.commandLog()[0].result, 0);
-    EXPECT_EQ(scene.commandLog()[0].status, GetParam().status);
-    EXPECT_TRUE(r->events.empty());
+    expectRefused(GetParam().line, GetParam().status, newInstance());
     EXPECT_EQ(scene.itemCount(), 1);
     EXPECT_EQ(scene.channelCount(), 9);
 }

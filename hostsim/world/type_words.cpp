@@ -1,6 +1,7 @@
-#include "hostsim/world/channel_types.h"
+#include "hostsim/world/type_words.h"
 
 #include "host/channel_info.h"
+#include "host/item_info.h"
 
 namespace hostsim {
 
@@ -31,6 +32,19 @@ bool channelTypeFromWord(const std::string &word, int *type) {
             return true;
         }
     return false;
+}
+
+const char *itemTypeWord(int type) {
+    switch (type) {
+        case ITEM_OBJECT:
+            return "object";
+        case ITEM_LIGHT:
+            return "light";
+        case ITEM_CAMERA:
+            return "camera";
+        default:
+            return "bone";
+    }
 }
 
 }  // namespace hostsim

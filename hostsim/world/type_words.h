@@ -1,7 +1,7 @@
-// The channel types the host knows, by the words its scene files and its
-// command line spell them with: one list for both.
-#ifndef HOSTSIM_CHANNEL_TYPES_H
-#define HOSTSIM_CHANNEL_TYPES_H
+// The item and channel types the host knows, by the words its scene files,
+// its command line and its reports spell them with: one list for all.
+#ifndef HOSTSIM_TYPE_WORDS_H
+#define HOSTSIM_TYPE_WORDS_H
 
 #include <string>
 
@@ -12,6 +12,8 @@ namespace hostsim {
 const char *channelTypeWord(int type);
 // The type a word names; false (and *type untouched) for any other word.
 bool channelTypeFromWord(const std::string &word, int *type);
+// "object", "light", "camera", or "bone" for any other item type.
+const char *itemTypeWord(int type);
 
 }  // namespace hostsim
 
