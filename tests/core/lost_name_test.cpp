@@ -516,7 +516,9 @@ TEST_P(LostNameCopy, ACopyThatLosesALaterNameIsNoLongerRepairable) {
     } else {
         EXPECT_EQ(recordedNames(saved(world, copy)), Names{});
     }
-    EXPECT_EQ(world.scene().callbackCountOn(again), c.binds ? 2 : 1);  // the source's own
+    // The source lost only its first name: it binds the channel too.
+    EXPECT_EQ(source->sliders[0].channel, again);
+    EXPECT_EQ(world.scene().callbackCountOn(again), c.binds ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, LostNameCopy,
