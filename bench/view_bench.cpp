@@ -75,7 +75,7 @@ hostsim::BankRecordDesc bank64() {
 void BM_DragStep64(benchmark::State &state) {
     Window w;
     std::string error;
-    void *bank = w.session.document().gizmos().addBank(hostsim::bankRecord(bank64()), &error);
+    void *bank = w.session.document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
     if (!bank) {
         state.SkipWithError(error.c_str());
         return;

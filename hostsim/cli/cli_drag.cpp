@@ -138,16 +138,16 @@ int cliDrag(const Args &args) {
         return 2;
     }
 
-    ModuleSession module;
-    Host &host = module.host();
+    ModuleSession session;
+    Host &host = session.host();
     int status = 0;
     {
-        ViewportUser session(module);
-        if (!openViewportSession(session, options, &error)) {
+        ViewportUser user(session);
+        if (!openViewportUser(user, options, &error)) {
             fprintf(stderr, "hostsim drag: %s\n", error.c_str());
             return 1;
         }
-        if (session.banks().empty()) {
+        if (user.banks().empty()) {
             fprintf(stderr, "hostsim drag: the scene has no bank to drag on\n");
             return 1;
         }
@@ -158,7 +158,7 @@ int cliDrag(const Args &args) {
 
         DrawRecorder recorder;
         void *bank = nullptr;
-        DragReport r = session.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
+        DragReport r = user.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
 
         if (!r.reached) {
             printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
@@ -199,7 +199,7 @@ int cliDrag(const Args &args) {
         printf("scene time %g s\n", scene.time());
 
         if (!options.output.empty()) {
-            Image image = session.render(0);
+            Image image = user.render(0);
             if (writePng(options.output, image, &error)) {
                 printf("wrote %s\n", options.output.c_str());
             } else {
@@ -218,7 +218,7 @@ int cliDrag(const Args &args) {
             }
         }
     }
-    module.close();
+    session.close();
     printMisuse(host);
     return status;
 }

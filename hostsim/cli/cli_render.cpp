@@ -18,10 +18,10 @@ namespace hostsim {
 
 namespace {
 
-void listHandles(Host &host, ViewportUser &session) {
-    for (size_t b = 0; b < session.banks().size(); ++b) {
-        void *bank = session.banks()[b];
-        const GizmoFuncs *funcs = session.gizmo(bank);
+void listHandles(Host &host, ViewportUser &user) {
+    for (size_t b = 0; b < user.banks().size(); ++b) {
+        void *bank = user.banks()[b];
+        const GizmoFuncs *funcs = user.gizmo(bank);
         ToolEvent e{};
         const int count = funcs->count ? funcs->count(bank, &e) : 0;
         const int sliders = (count - 4) / 3;
@@ -66,29 +66,29 @@ int cliRender(const Args &args) {
         return 2;
     }
 
-    ModuleSession module;
-    Host &host = module.host();
+    ModuleSession session;
+    Host &host = session.host();
     int status = 0;
     {
-        ViewportUser session(module);
-        if (!openViewportSession(session, options, &error)) {
+        ViewportUser user(session);
+        if (!openViewportUser(user, options, &error)) {
             fprintf(stderr, "hostsim render: %s\n", error.c_str());
             return 1;
         }
-        Image image = session.render(0);
+        Image image = user.render(0);
         if (!options.output.empty()) {
             if (!writePng(options.output, image, &error)) {
                 fprintf(stderr, "hostsim render: %s\n", error.c_str());
                 status = 1;
             } else {
                 printf("wrote %s (%dx%d, %zu bank%s, time %g s)\n", options.output.c_str(),
-                       image.width(), image.height(), session.banks().size(),
-                       session.banks().size() == 1 ? "" : "s", host.scene().time());
+                       image.width(), image.height(), user.banks().size(),
+                       user.banks().size() == 1 ? "" : "s", host.scene().time());
             }
         }
-        if (handles) listHandles(host, session);
+        if (handles) listHandles(host, user);
     }
-    module.close();
+    session.close();
     printMisuse(host);
     return status;
 }

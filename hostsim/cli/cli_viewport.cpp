@@ -7,9 +7,7 @@
 
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_file.h"
-#include "hostsim/files/scene_file.h"
-#include "hostsim/module_adapter/bank_record.h"
-#include "hostsim/services/viewports.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 
@@ -90,22 +88,13 @@ int takeViewportOption(const Args &args, size_t *i, ViewportOptions *o, std::str
     return 1;
 }
 
-bool openViewportSession(ViewportUser &session, const ViewportOptions &o, std::string *error) {
+bool openViewportUser(ViewportUser &user, const ViewportOptions &o, std::string *error) {
     const std::string module = o.module.empty() ? defaultModulePath() : o.module;
-    if (!session.session().open(module, error)) return false;
-    Host &host = session.session().host();
-    host.viewports().reset(o.width, o.height);
-    if (o.scene.empty() || o.scene == "demo") {
-        if (!session.loadDemo(error)) return false;
-    } else {
-        SceneDocument doc;
-        if (!readSceneFile(o.scene, &doc, error)) return false;
-        if (!loadScene(doc, host, BANK_SERVER, error)) return false;
-        if (!session.activateGizmos(error)) return false;
-    }
+    const std::string scene = o.scene.empty() ? "demo" : o.scene;
+    if (!user.open(module, scene, o.width, o.height, error)) return false;
     // A time change, as the host sends when the user moves the clock: the
     // banks take the time and read their values at it.
-    if (o.timeGiven) host.scene().setTime(o.time);
+    if (o.timeGiven) user.session().host().scene().setTime(o.time);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // What the render and drag verbs share: their common options, the module
-// file next to the hostsim program, and a session with the scene's banks
-// (a scene file, or the built-in demonstration when none is given).
+// file next to the hostsim program, and a user at a viewport with the
+// scene's banks (a scene file, or the built-in demonstration when none is
+// given).
 #ifndef HOSTSIM_CLI_VIEWPORT_H
 #define HOSTSIM_CLI_VIEWPORT_H
 
@@ -37,11 +38,10 @@ bool parseTime(const std::string &text, double *t);
 // a bad or missing value (error set).
 int takeViewportOption(const Args &args, size_t *i, ViewportOptions *options, std::string *error);
 
-// Opens the module, sizes viewport 0, loads the scene (file or demo),
-// activates the gizmo on every bank and moves the clock to the time asked
-// for (or keeps the scene's). False with `error`.
-bool openViewportSession(ViewportUser &session, const ViewportOptions &options,
-                         std::string *error);
+// Opens the module, sizes viewport 0, loads the scene (file or demo) with
+// the gizmo on every bank (ViewportUser::open) and moves the clock to the
+// time asked for (or keeps the scene's). False with `error`.
+bool openViewportUser(ViewportUser &user, const ViewportOptions &options, std::string *error);
 
 // Prints the host's misuse log ("misuse: ...") to stdout.
 void printMisuse(const Host &host);

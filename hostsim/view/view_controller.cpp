@@ -148,13 +148,13 @@ std::vector<std::string> ViewController::modalKinds() const {
 }
 
 void *ViewController::currentBank() const {
-    const std::vector<void *> &banks = doc_->gizmos().banks();
+    const std::vector<void *> &banks = doc_->viewportUser().banks();
     if (bank_ && std::find(banks.begin(), banks.end(), bank_) != banks.end()) return bank_;
     return banks.empty() ? nullptr : banks.front();
 }
 
 bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    const GizmoFuncs *funcs = doc_->viewportUser().gizmo(bank);
     if (!funcs || !funcs->handle) return false;
     ToolEvent event{};
     double world[3] = {0, 0, 0};
@@ -176,7 +176,7 @@ const Image &ViewController::viewportImage() {
     std::vector<DrawCall> layer;
     drawSceneLayer(doc_->host(), 0, &layer);
     rasterize(layer, image_);
-    doc_->gizmos().drawAll(recorder_);
+    doc_->viewportUser().drawAll(recorder_);
     rasterize(recorder_.calls(), image_);
     imageStale_ = false;
     ++imageSerial_;
@@ -246,19 +246,19 @@ void ViewController::controlChanged(ControlState &control) {
 bool ViewController::press(int x, int y) {
     const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
     viewportImage();  // the press goes to what the person sees
-    void *bank = doc_->gizmos().bankAt(px, py);
-    const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank);
+    void *bank = doc_->viewportUser().bankAt(px, py);
+    const GizmoFuncs *funcs = doc_->viewportUser().gizmo(bank);
     if (!funcs) return false;  // the bare viewport: no bank is touched
     bank_ = bank;
     setPlaying(false);
     dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
     pointer_.reset(new PointerDriver(*funcs, bank, 0, [this] { imageStale_ = true; }));
-    doc_->gizmos().reachOf(bank, *pointer_);
+    doc_->viewportUser().reachOf(bank, *pointer_);
     {
         // What the bank was like before the press, for the log line. The
         // probe takes the handle the press will take, before `down` runs.
         PointerDriver probe(*funcs, bank, 0);
-        doc_->gizmos().reachOf(bank, probe);
+        doc_->viewportUser().reachOf(bank, probe);
         pressMemo_ = memoBeforePress(doc_->scene(), bank, probe.handleUnder(px, py));
     }
     pointer_->press(px, py);
@@ -298,10 +298,10 @@ void ViewController::hover(int x, int y) {
     ViewCursor cursor = ViewCursor::Arrow;
     if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
         const double px = x - viewport_.x, py = y - viewport_.y;
-        void *bank = doc_->gizmos().bankAt(px, py);
-        if (const GizmoFuncs *funcs = doc_->gizmos().gizmo(bank)) {
+        void *bank = doc_->viewportUser().bankAt(px, py);
+        if (const GizmoFuncs *funcs = doc_->viewportUser().gizmo(bank)) {
             PointerDriver probe(*funcs, bank, 0);
-            doc_->gizmos().reachOf(bank, probe);
+            doc_->viewportUser().reachOf(bank, probe);
             if (probe.handleUnder(px, py) >= 0) cursor = ViewCursor::Hand;
         }
     }

@@ -193,11 +193,11 @@ TEST_F(ViewControllerTest, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
     open("demo");
     ctl.addBank();
     {
-        const std::vector<void *> &banks = ctl.document().gizmos().banks();
+        const std::vector<void *> &banks = ctl.document().viewportUser().banks();
         ASSERT_EQ(banks.size(), 2u);
         double face[4], added[4];
-        ASSERT_TRUE(ctl.document().gizmos().extent(banks[0], face));
-        ASSERT_TRUE(ctl.document().gizmos().extent(banks[1], added));
+        ASSERT_TRUE(ctl.document().viewportUser().extent(banks[0], face));
+        ASSERT_TRUE(ctl.document().viewportUser().extent(banks[1], added));
         // Inside the viewport and clear of the face rig's bank.
         const hostsim::ViewRect vp = ctl.viewportRect();
         EXPECT_GE(added[0], 0);
@@ -209,25 +209,25 @@ TEST_F(ViewControllerTest, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
         EXPECT_EQ(ctl.document().undoSteps()[0].what, "add bank");
     }
     ctl.undo();
-    EXPECT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(ctl.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(ctl.document().host().instances().live().size(), 1u);
     EXPECT_EQ(ctl.log().back(), "undo: add bank");
     EXPECT_FALSE(ctl.document().modified());
     ctl.redo();
-    EXPECT_EQ(ctl.document().gizmos().banks().size(), 2u);
+    EXPECT_EQ(ctl.document().viewportUser().banks().size(), 2u);
     EXPECT_TRUE(ctl.document().host().misuseLog().empty());
 }
 
 TEST_F(ViewControllerTest, RemovingTheCurrentBankIsUndoneWithItsSliders) {
     open("demo");
     ctl.removeBank();
-    EXPECT_TRUE(ctl.document().gizmos().banks().empty());
+    EXPECT_TRUE(ctl.document().viewportUser().banks().empty());
     EXPECT_EQ(ctl.document().undoSteps().back().what, "remove bank");
     ctl.removeBank();
     EXPECT_EQ(ctl.log().back(), "no bank to remove");
 
     ctl.undo();
-    ASSERT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    ASSERT_EQ(ctl.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(bankOf(ctl).storedSliderCount(), SLIDERS);
     EXPECT_NE(bankOf(ctl).slider(0).channel(), nullptr);  // bound again
     clickHandle(COLLAPSE);  // the bank made again answers presses as before

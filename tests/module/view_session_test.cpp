@@ -301,7 +301,7 @@ TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     // A name ending in .bscene is written in the binary encoding.
     EXPECT_EQ(testsupport::readFile(saved).substr(0, 4), "PQSB");
     EXPECT_EQ(session.document().path(), other);
-    EXPECT_EQ(session.document().gizmos().banks().size(), 2u);
+    EXPECT_EQ(session.document().viewportUser().banks().size(), 2u);
     EXPECT_TRUE(session.document().undoSteps().empty());
 }
 
@@ -309,7 +309,7 @@ TEST_F(ViewSessionTest, AddBankMakesANewInstanceWithItsGizmo) {
     open("");
     fe.steps = {key('b')};
     play();
-    ASSERT_EQ(session.document().gizmos().banks().size(), 1u);
+    ASSERT_EQ(session.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(session.document().host().instances().live().size(), 1u);
     EXPECT_TRUE(session.document().modified());
 }
@@ -339,12 +339,12 @@ TEST_F(ViewSessionTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
         click("menu/Bank"),
         click("menu/Bank/Remove"),
         check([](ViewSession &s) {
-            EXPECT_TRUE(s.document().gizmos().banks().empty());
+            EXPECT_TRUE(s.document().viewportUser().banks().empty());
             EXPECT_EQ(s.document().undoSteps().back().what, "remove bank");
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
         check([](ViewSession &s) {
-            ASSERT_EQ(s.document().gizmos().banks().size(), 1u);
+            ASSERT_EQ(s.document().viewportUser().banks().size(), 1u);
             const hostsim::LiveBank b = bankOf(s);
             EXPECT_EQ(b.storedSliderCount(), SLIDERS);
             EXPECT_EQ(b.name(), "Face Rig");

@@ -177,7 +177,7 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
 
     // The saved scene: one bank, collapsed, and the keys as they were.
     Headless after(scene, 0);
-    EXPECT_EQ(after.session.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(after.session.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(hostsim::LiveBank(after.session.currentBank()).collapsed(), 1);
     Headless untouched(original, 0);
     hostsim::DocumentSnapshot a = after.session.document().snapshot();
