@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
 #include "hostsim/picture/png_writer.h"
@@ -41,45 +42,24 @@ void listHandles(Host &host, ViewportUser &user) {
 int cliRender(const Args &args) {
     ViewportOptions options;
     bool handles = false;
+    CliArgs cli("render");
+    viewportOptions(cli, &options);
+    cli.flag("--handles", &handles);
+    cli.positional(&options.scene, "scene file", false);
     std::string error;
-    for (size_t i = 0; i < args.size(); ++i) {
-        int taken = takeViewportOption(args, &i, &options, &error);
-        if (taken < 0) {
-            fprintf(stderr, "hostsim render: %s\n", error.c_str());
-            return 2;
-        }
-        if (taken) continue;
-        if (args[i] == "--handles") {
-            handles = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            fprintf(stderr, "hostsim render: unknown option \"%s\"\n", args[i].c_str());
-            return 2;
-        } else if (options.scene.empty()) {
-            options.scene = args[i];
-        } else {
-            fprintf(stderr, "hostsim render: unexpected argument \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    if (options.output.empty() && !handles) {
-        fprintf(stderr, "hostsim render: no output given (-o OUT.png)\n");
-        return 2;
-    }
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (options.output.empty() && !handles) return cli.fail("no output given (-o OUT.png)", 2);
 
     ModuleSession session;
     Host &host = session.host();
     int status = 0;
     {
         ViewportUser user(session);
-        if (!openViewportUser(user, options, &error)) {
-            fprintf(stderr, "hostsim render: %s\n", error.c_str());
-            return 1;
-        }
+        if (!openViewportUser(user, options, &error)) return cli.fail(error);
         Image image = user.render(0);
         if (!options.output.empty()) {
             if (!writePng(options.output, image, &error)) {
-                fprintf(stderr, "hostsim render: %s\n", error.c_str());
-                status = 1;
+                status = cli.fail(error);
             } else {
                 printf("wrote %s (%dx%d, %zu bank%s, time %g s)\n", options.output.c_str(),
                        image.width(), image.height(), user.banks().size(),
