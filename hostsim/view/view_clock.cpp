@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "hostsim/view/view_controller.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {

@@ -11,7 +11,7 @@
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_scene_layer.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -467,7 +467,7 @@ void ViewController::failure(const std::string &what, const std::string &error) 
 void ViewController::note(const std::string &line) {
     log_.push_back(line);
     if (logSink_) logSink_(line);
-    // The log keeps the last lines only: a long session does not grow it.
+    // The log keeps the last lines only: a window open for long does not grow it.
     if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
 }
 

@@ -3,7 +3,7 @@
 // viewport goes, the dialogs that are open (as data), and the log of what
 // the module did.
 //
-// Whatever shows it (the ImGui layer in view_session.h, or a test) turns a
+// Whatever shows it (the ImGui layer in view_ui.h, or a test) turns a
 // person's input into the intents below: press, drag and release in the
 // viewport, undo, addBank, setFrame, answerDialog, ... The controller calls
 // the module; the module may open a dialog from inside such a call (its
@@ -61,7 +61,7 @@ struct ViewModal {
     std::string path;             // OPEN, SAVE_AS: the name typed (UTF-8)
     std::string problem;          // OPEN, SAVE_AS: why the last try failed
     int result = 0;               // what the dialog answered
-    int cancelResult = 0;         // what it answers when the session ends under it
+    int cancelResult = 0;         // what it answers when the window closes under it
     bool done = false;
     int serial = 0;  // tells nested dialogs apart
 
@@ -87,8 +87,8 @@ public:
     // Seconds on a steady clock (playback).
     virtual double now() = 0;
     // Shows `modal`, the innermost of the controller's dialogs, until it is
-    // answered (modal.done) or the session ends under it (then the shell
-    // sets modal.result to modal.cancelResult and calls endSession()).
+    // answered (modal.done) or the window closes under it (then the shell
+    // sets modal.result to modal.cancelResult and calls stopRunning()).
     virtual void runDialog(ViewModal &modal) = 0;
     // The dialog is gone from the stack: the shell shows what is under it.
     virtual void dialogClosed() {}
@@ -144,7 +144,7 @@ public:
     void tick();  // playback: the frame for the time now
     // Closing: at once without unsaved changes, else after the close question.
     void requestClose();
-    void endSession() { running_ = false; }
+    void stopRunning() { running_ = false; }
 
     // ---- intents: the innermost dialog
     void answerDialog(int result);

@@ -6,8 +6,8 @@
 // the module's `save` writes it. An undo puts the keys back and loads the
 // bank's earlier record into the same instance with the module's `load`,
 // as hosts undo plug-in state; then a time change at the same time makes
-// every bank read its values again. One knob drag and one panel session
-// are one step each.
+// every bank read its values again. One knob drag and one panel, from its
+// opening to its close, are one step each.
 #ifndef HOSTSIM_VIEW_VIEW_DOCUMENT_H
 #define HOSTSIM_VIEW_VIEW_DOCUMENT_H
 

@@ -17,7 +17,7 @@
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
