@@ -97,8 +97,7 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     pointer_.reset();
     dragBefore_.reset();
     bank_ = nullptr;
-    playing_ = false;
-    rangeChanged_ = false;
+    clock_.setPlaying(false);
     // One host is current at a time: the old one goes before the new one is made.
     if (doc_) {
         doc_->host().panels().setUser(nullptr);
@@ -106,23 +105,14 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     }
     doc_.reset();
     doc_.reset(new ViewDocument);
+    clock_.attach(doc_->scene());
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
     const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
                                    static_cast<int>(viewport_.h), error);
     installUser();
     imageStale_ = true;
     if (opened) {
-        // A scene that kept a new scene's range gets one that takes in its
-        // keys, so the timeline shows them all; a range the file carries
-        // is the one a person set, and stays.
-        SceneInfo &info = *doc_->scene().sceneInfo();
-        if (info.frameStart == Scene::DEFAULT_FRAME_START &&
-            info.frameEnd == Scene::DEFAULT_FRAME_END) {
-            int first = 0, last = 0;
-            keyRange(&first, &last);
-            info.frameStart = std::min(info.frameStart, first);
-            info.frameEnd = std::max(info.frameEnd, last);
-        }
+        clock_.fitRangeToKeys();
         note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
     }
     collectLog();
@@ -321,7 +311,7 @@ bool ViewController::save(std::string *error) {
 
 bool ViewController::saveAs(const std::string &path, std::string *error) {
     if (!doc_->save(path, error)) return false;
-    rangeChanged_ = false;
+    clock_.rangeSaved();
     note("saved " + doc_->path());
     return true;
 }
@@ -445,6 +435,16 @@ bool ViewController::askPath(ViewModal::Kind kind, std::string *path) {
     if (runModal(modal) != 1) return false;
     *path = utf8ToLatin1(modal.path);
     return !path->empty();
+}
+
+void ViewController::goToKey(bool last) {
+    const TimelineModel model = timelineModel(doc_->scene(), currentBank(), allChannelKeys_, 1, 1);
+    int first = 0, final = 0;
+    if (!keyFrameRange(model, &first, &final)) {
+        note("no keys to go to on " + model.channel);
+        return;
+    }
+    clock_.setFrame(last ? final : first);
 }
 
 // ------------------------------------------------------------------- log

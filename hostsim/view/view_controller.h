@@ -22,6 +22,7 @@
 #include "hostsim/core/messages.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
+#include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_document.h"
 #include "hostsim/view/view_input.h"
 #include "hostsim/view/view_log.h"
@@ -132,16 +133,17 @@ public:
     void editBank();    // the editing panel of the current bank (a dialog)
     // A panel control the person changed: its event goes to the module.
     void controlChanged(ControlState &control);
-    void stepFrame(int delta);
-    void setFrame(int frame);  // stops playback
-    void goToStart();          // the scene's start frame
-    void goToEnd();            // the scene's end frame
-    void goToKey(bool last);   // the first or last key the timeline shows
-    void setSceneStart(int frame);
-    void setSceneEnd(int frame);
+    // The clock (view_clock.h); a move of the frame stops playback.
+    void stepFrame(int delta) { clock_.stepFrame(delta); }
+    void setFrame(int frame) { clock_.setFrame(frame); }
+    void goToStart() { clock_.goToStart(); }  // the scene's start frame
+    void goToEnd() { clock_.goToEnd(); }      // the scene's end frame
+    void goToKey(bool last);                  // the first or last key the timeline shows
+    void setSceneStart(int frame) { clock_.setSceneStart(frame); }
+    void setSceneEnd(int frame) { clock_.setSceneEnd(frame); }
     void setAllChannelKeys(bool all) { allChannelKeys_ = all; }
-    void setPlaying(bool playing);
-    void tick();  // playback: the frame for the time now
+    void setPlaying(bool playing) { clock_.setPlaying(playing); }
+    void tick() { clock_.tick(); }  // playback: the frame for the time now
     // Closing: at once without unsaved changes, else after the close question.
     void requestClose();
     void stopRunning() { running_ = false; }
@@ -157,8 +159,8 @@ public:
     const ViewDocument &document() const { return *doc_; }
     bool running() const { return running_; }
     // Changes not saved: undo steps, or the scene's range.
-    bool modified() const { return doc_->modified() || rangeChanged_; }
-    bool playing() const { return playing_; }
+    bool modified() const { return doc_->modified() || clock_.rangeChanged(); }
+    bool playing() const { return clock_.playing(); }
     bool allChannelKeys() const { return allChannelKeys_; }
     const Image &viewportImage();                        // painted when stale
     int viewportSerial() const { return imageSerial_; }  // changes with every repaint
@@ -188,9 +190,6 @@ private:
     void note(const std::string &line);
     void installUser();
     bool replaceDocument(const std::string &scene, std::string *error);
-    void setTime(int frame);
-    void keyRange(int *firstFrame, int *lastFrame);
-    void noteRangeChange(const SceneInfo &before);
 
     ViewShell &shell_;
     ViewOptions options_;
@@ -217,11 +216,14 @@ private:
     size_t seenCommands_ = 0, seenMisuse_ = 0, seenMessages_ = 0, seenEdits_ = 0;
     size_t seenGraphList_ = 0;
 
-    bool playing_ = false;
-    double playStart_ = 0;
-    int playStartFrame_ = 0;
+    // The frame shown and playback; after each time change the picture is
+    // stale and the log takes in what the module did.
+    ViewClock clock_{[this] { return shell_.now(); },
+                     [this] {
+                         imageStale_ = true;
+                         collectLog();
+                     }};
     bool allChannelKeys_ = false;  // the timeline marks every channel's keys
-    bool rangeChanged_ = false;    // the scene's range was set since the last save
 };
 
 // The module's texts are 8-bit Latin-1 (0xB0 is the degree sign); the UI
