@@ -45,7 +45,8 @@ public:
     void values(const char *name, std::vector<std::string> *out);
     // NAME alone: *out becomes true.
     void flag(const char *name, bool *out);
-    // NAME alone, and nothing after it is read (--help).
+    // NAME alone, and the reading ends there: what follows is not read and
+    // nothing is checked at the end (--help).
     void finalFlag(const char *name, bool *out);
     // --text and --binary: the encoding of the file written (the last one
     // given wins; *given tells whether either was). With `file`, the value
