@@ -67,14 +67,14 @@ TEST_P(ValidateRefuses, WithStatusTwoAndAReason) {
 }
 
 const BadArguments badArguments[] = {
-    {"NoModule", {}, "which module file?"},
-    {"LevelZero", {"MODULE", "--level", "0"}, "--level takes 1 to 10"},
-    {"LevelEleven", {"MODULE", "--level", "11"}, "--level takes 1 to 10"},
-    {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed takes a number"},
+    {"NoModule", {}, "no module file given"},
+    {"LevelZero", {"MODULE", "--level", "0"}, "--level wants 1 to 10, not \"0\""},
+    {"LevelEleven", {"MODULE", "--level", "11"}, "--level wants 1 to 10, not \"11\""},
+    {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed wants a number"},
     {"UnknownCheck", {"MODULE", "--only", "everything"}, "no check named \"everything\""},
     {"OptionWithoutValue", {"MODULE", "--only"}, "--only needs a value"},
-    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat takes 1 to 100000"},
-    {"UnknownOption", {"MODULE", "--fast"}, "unexpected argument \"--fast\""},
+    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat wants 1 to 100000"},
+    {"UnknownOption", {"MODULE", "--fast"}, "unknown option \"--fast\""},
     {"JUnitNotWritable", {"MODULE", "--junit", "/nonexistent/dir/report.xml"}, "cannot write"},
     {"ScenesNotADirectory", {"MODULE", "--scenes", PLINQ_MODULE_PATH}, "is not a directory"},
     {"TextFile", {PLINQ_SOURCE_DIR "/README.md"}, "is not a module this host can load"},
