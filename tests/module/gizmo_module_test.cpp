@@ -165,31 +165,31 @@ TEST_F(GizmoModule, WhereTwoBanksOverlapThePressGoesToTheOneOnTop) {
     desc.x = 200;
     desc.y = 100;
     std::string error;
-    void *over = session.addBank(hostsim::bankRecord(desc), &error);
+    void *over = user.addBank(hostsim::bankRecord(desc), &error);
     ASSERT_NE(over, nullptr) << error;
-    ASSERT_EQ(session.banks().back(), over);  // drawn last
+    ASSERT_EQ(user.banks().back(), over);  // drawn last
     DrawRecorder recorder;
-    session.drawAll(recorder);
+    user.drawAll(recorder);
     double below[4], top[4];
-    ASSERT_TRUE(session.extent(bank, below));
-    ASSERT_TRUE(session.extent(over, top));
+    ASSERT_TRUE(user.extent(bank, below));
+    ASSERT_TRUE(user.extent(over, top));
     // A point of the top bank's title strip that the bank below covers too.
     const int x = static_cast<int>(top[0]) + 60, y = static_cast<int>(top[1]) + 8;
     ASSERT_LT(x, below[2]);
     ASSERT_LT(y, below[3]);
     ASSERT_GT(top[0], below[0]);
 
-    EXPECT_EQ(session.bankAt(top[0], y), over);
-    EXPECT_EQ(session.bankAt(top[0] - 1, y), bank);
-    EXPECT_EQ(session.bankAt(x, y), over);
+    EXPECT_EQ(user.bankAt(top[0], y), over);
+    EXPECT_EQ(user.bankAt(top[0] - 1, y), bank);
+    EXPECT_EQ(user.bankAt(x, y), over);
 
     void *pressed = nullptr;
-    hostsim::DragReport r = session.drag(0, x, y, x + 30, y + 20, 2, recorder, &pressed);
+    hostsim::DragReport r = user.drag(0, x, y, x + 30, y + 20, 2, recorder, &pressed);
     EXPECT_EQ(pressed, over);
     EXPECT_EQ(r.downResult, 1);
     double belowAfter[4], topAfter[4];
-    ASSERT_TRUE(session.extent(bank, belowAfter));
-    ASSERT_TRUE(session.extent(over, topAfter));
+    ASSERT_TRUE(user.extent(bank, belowAfter));
+    ASSERT_TRUE(user.extent(over, topAfter));
     EXPECT_EQ(topAfter[0], top[0] + 30);
     EXPECT_EQ(topAfter[1], top[1] + 20);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(belowAfter[k], below[k]) << k;

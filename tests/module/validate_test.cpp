@@ -132,7 +132,8 @@ TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
                                              "descriptor", "--level", "10", "--timeout", "1"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "\nFAIL  event-storms ")) << r.out;
-    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while step ")) << r.out;
+    // The phase it was in: a step, or a reload the storm makes between steps.
+    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while ")) << r.out;
     EXPECT_TRUE(has(r.out, "\nok    descriptor ")) << "the next check still runs:\n" << r.out;
     EXPECT_TRUE(has(r.out, "\n1 passed, 1 failed\n")) << r.out;
 }
