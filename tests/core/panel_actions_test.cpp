@@ -168,6 +168,31 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A channel no item owns (a loose group's): an unbound slider without an
+// owner counts by its whole path, its first name too.
+TEST(BankPanelAddUnboundLoose, WithoutAnOwnerTheWholePathDecides) {
+    for (const char *first : {"Loose", "Other"}) {
+        SCOPED_TRACE(first);
+        PanelWorld w;
+        hostsim::Scene &s = w.host.scene();
+        HostChannel twist = s.addChannel(s.addGroup(nullptr, "Loose"), "Twist");
+        ASSERT_EQ(plinq::findChannelOwner(twist), nullptr);
+        w.runByHand([&](hostsim::PanelState &p) { w.pick(p, twist); });
+        ASSERT_EQ(w.bank->sliderCount, 1);
+        s.executeCommand("Quit");
+        plinq::SliderEntry &old = w.bank->sliders[0];
+        ASSERT_EQ(old.channelItem, nullptr);
+        plinq::releaseMemory(old.path[0]);
+        old.path[0] = plinq::copyName(first);
+
+        w.host.messages().clear();
+        w.runByHand([&](hostsim::PanelState &p) { w.pick(p, twist); });
+        const bool same = strcmp(first, "Loose") == 0;
+        EXPECT_EQ(w.bank->sliderCount, same ? 1 : 2);
+        EXPECT_EQ(w.messagesOf("warning"), same ? 1 : 0);
+    }
+}
+
 TEST(BankPanelAdd, AddChannelButtonAddsTheBrowsersChannel) {
     PanelWorld w;
     HostChannel x = w.channel(w.cube, "Position.X");
