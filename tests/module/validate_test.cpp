@@ -132,7 +132,11 @@ TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
                                              "descriptor", "--level", "10", "--timeout", "1"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "\nFAIL  event-storms ")) << r.out;
-    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while step ")) << r.out;
+    // Named with the phase the check had announced: a step, or (since the
+    // storm carries its bank into fresh hosts and scene files) one of those
+    // moves, whichever the second ran out in.
+    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while ")) << r.out;
+    EXPECT_FALSE(has(r.out, "(while starting)")) << r.out;
     EXPECT_TRUE(has(r.out, "\nok    descriptor ")) << "the next check still runs:\n" << r.out;
     EXPECT_TRUE(has(r.out, "\n1 passed, 1 failed\n")) << r.out;
 }
