@@ -370,8 +370,8 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
     const char *finding = f.finding;
 #endif
     EXPECT_TRUE(has(r.out, finding)) << r.out;
-    EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level " +
-                               level + "]"))
+    EXPECT_TRUE(
+        has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level " + level + "]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
     const std::string xml = testsupport::readFile(junit);
