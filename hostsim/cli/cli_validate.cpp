@@ -89,14 +89,6 @@ std::string countsText(const CheckOutcome &outcome) {
     return text;
 }
 
-void listChecks() {
-    for (const CheckInfo &c : validate::allChecks()) {
-        const std::string from =
-            c.minLevel > 1 ? " (from level " + std::to_string(c.minLevel) + ")" : "";
-        printf("%-20s %s%s\n", c.name, c.summary, from.c_str());
-    }
-}
-
 }  // namespace
 
 int cliValidate(const Args &args) {
@@ -139,22 +131,15 @@ int cliValidate(const Args &args) {
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (list) {
-        listChecks();
+        fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
         return 0;
     }
     if (options.modulePath.empty()) return cli.fail(CliArgs::missing("module file"), 2);
 
     std::vector<const CheckInfo *> chosen;
-    for (const CheckInfo &c : validate::allChecks()) {
-        bool wanted = only.empty();
-        for (const std::string &name : only) wanted |= name == c.name;
-        if (wanted) chosen.push_back(&c);
-    }
-    for (const std::string &name : only) {
-        bool known = false;
-        for (const CheckInfo &c : validate::allChecks()) known |= name == c.name;
-        if (!known) return cli.fail("no check named \"" + name + "\" (see --list)", 2);
-    }
+    std::string refused;
+    if (!validate::chooseChecks(validate::allChecks(), only, options.level, &chosen, &refused))
+        return cli.fail(refused, 2);
     if (!options.scenesDir.empty()) {
         struct stat st;
         if (stat(options.scenesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))

@@ -606,6 +606,9 @@ void checkEventStorms(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: under a second there, and the smoke run must find a self-copy
+// that drops names and sliders bound in index order (the planted faults of
+// validate_test.cpp).
 VALIDATE_CHECK(
     60, "event-storms", 1,
     "renames, rebuilds, deletions, remade channels, copies and reloads of the bank and time "
