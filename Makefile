@@ -4,7 +4,7 @@
 PRESETS := x64 x86 asan win64 win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo bench dist build fuzz fuzz-smoke clean
+.PHONY: all deps test demo bench dist build fuzz fuzz-smoke validate-full clean
 
 all: build
 
@@ -57,6 +57,17 @@ dist: deps
 	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
 	scripts/pack-windows build/release-x64
+
+# The validator's full run, for a release: every check at level 10 (100 times
+# the smoke run's counts) on the x64 module, with the scene files the x86
+# build wrote. The seed comes from the clock and is printed; each FAIL line
+# says how to replay it. Give SEED=N to repeat a run.
+validate-full: deps
+	cmake --preset x64 $(WERROR) >/dev/null
+	cmake --build --preset x64 -j $(JOBS) --target hostsim plinq_module
+	build/x64/hostsim validate build/x64/plinq_Vorelith_64.so --level 10 \
+	  --scenes tests/fixtures/scenes/made_by_x86 --junit build/x64/validate-full.junit.xml \
+	  $(if $(SEED),--seed $(SEED),)
 
 fuzz: deps
 	@scripts/fuzz

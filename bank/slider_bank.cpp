@@ -4,10 +4,6 @@
 
 namespace plinq {
 
-int usedSliders(const SliderBank *bank) {
-    return heldSliderCount(bank->sliderCount);
-}
-
 int usedNames(const SliderEntry &slider) {
     int count = slider.pathCount;
     return count < 0 ? 0 : count > PATH_SLOTS ? PATH_SLOTS : count;

@@ -105,8 +105,12 @@ inline int heldSliderCount(int32_t count) {
     return count < 0 ? 0 : count > MAX_SLIDERS ? MAX_SLIDERS : count;
 }
 
-// Sliders in use and names stored, held to the arrays.
-int usedSliders(const SliderBank *bank);
+// Sliders in use (none without a bank) and names stored, held to the
+// arrays: every loop over a bank's sliders or a path's names is bounded by
+// these, whatever a damaged scene stored.
+inline int usedSliders(const SliderBank *bank) {
+    return bank ? heldSliderCount(bank->sliderCount) : 0;
+}
 int usedNames(const SliderEntry &slider);
 
 

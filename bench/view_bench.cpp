@@ -12,7 +12,7 @@
 #include <stdio.h>
 
 #include "hostsim/user/demo_scene.h"
-#include "hostsim/view/view_session.h"
+#include "hostsim/view/view_ui.h"
 #include "hostsim/world/scene.h"
 
 namespace {
@@ -22,8 +22,8 @@ class NullFrontend : public hostsim::ViewFrontend {
 public:
     Wait waitInput(hostsim::ViewInput *, double) override { return CLOSED; }
     double now() override { return clock_ += 0.016; }
-    void present(hostsim::ViewSession &session) override {
-        benchmark::DoNotOptimize(session.viewportImage().bytes().data());
+    void present(hostsim::ViewUi &ui) override {
+        benchmark::DoNotOptimize(ui.viewportImage().bytes().data());
     }
 
 private:
@@ -32,7 +32,7 @@ private:
 
 struct Window {
     NullFrontend frontend;
-    hostsim::ViewSession session{frontend};
+    hostsim::ViewUi ui{frontend};
     int knobX = 0, knobY = 0;
     Window() {
         hostsim::ViewOptions options;
@@ -41,21 +41,21 @@ struct Window {
         options.width = 1920;
         options.height = 1080;
         std::string error;
-        if (!session.open(options, &error)) fprintf(stderr, "open: %s\n", error.c_str());
-        session.handleAt(session.currentBank(), 0, &knobX, &knobY);
+        if (!ui.open(options, &error)) fprintf(stderr, "open: %s\n", error.c_str());
+        ui.handleAt(ui.currentBank(), 0, &knobX, &knobY);
     }
 };
 
 void BM_DragStep(benchmark::State &state) {
     Window w;
-    w.session.handle(hostsim::ViewInput::move(w.knobX, w.knobY));
-    w.session.handle(hostsim::ViewInput::down(w.knobX, w.knobY));
+    w.ui.handle(hostsim::ViewInput::move(w.knobX, w.knobY));
+    w.ui.handle(hostsim::ViewInput::down(w.knobX, w.knobY));
     int dx = 0;
     for (auto _ : state) {
         dx = (dx + 1) % 40;
-        w.session.handle(hostsim::ViewInput::move(w.knobX + dx, w.knobY));
+        w.ui.handle(hostsim::ViewInput::move(w.knobX + dx, w.knobY));
     }
-    w.session.handle(hostsim::ViewInput::up(w.knobX + dx, w.knobY));
+    w.ui.handle(hostsim::ViewInput::up(w.knobX + dx, w.knobY));
 }
 BENCHMARK(BM_DragStep)->Name("View/DragStep1920x1080")->Unit(benchmark::kMillisecond);
 
@@ -75,39 +75,39 @@ hostsim::BankRecordDesc bank64() {
 void BM_DragStep64(benchmark::State &state) {
     Window w;
     std::string error;
-    void *bank = w.session.document().gizmos().addBank(hostsim::bankRecord(bank64()), &error);
+    void *bank = w.ui.document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
     if (!bank) {
         state.SkipWithError(error.c_str());
         return;
     }
-    w.session.document().scene().notifyItemsChanged();
+    w.ui.document().scene().notifyItemsChanged();
     // A new size repaints the viewport: the new bank is drawn and can be pressed.
     hostsim::ViewInput resize = hostsim::ViewInput::of(hostsim::ViewInput::RESIZE);
     resize.x = 1920;
     resize.y = 1081;
-    w.session.handle(resize);
+    w.ui.handle(resize);
     resize.y = 1080;
-    w.session.handle(resize);
+    w.ui.handle(resize);
     int x = 0, y = 0;
-    if (!w.session.handleAt(bank, 3 * 20, &x, &y)) {  // slider 20's knob
+    if (!w.ui.handleAt(bank, 3 * 20, &x, &y)) {  // slider 20's knob
         state.SkipWithError("no knob handle");
         return;
     }
-    w.session.handle(hostsim::ViewInput::move(x, y));
-    w.session.handle(hostsim::ViewInput::down(x, y));
-    if (w.session.currentBank() != bank) state.SkipWithError("the press missed the bank");
+    w.ui.handle(hostsim::ViewInput::move(x, y));
+    w.ui.handle(hostsim::ViewInput::down(x, y));
+    if (w.ui.currentBank() != bank) state.SkipWithError("the press missed the bank");
     int dx = 10;
     for (auto _ : state) {
         dx = 10 + (dx + 1) % 40;  // always beyond the click threshold
-        w.session.handle(hostsim::ViewInput::move(x + dx, y));
+        w.ui.handle(hostsim::ViewInput::move(x + dx, y));
     }
-    w.session.handle(hostsim::ViewInput::up(x + dx, y));
+    w.ui.handle(hostsim::ViewInput::up(x + dx, y));
 }
 BENCHMARK(BM_DragStep64)->Name("View/DragStep1920x1080Bank64")->Unit(benchmark::kMillisecond);
 
 void BM_Idle(benchmark::State &state) {
     Window w;
-    for (auto _ : state) w.session.handle(hostsim::ViewInput::of(hostsim::ViewInput::TICK));
+    for (auto _ : state) w.ui.handle(hostsim::ViewInput::of(hostsim::ViewInput::TICK));
 }
 BENCHMARK(BM_Idle)->Name("View/Idle")->Unit(benchmark::kMillisecond);
 

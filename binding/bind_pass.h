@@ -32,6 +32,7 @@
 
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "runtime/allocation.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz_world.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/world/instances.h"
 #include "module/activation.h"

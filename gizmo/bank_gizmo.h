@@ -97,6 +97,8 @@ void drawArrowQuad(const CustomObjAccess *access, int icon, double px, double py
 void gizmoDraw(SliderBank *bank, const CustomObjAccess *access);
 
 // ---- interaction
+// One fixed text whatever lies under the pointer, on purpose: it is the
+// text this gizmo has always given hosts, not a description of a handle.
 constexpr const char *GIZMO_HELP = "GizmoTests";
 
 int gizmoDown(SliderBank *bank, const ToolEvent *event);

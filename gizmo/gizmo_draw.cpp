@@ -7,7 +7,6 @@
 #include <stdio.h>
 
 #include "gizmo/bank_gizmo.h"
-#include "gizmo/gizmo_util.h"
 
 namespace plinq {
 
@@ -100,7 +99,7 @@ void gizmoDraw(SliderBank *bank, const CustomObjAccess *access) {
     layoutBank(bank, access->view);
 
     const CustomObjAccess *a = access;
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     const double x = bank->x, y = bank->y, width = bank->width;
     // Buttons and rows sit on whole pixels so that icons map texel for pixel.
     const double X = trunc(x), Y = trunc(y);

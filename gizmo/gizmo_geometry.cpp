@@ -4,7 +4,6 @@
 #include "runtime/host_services.h"
 #include "bank/bank_geometry.h"
 #include "gizmo/bank_gizmo.h"
-#include "gizmo/gizmo_util.h"
 
 namespace plinq {
 
@@ -35,7 +34,7 @@ void layoutBank(SliderBank *bank, int view) {
     if (bank->collapsed) {
         bank->height = TITLE_HEIGHT;
     } else {
-        bank->expandedHeight = ROW_TOP + ROW_STEP * sliderSlots(bank);
+        bank->expandedHeight = ROW_TOP + ROW_STEP * usedSliders(bank);
         bank->height = bank->expandedHeight;
     }
     updateTrackGeometry(bank);
@@ -58,12 +57,12 @@ double knobLeft(const SliderBank *bank, const SliderEntry *slider) {
 }
 
 int gizmoCount(const SliderBank *bank) {
-    return 3 * sliderSlots(bank) + 4;
+    return 3 * usedSliders(bank) + 4;
 }
 
 bool handlePixel(const SliderBank *bank, int index, double *px, double *py, double *depth) {
     if (!bank) return false;
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     if (index < 0 || index >= 3 * n + 4) return false;
     const double trackEnd = bank->trackX + bank->trackLength;
 

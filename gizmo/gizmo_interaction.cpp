@@ -11,7 +11,6 @@
 #include "runtime/host_services.h"
 #include "gizmo/host_commands.h"
 #include "gizmo/bank_gizmo.h"
-#include "gizmo/gizmo_util.h"
 
 namespace plinq {
 
@@ -40,6 +39,8 @@ bool keyWalkPresent(const EnvelopeFuncs *env) {
 void moveBank(SliderBank *bank, const ToolEvent *event) {
     bank->x = bank->moveX + event->dx;
     bank->y = bank->moveY + event->dy;
+    // To the viewport's edge itself, not a button's width inside it: the
+    // next draw's layout pass brings the bank back within the viewport.
     if (bank->x + BUTTON_SIZE > bank->viewW) bank->x = bank->viewW;
     if (bank->y + BUTTON_SIZE > bank->viewH) bank->y = bank->viewH;
 }
@@ -61,6 +62,10 @@ void dragKnob(SliderBank *bank, SliderEntry &slider, HostEnvelope envelope, int 
         // A value that is no number shows its knob at the track's start; the
         // drag starts from there rather than keying NaN.
         const double from = isnan(slider.value) ? slider.rangeMin : slider.value;
+        // Divided by the track length once more than later steps are, on
+        // purpose: the first step moves the value far less than the pointer
+        // moved. It is the knob's rule, and the values that saved drags
+        // hold follow from it.
         bank->dragValue = from + dx * unitsPerPixel / track;
         bank->dragLatch = 1;
     }
@@ -121,7 +126,7 @@ void adjustSlider(SliderBank *bank, const ToolEvent *event, int index) {
 }
 
 void openGraphEditor(SliderBank *bank) {
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     if (n == 0) return;
     const EnvelopeFuncs *env = hostServices.envelopes;
     HostEnvelope first = sliderEnvelope(bank->sliders[0]);
@@ -168,7 +173,7 @@ int gizmoStart(SliderBank *bank) {
 
 int gizmoAdjust(SliderBank *bank, const ToolEvent *event, int index) {
     if (!bank || !event || index < 0) return index;
-    const int n = sliderSlots(bank);
+    const int n = usedSliders(bank);
     if (index < 3 * n) {
         adjustSlider(bank, event, index);
         return index;

@@ -42,6 +42,9 @@ int commandGoToFrame(double time) {
     double fps = DEFAULT_FPS;
     if (const SceneInfo *scene = static_cast<const SceneInfo *>(lookUp(SERVICE_SCENE_INFO)))
         fps = scene->framesPerSecond;
+    // Half a frame added, then cut toward zero (below): a time just before
+    // a frame goes to that frame, and a negative time rounds up, so -0.1 s
+    // at 30 fps is frame -2. Hosts that read the frame back rely on it.
     double exact = time * fps + 0.5;
     // An undefined time or rate names no frame: nothing is sent.
     if (isnan(exact)) return 0;

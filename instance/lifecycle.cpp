@@ -6,6 +6,7 @@
 #include "bank/slider_bank.h"
 #include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 
 namespace plinq {

@@ -21,10 +21,12 @@
 #include <string.h>
 
 #include "runtime/allocation.h"
+#include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
 #include "instance/bank_instance.h"
 #include "binding/bind_pass.h"
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
 

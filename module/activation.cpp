@@ -13,40 +13,32 @@ namespace plinq {
 
 namespace {
 
-template <typename T>
-void put(const T *&field, void *value) {
-    field = static_cast<const T *>(value);
+// Stores a looked-up service in its HostServices field.
+template <typename T, const T *HostServices::*Field>
+void store(HostServices &services, void *value) {
+    services.*Field = static_cast<const T *>(value);
 }
 
-void storeService(HostServices &s, int slot, void *value) {
-    switch (slot) {
-    case 0: put(s.messages, value); break;
-    case 1: put(s.timeInfo, value); break;
-    case 2: put(s.itemInfo, value); break;
-    case 3: s.instanceUpdate = value; break;
-    case 4: put(s.channelInfo, value); break;
-    case 5: put(s.envelopes, value); break;
-    case 6: put(s.interfaceInfo, value); break;
-    case 7: put(s.viewportInfo, value); break;
-    case 8: put(s.panels, value); break;
-    case 9: put(s.sceneInfo, value); break;
-    }
-}
-
-// The services the handler needs, in the order they are asked for and
-// stored (storeService's slots). `reported`: a missing one is shown to the
-// user with "Can't get global"; the others fail silently.
+// The services the handler needs, in the order they are asked for: the
+// name, whether a missing one is shown to the user with "Can't get global"
+// (the others fail silently), and the field it is kept in.
 struct ServiceSlot {
     const char *name;
     bool reported;
+    void (*keep)(HostServices &, void *);
 };
 
 constexpr ServiceSlot handlerServices[] = {
-    {SERVICE_MESSAGES, false},       {SERVICE_TIME_INFO, false},
-    {SERVICE_ITEM_INFO, false},      {SERVICE_INSTANCE_UPDATE, true},
-    {SERVICE_CHANNEL_INFO, true},    {SERVICE_ENVELOPES, false},
-    {SERVICE_INTERFACE_INFO, true},  {SERVICE_VIEWPORT_INFO, true},
-    {SERVICE_PANELS, true},          {SERVICE_SCENE_INFO, true},
+    {SERVICE_MESSAGES, false, store<MessageFuncs, &HostServices::messages>},
+    {SERVICE_TIME_INFO, false, store<TimeInfo, &HostServices::timeInfo>},
+    {SERVICE_ITEM_INFO, false, store<ItemInfo, &HostServices::itemInfo>},
+    {SERVICE_INSTANCE_UPDATE, true, store<void, &HostServices::instanceUpdate>},
+    {SERVICE_CHANNEL_INFO, true, store<ChannelInfo, &HostServices::channelInfo>},
+    {SERVICE_ENVELOPES, false, store<EnvelopeFuncs, &HostServices::envelopes>},
+    {SERVICE_INTERFACE_INFO, true, store<InterfaceInfo, &HostServices::interfaceInfo>},
+    {SERVICE_VIEWPORT_INFO, true, store<ViewportInfo, &HostServices::viewportInfo>},
+    {SERVICE_PANELS, true, store<PanelServices, &HostServices::panels>},
+    {SERVICE_SCENE_INFO, true, store<SceneInfo, &HostServices::sceneInfo>},
 };
 
 void reportMissing(const char *name) {
@@ -63,10 +55,9 @@ int32_t activateHandler(int32_t version, HostGlobalFunc *global, void *local, vo
     if (!global || !local) return AFUNC_BADGLOBAL;
     hostServices.global = global;
 
-    int slot = 0;
     for (const ServiceSlot &service : handlerServices) {
         void *value = global(service.name, 0);
-        storeService(hostServices, slot++, value);
+        service.keep(hostServices, value);
         if (!value) {
             if (service.reported) reportMissing(service.name);
             return AFUNC_BADGLOBAL;

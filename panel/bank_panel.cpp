@@ -1,6 +1,7 @@
 #include "panel/bank_panel.h"
 
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "panel/color_presets.h"
 #include "panel/panel_values.h"
 #include "runtime/host_services.h"

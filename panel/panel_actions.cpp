@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
@@ -26,11 +27,13 @@ const char *channelNameOf(HostChannel channel) {
 }
 
 // True when an unbound slider's stored path is the channel's path (`live`,
-// `liveCount` names, as channelPathNames gives them).
+// `liveCount` names, as channelPathNames gives them). Under a stored owner
+// the first name is the owner's, perhaps an old one that the next time
+// change mends: the names after it decide.
 bool storedPathIs(const SliderEntry &s, const char *const *live, int liveCount) {
     // A path that lost a name is not the channel's whole path.
     if (s.incomplete || usedNames(s) != liveCount) return false;
-    for (int n = 0; n < liveCount; ++n)
+    for (int n = s.channelItem ? 1 : 0; n < liveCount; ++n)
         if (!s.path[n] || !live[n] || strcmp(s.path[n], live[n]) != 0) return false;
     return true;
 }
@@ -109,6 +112,8 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     s.channelItem = owner;
 
     copyText(s.label, LABEL_SIZE, sliderTitle(bank, n));
+    // Decided by the title, not the channel type, on purpose: a slider whose
+    // title names the morph group starts with a range from -1.
     if (strncmp(s.label, "MorphGroup", 10) == 0) s.rangeMin = -1.0;
     raiseLabelWidth(bank, s.label);
 

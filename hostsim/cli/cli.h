@@ -11,8 +11,9 @@ namespace hostsim {
 
 using Args = std::vector<std::string>;
 
-// Each verb gets the arguments after its name and returns the exit status.
-// Errors go to stderr as one line starting with "hostsim <verb>: ".
+// Each verb gets the arguments after its name, reads them with CliArgs
+// (cli_args.h) and returns the exit status. Errors go to stderr as one line
+// starting with "hostsim <verb>: "; refused arguments give status 2.
 int cliInfo(const Args &args);
 
 int cliScene(const Args &args);    // cli_scene.cpp

@@ -5,16 +5,12 @@
 #include <stdio.h>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/files/scene_file.h"
 
 namespace hostsim {
 
 namespace {
-
-int fail(const std::string &message, int status = 1) {
-    fprintf(stderr, "hostsim convert: %s\n", message.c_str());
-    return status;
-}
 
 const char *encodingName(SceneEncoding e) {
     return e == SceneEncoding::Text ? "text" : "binary";
@@ -26,28 +22,18 @@ int cliConvert(const Args &args) {
     std::string in, out;
     bool given = false;
     SceneEncoding to = SceneEncoding::Text;
-    for (const std::string &a : args) {
-        if (a == "--text" || a == "--binary") {
-            to = a == "--text" ? SceneEncoding::Text : SceneEncoding::Binary;
-            given = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return fail("unexpected argument \"" + a + "\"", 2);
-        } else if (in.empty()) {
-            in = a;
-        } else if (out.empty()) {
-            out = a;
-        } else {
-            return fail("unexpected argument \"" + a + "\"", 2);
-        }
-    }
-    if (out.empty()) return fail("needs an input and an output file", 2);
+    CliArgs cli("convert");
+    cli.encoding(&to, &given);
+    cli.positional(&in, "input file");
+    cli.positional(&out, "output file");
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
 
     SceneDocument doc;
-    std::string error;
     SceneEncoding from = SceneEncoding::Text;
-    if (!readSceneFile(in, &doc, &error, &from)) return fail(error);
+    if (!readSceneFile(in, &doc, &error, &from)) return cli.fail(error);
     if (!given) to = from == SceneEncoding::Text ? SceneEncoding::Binary : SceneEncoding::Text;
-    if (!writeSceneFile(out, doc, to, &error)) return fail(error);
+    if (!writeSceneFile(out, doc, to, &error)) return cli.fail(error);
     printf("converted %s (%s) to %s (%s)\n", in.c_str(), encodingName(from), out.c_str(),
            encodingName(to));
     return 0;

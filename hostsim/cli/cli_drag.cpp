@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
@@ -82,75 +84,38 @@ int reportKeys(const Scene &scene, const KeySnapshot &before, const KeySnapshot 
 
 int cliDrag(const Args &args) {
     ViewportOptions options;
-    std::string error, savePath;
+    std::string savePath;
     SceneEncoding encoding = SceneEncoding::Text;
+    bool encodingGiven = false;
     int fromX = 0, fromY = 0, toX = 0, toY = 0, steps = 4;
     bool haveFrom = false, haveTo = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        int taken = takeViewportOption(args, &i, &options, &error);
-        if (taken < 0) {
-            fprintf(stderr, "hostsim drag: %s\n", error.c_str());
-            return 2;
-        }
-        if (taken) continue;
-        const std::string &a = args[i];
-        const bool needsValue = a == "--from" || a == "--to" || a == "--steps" || a == "--save";
-        if (needsValue && i + 1 >= args.size()) {
-            fprintf(stderr, "hostsim drag: %s needs a value\n", a.c_str());
-            return 2;
-        }
-        if (a == "--from" || a == "--to") {
-            const std::string &v = args[++i];
-            bool ok = a == "--from" ? parsePoint(v, &fromX, &fromY) : parsePoint(v, &toX, &toY);
-            if (!ok) {
-                fprintf(stderr, "hostsim drag: %s wants X,Y in pixels, not \"%s\"\n", a.c_str(),
-                        v.c_str());
-                return 2;
-            }
-            (a == "--from" ? haveFrom : haveTo) = true;
-        } else if (a == "--steps") {
-            char *end = nullptr;
-            long n = strtol(args[++i].c_str(), &end, 10);
-            if (*end || n < 1 || n > 10000) {
-                fprintf(stderr, "hostsim drag: --steps wants 1 to 10000, not \"%s\"\n",
-                        args[i].c_str());
-                return 2;
-            }
-            steps = static_cast<int>(n);
-        } else if (a == "--save") {
-            savePath = args[++i];
-        } else if (a == "--text") {
-            encoding = SceneEncoding::Text;
-        } else if (a == "--binary") {
-            encoding = SceneEncoding::Binary;
-        } else if (a.size() > 1 && a[0] == '-') {
-            fprintf(stderr, "hostsim drag: unknown option \"%s\"\n", a.c_str());
-            return 2;
-        } else if (options.scene.empty()) {
-            options.scene = a;
-        } else {
-            fprintf(stderr, "hostsim drag: unexpected argument \"%s\"\n", a.c_str());
-            return 2;
-        }
-    }
-    if (!haveFrom || !haveTo) {
-        fprintf(stderr, "hostsim drag: both --from X,Y and --to X,Y are needed\n");
-        return 2;
-    }
+    CliArgs cli("drag");
+    viewportOptions(cli, &options);
+    cli.value("--from", "X,Y in pixels",
+              [&](const std::string &v) { return haveFrom = parsePoint(v, &fromX, &fromY); });
+    cli.value("--to", "X,Y in pixels",
+              [&](const std::string &v) { return haveTo = parsePoint(v, &toX, &toY); });
+    cli.value("--steps", "1 to 10000", [&](const std::string &v) {
+        char *end = nullptr;
+        long n = strtol(v.c_str(), &end, 10);
+        if (*end || n < 1 || n > 10000) return false;
+        steps = static_cast<int>(n);
+        return true;
+    });
+    cli.value("--save", &savePath);
+    cli.encoding(&encoding, &encodingGiven, &savePath);
+    cli.positional(&options.scene, "scene file", false);
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (!haveFrom || !haveTo) return cli.fail("both --from X,Y and --to X,Y are needed", 2);
 
-    ModuleSession module;
-    Host &host = module.host();
+    ModuleSession session;
+    Host &host = session.host();
     int status = 0;
     {
-        ViewportUser session(module);
-        if (!openViewportSession(session, options, &error)) {
-            fprintf(stderr, "hostsim drag: %s\n", error.c_str());
-            return 1;
-        }
-        if (session.banks().empty()) {
-            fprintf(stderr, "hostsim drag: the scene has no bank to drag on\n");
-            return 1;
-        }
+        ViewportUser user(session);
+        if (!openViewportUser(user, options, &error)) return cli.fail(error);
+        if (user.banks().empty()) return cli.fail("the scene has no bank to drag on");
         Scene &scene = host.scene();
         const KeySnapshot before = snapshotKeys(scene);
         const size_t commandsBefore = scene.commandLog().size();
@@ -158,7 +123,7 @@ int cliDrag(const Args &args) {
 
         DrawRecorder recorder;
         void *bank = nullptr;
-        DragReport r = session.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
+        DragReport r = user.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
 
         if (!r.reached) {
             printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
@@ -199,26 +164,22 @@ int cliDrag(const Args &args) {
         printf("scene time %g s\n", scene.time());
 
         if (!options.output.empty()) {
-            Image image = session.render(0);
-            if (writePng(options.output, image, &error)) {
+            Image image = user.render(0);
+            if (writePng(options.output, image, &error))
                 printf("wrote %s\n", options.output.c_str());
-            } else {
-                fprintf(stderr, "hostsim drag: %s\n", error.c_str());
-                status = 1;
-            }
+            else
+                status = cli.fail(error);
         }
         if (!savePath.empty()) {
             SceneDocument doc;
             if (captureScene(host, BANK_SERVER, &doc, &error) &&
-                writeSceneFile(savePath, doc, encoding, &error)) {
+                writeSceneFile(savePath, doc, encoding, &error))
                 printf("saved %s\n", savePath.c_str());
-            } else {
-                fprintf(stderr, "hostsim drag: %s\n", error.c_str());
-                status = 1;
-            }
+            else
+                status = cli.fail(error);
         }
     }
-    module.close();
+    session.close();
     printMisuse(host);
     return status;
 }

@@ -3,6 +3,7 @@
 
 #include "host/master_handler.h"
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/core/module_loader.h"
@@ -36,32 +37,17 @@ void printMissing(const char *what, const std::vector<std::string> &missing) {
 
 int cliInfo(const Args &args) {
     std::string path;
+    std::vector<std::string> withheld;
+    CliArgs cli("info");
+    cli.values("--without", &withheld);
+    cli.positional(&path, "module file");
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+
     ModuleSession session;
     Host &host = session.host();
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--without") {
-            if (i + 1 >= args.size()) {
-                fprintf(stderr, "hostsim info: --without needs a service name\n");
-                return 2;
-            }
-            host.services().withhold(args[++i]);
-        } else if (path.empty()) {
-            path = args[i];
-        } else {
-            fprintf(stderr, "hostsim info: unexpected argument \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    if (path.empty()) {
-        fprintf(stderr, "hostsim info: no module file given\n");
-        return 2;
-    }
-
-    std::string error;
-    if (!session.openFile(path, &error)) {
-        fprintf(stderr, "hostsim info: %s\n", error.c_str());
-        return 1;
-    }
+    for (const std::string &service : withheld) host.services().withhold(service);
+    if (!session.openFile(path, &error)) return cli.fail(error);
     LoadedModule *module = session.module();
     const ModuleDescriptor &d = module->descriptor();
     printf("module %s\n", path.c_str());

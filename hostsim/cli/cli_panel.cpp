@@ -15,6 +15,7 @@
 
 #include "host/master_interface.h"
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/files/scene_file.h"
@@ -30,11 +31,6 @@
 namespace hostsim {
 
 namespace {
-
-int fail(const std::string &message, int status = 1) {
-    fprintf(stderr, "hostsim panel: %s\n", message.c_str());
-    return status;
-}
 
 // A colour component as the panel shows it, 0..255. A scene file may hold
 // any float (1e30, NaN); the report holds it to the panel's range, where a
@@ -91,52 +87,38 @@ int cliPanel(const Args &args) {
     std::vector<std::string> commands;
     SceneEncoding saveEncoding = SceneEncoding::Text;
     bool encodingGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--command") {
-            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
-            commands.push_back(args[++i]);
-        } else if (a == "--actions" || a == "-o" || a == "--save" || a == "--module") {
-            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
-            const std::string &v = args[++i];
-            (a == "--actions" ? actionsPath
-             : a == "-o"      ? picturePath
-             : a == "--save"  ? savePath
-                              : modulePath) = v;
-        } else if (a == "--text" || a == "--binary") {
-            saveEncoding = a == "--text" ? SceneEncoding::Text : SceneEncoding::Binary;
-            encodingGiven = true;
-        } else if (scenePath.empty() && !a.empty() && a[0] != '-') {
-            scenePath = a;
-        } else {
-            return fail("unexpected argument \"" + a + "\"", 2);
-        }
-    }
-    if (scenePath.empty()) return fail("no scene given (a scene file or \"demo\")", 2);
-    if (actionsPath.empty()) return fail("no actions file given (--actions FILE)", 2);
-    if (encodingGiven && savePath.empty()) return fail("--text and --binary go with --save", 2);
+    CliArgs cli("panel");
+    cli.values("--command", &commands);
+    cli.value("--actions", &actionsPath);
+    cli.value("-o", &picturePath);
+    cli.value("--save", &savePath);
+    cli.value("--module", &modulePath);
+    cli.encoding(&saveEncoding, &encodingGiven, &savePath);
+    cli.positional(&scenePath, "scene", true, "a scene file or \"demo\"");
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (actionsPath.empty()) return cli.fail(CliArgs::missing("actions file", "--actions FILE"), 2);
     if (modulePath.empty()) modulePath = moduleBesideProgram();
 
     // Everything that is read is read before anything is loaded.
     ModuleSession session;
     Host &host = session.host();
     ScriptedUser user(host);
-    std::string error;
-    if (!user.loadFile(actionsPath, &error)) return fail(error);
+    if (!user.loadFile(actionsPath, &error)) return cli.fail(error);
     SceneDocument doc;
     const bool demo = scenePath == "demo";
-    if (!demo && !readSceneFile(scenePath, &doc, &error)) return fail(error);
+    if (!demo && !readSceneFile(scenePath, &doc, &error)) return cli.fail(error);
 
-    if (!session.open(modulePath, &error)) return fail(error);
+    if (!session.open(modulePath, &error)) return cli.fail(error);
     if (demo) {
         buildFaceRig(host.scene());
     } else if (!session.loadScene(doc, &error)) {
-        return fail(scenePath + ": " + error);
+        return cli.fail(scenePath + ": " + error);
     }
     void *bank = nullptr;
     if (host.instances().live().empty()) {
         bank = session.create(&error);
-        if (!bank) return fail("the module could not make a bank: " + error);
+        if (!bank) return cli.fail("the module could not make a bank: " + error);
         printf("the scene has no bank: a new one was made\n");
     } else {
         bank = host.instances().live().front();
@@ -145,7 +127,7 @@ int cliPanel(const Args &args) {
     for (const std::string &line : commands) runCommand(host, line);
 
     const InterfaceRecord *face = session.interface(bank, &error);
-    if (!face) return fail(error);
+    if (!face) return cli.fail(error);
 
     std::string pictureError;
     bool pictured = false;
@@ -158,9 +140,9 @@ int cliPanel(const Args &args) {
     const char *answer = face->options(bank);
 
     reportMessages(host);
-    if (!user.failure().empty()) return fail(actionsPath + ": " + user.failure());
+    if (!user.failure().empty()) return cli.fail(actionsPath + ": " + user.failure());
     if (!picturePath.empty() && !pictured)
-        return fail(pictureError.empty() ? "the panel never closed: no picture" : pictureError);
+        return cli.fail(pictureError.empty() ? "the panel never closed: no picture" : pictureError);
     printf("options answered %s after %d actions\n", answer ? quoted(answer).c_str() : "none",
            user.played());
     if (user.pending() > 0)
@@ -172,7 +154,7 @@ int cliPanel(const Args &args) {
         SceneDocument out;
         if (!session.saveScene(&out, &error) ||
             !writeSceneFile(savePath, out, saveEncoding, &error))
-            return fail(error);
+            return cli.fail(error);
         printf("saved %s (%s)\n", savePath.c_str(),
                saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
 #include "hostsim/picture/png_writer.h"
@@ -18,10 +19,10 @@ namespace hostsim {
 
 namespace {
 
-void listHandles(Host &host, ViewportUser &session) {
-    for (size_t b = 0; b < session.banks().size(); ++b) {
-        void *bank = session.banks()[b];
-        GizmoProxy *gizmo = session.gizmo(bank);
+void listHandles(Host &host, ViewportUser &user) {
+    for (size_t b = 0; b < user.banks().size(); ++b) {
+        void *bank = user.banks()[b];
+        GizmoProxy *gizmo = user.gizmo(bank);
         ToolEvent e{};
         const int count = gizmo->count(&e);
         const int sliders = (count - 4) / 3;
@@ -41,54 +42,33 @@ void listHandles(Host &host, ViewportUser &session) {
 int cliRender(const Args &args) {
     ViewportOptions options;
     bool handles = false;
+    CliArgs cli("render");
+    viewportOptions(cli, &options);
+    cli.flag("--handles", &handles);
+    cli.positional(&options.scene, "scene file", false);
     std::string error;
-    for (size_t i = 0; i < args.size(); ++i) {
-        int taken = takeViewportOption(args, &i, &options, &error);
-        if (taken < 0) {
-            fprintf(stderr, "hostsim render: %s\n", error.c_str());
-            return 2;
-        }
-        if (taken) continue;
-        if (args[i] == "--handles") {
-            handles = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
-            fprintf(stderr, "hostsim render: unknown option \"%s\"\n", args[i].c_str());
-            return 2;
-        } else if (options.scene.empty()) {
-            options.scene = args[i];
-        } else {
-            fprintf(stderr, "hostsim render: unexpected argument \"%s\"\n", args[i].c_str());
-            return 2;
-        }
-    }
-    if (options.output.empty() && !handles) {
-        fprintf(stderr, "hostsim render: no output given (-o OUT.png)\n");
-        return 2;
-    }
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (options.output.empty() && !handles) return cli.fail("no output given (-o OUT.png)", 2);
 
-    ModuleSession module;
-    Host &host = module.host();
+    ModuleSession session;
+    Host &host = session.host();
     int status = 0;
     {
-        ViewportUser session(module);
-        if (!openViewportSession(session, options, &error)) {
-            fprintf(stderr, "hostsim render: %s\n", error.c_str());
-            return 1;
-        }
-        Image image = session.render(0);
+        ViewportUser user(session);
+        if (!openViewportUser(user, options, &error)) return cli.fail(error);
+        Image image = user.render(0);
         if (!options.output.empty()) {
             if (!writePng(options.output, image, &error)) {
-                fprintf(stderr, "hostsim render: %s\n", error.c_str());
-                status = 1;
+                status = cli.fail(error);
             } else {
                 printf("wrote %s (%dx%d, %zu bank%s, time %g s)\n", options.output.c_str(),
-                       image.width(), image.height(), session.banks().size(),
-                       session.banks().size() == 1 ? "" : "s", host.scene().time());
+                       image.width(), image.height(), user.banks().size(),
+                       user.banks().size() == 1 ? "" : "s", host.scene().time());
             }
         }
-        if (handles) listHandles(host, session);
+        if (handles) listHandles(host, user);
     }
-    module.close();
+    session.close();
     printMisuse(host);
     return status;
 }

@@ -6,29 +6,26 @@
 // slider its label, path, binding, owner, range and value at the time.
 // Each --command line is executed through the host's command interface
 // after the load and the clock's move, before the report and the save, and
-// its result is reported: `--command Quit --save OUT` shows what a save
-// after the "Quit" event keeps.
+// its result is reported, then the items as the commands left them:
+// `--command Quit --save OUT` shows what a save after the "Quit" event
+// keeps.
 #include <stdio.h>
-#include <stdlib.h>
 
 #include "host/command.h"
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/session/module_session.h"
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 
 namespace {
-
-int fail(const std::string &message, int status = 1) {
-    fprintf(stderr, "hostsim scene: %s\n", message.c_str());
-    return status;
-}
 
 std::string itemText(Scene &scene, HostItem item) {
     if (!item) return "none";
@@ -59,7 +56,7 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         // Whose channel it is, as the host sees it, where that is not the
         // stored owner.
         HostItem holder = s.channel() && scene.isLive(s.channel())
-                              ? validate::channelOwner(scene, s.channel())
+                              ? channelOwner(scene, s.channel())
                               : s.owner();
         std::string binding = !s.channel()          ? "unbound"
                               : holder == s.owner() ? "bound"
@@ -68,6 +65,22 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.owner()).c_str());
         printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin()).c_str(),
                numberText(s.rangeMax()).c_str(), time, numberText(s.value()).c_str());
+    }
+}
+
+// The items as the commands left them (they may have added, renamed,
+// deleted and renumbered items): id, type, name, its group and how many
+// channels the group holds itself.
+void printItems(Scene &scene) {
+    const std::vector<HostItem> items = scene.items();
+    printf("items after the commands: %zu\n", items.size());
+    for (HostItem item : items) {
+        const HostChanGroup group = scene.itemChanGroup(item);
+        const std::string groupText = group ? quoted(scene.groupName(group)) : "none";
+        printf("  item %s %s %s, group %s, %zu channels\n",
+               std::to_string(reinterpret_cast<uintptr_t>(item)).c_str(),
+               itemTypeWord(scene.itemType(item)), quoted(scene.itemName(item)).c_str(),
+               groupText.c_str(), scene.channels(group).size());
     }
 }
 
@@ -91,46 +104,26 @@ int cliScene(const Args &args) {
     bool haveTime = false, encodingGiven = false;
     SceneEncoding saveEncoding = SceneEncoding::Text;
     double time = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--time" || a == "--module" || a == "--save" || a == "--command") {
-            if (i + 1 >= args.size()) return fail(a + " needs a value", 2);
-            const std::string &v = args[++i];
-            if (a == "--time") {
-                char *end = nullptr;
-                time = strtod(v.c_str(), &end);
-                if (v.empty() || *end)
-                    return fail("--time needs a number of seconds, not \"" + v + "\"", 2);
-                haveTime = true;
-            } else if (a == "--module") {
-                modulePath = v;
-            } else if (a == "--command") {
-                commands.push_back(v);
-            } else {
-                savePath = v;
-            }
-        } else if (a == "--text" || a == "--binary") {
-            saveEncoding = a == "--text" ? SceneEncoding::Text : SceneEncoding::Binary;
-            encodingGiven = true;
-        } else if (path.empty() && (a.empty() || a[0] != '-')) {
-            path = a;
-        } else {
-            return fail("unexpected argument \"" + a + "\"", 2);
-        }
-    }
-    if (path.empty()) return fail("no scene file given", 2);
-    if (encodingGiven && savePath.empty()) return fail("--text and --binary go with --save", 2);
+    CliArgs cli("scene");
+    cli.value("--time", "seconds",
+              [&](const std::string &v) { return haveTime = parseTime(v, &time); });
+    cli.value("--module", &modulePath);
+    cli.values("--command", &commands);
+    cli.value("--save", &savePath);
+    cli.encoding(&saveEncoding, &encodingGiven, &savePath);
+    cli.positional(&path, "scene file");
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (modulePath.empty()) modulePath = moduleBesideProgram();
 
     // Read the file before anything is loaded: a bad file loads nothing.
     SceneDocument doc;
-    std::string error;
     SceneEncoding encoding = SceneEncoding::Text;
-    if (!readSceneFile(path, &doc, &error, &encoding)) return fail(error);
+    if (!readSceneFile(path, &doc, &error, &encoding)) return cli.fail(error);
 
     ModuleSession session;
-    if (!session.open(modulePath, &error)) return fail(error);
-    if (!session.loadScene(doc, &error)) return fail(path + ": " + error);
+    if (!session.open(modulePath, &error)) return cli.fail(error);
+    if (!session.loadScene(doc, &error)) return cli.fail(path + ": " + error);
     Scene &scene = session.host().scene();
     if (haveTime) scene.setTime(time);
 
@@ -139,11 +132,12 @@ int cliScene(const Args &args) {
            encoding == SceneEncoding::Text ? "text" : "binary", scene.framesPerSecond(),
            scene.time(), scene.itemCount(), scene.channelCount(), instances.live().size());
     for (const std::string &line : commands) runCommand(session.host(), line);
+    if (!commands.empty()) printItems(scene);
     int number = 0;
     for (void *inst : instances.live()) printBank(scene, instances, ++number, inst, scene.time());
 
     if (!savePath.empty()) {
-        if (!session.saveSceneFile(savePath, saveEncoding, &error)) return fail(error);
+        if (!session.saveSceneFile(savePath, saveEncoding, &error)) return cli.fail(error);
         printf("saved %s (%s)\n", savePath.c_str(),
                saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_loader.h"
 #include "hostsim/validate/alloc_intercept.h"
@@ -49,11 +50,6 @@ std::string telltaleLine(const std::string &output) {
         start = end + 1;
     }
     return first.size() > 300 ? first.substr(0, 300) + "..." : first;
-}
-
-int usageError(const std::string &message) {
-    fprintf(stderr, "hostsim validate: %s\n", message.c_str());
-    return 2;
 }
 
 bool parseNumber(const std::string &text, unsigned long long *out) {
@@ -93,14 +89,6 @@ std::string countsText(const CheckOutcome &outcome) {
     return text;
 }
 
-void listChecks() {
-    for (const CheckInfo &c : validate::allChecks()) {
-        const std::string from =
-            c.minLevel > 1 ? " (from level " + std::to_string(c.minLevel) + ")" : "";
-        printf("%-20s %s%s\n", c.name, c.summary, from.c_str());
-    }
-}
-
 }  // namespace
 
 int cliValidate(const Args &args) {
@@ -113,77 +101,59 @@ int cliValidate(const Args &args) {
     bool list = false;
     bool shuffle = false;
     unsigned long long repeat = 1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--list") {
-            list = true;
-        } else if (a == "--shuffle") {
-            shuffle = true;
-        } else if (a == "--level" || a == "--seed" || a == "--only" || a == "--junit" ||
-                   a == "--scenes" || a == "--timeout" || a == "--repeat") {
-            if (i + 1 >= args.size()) return usageError(a + " needs a value");
-            const std::string &v = args[++i];
-            unsigned long long n = 0;
-            if (a == "--level") {
-                if (!parseNumber(v, &n) || n < 1 || n > 10)
-                    return usageError("--level takes 1 to 10, not \"" + v + "\"");
-                options.level = static_cast<int>(n);
-            } else if (a == "--seed") {
-                if (!parseNumber(v, &n))
-                    return usageError("--seed takes a number, not \"" + v + "\"");
-                options.seed = n;
-            } else if (a == "--timeout") {
-                if (!parseNumber(v, &n) || n < 1)
-                    return usageError("--timeout takes whole seconds, not \"" + v + "\"");
-                timeLimit = static_cast<double>(n);
-            } else if (a == "--repeat") {
-                if (!parseNumber(v, &repeat) || repeat < 1 || repeat > 100000)
-                    return usageError("--repeat takes 1 to 100000, not \"" + v + "\"");
-            } else if (a == "--only") {
-                only.push_back(v);
-            } else if (a == "--junit") {
-                junitPath = v;
-            } else {
-                options.scenesDir = v;
-            }
-        } else if (options.modulePath.empty() && !a.empty() && a[0] != '-') {
-            options.modulePath = a;
-        } else {
-            return usageError("unexpected argument \"" + a + "\"");
-        }
-    }
+    CliArgs cli("validate");
+    cli.flag("--list", &list);
+    cli.flag("--shuffle", &shuffle);
+    unsigned long long n = 0;
+    cli.value("--level", "1 to 10", [&](const std::string &v) {
+        if (!parseNumber(v, &n) || n < 1 || n > 10) return false;
+        options.level = static_cast<int>(n);
+        return true;
+    });
+    cli.value("--seed", "a number", [&](const std::string &v) {
+        if (!parseNumber(v, &n)) return false;
+        options.seed = n;
+        return true;
+    });
+    cli.value("--timeout", "whole seconds", [&](const std::string &v) {
+        if (!parseNumber(v, &n) || n < 1) return false;
+        timeLimit = static_cast<double>(n);
+        return true;
+    });
+    cli.value("--repeat", "1 to 100000", [&](const std::string &v) {
+        return parseNumber(v, &repeat) && repeat >= 1 && repeat <= 100000;
+    });
+    cli.values("--only", &only);
+    cli.value("--junit", &junitPath);
+    cli.value("--scenes", &options.scenesDir);
+    // Not required: --list needs no module.
+    cli.positional(&options.modulePath, "module file", false);
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (list) {
-        listChecks();
+        fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
         return 0;
     }
-    if (options.modulePath.empty())
-        return usageError("which module file? (hostsim validate MODULE)");
+    if (options.modulePath.empty()) return cli.fail(CliArgs::missing("module file"), 2);
 
     std::vector<const CheckInfo *> chosen;
-    for (const CheckInfo &c : validate::allChecks()) {
-        bool wanted = only.empty();
-        for (const std::string &name : only) wanted |= name == c.name;
-        if (wanted) chosen.push_back(&c);
-    }
-    for (const std::string &name : only) {
-        bool known = false;
-        for (const CheckInfo &c : validate::allChecks()) known |= name == c.name;
-        if (!known) return usageError("no check named \"" + name + "\" (see --list)");
-    }
+    std::string refused;
+    if (!validate::chooseChecks(validate::allChecks(), only, options.level, &chosen, &refused))
+        return cli.fail(refused, 2);
     if (!options.scenesDir.empty()) {
         struct stat st;
         if (stat(options.scenesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return usageError("--scenes: \"" + options.scenesDir + "\" is not a directory");
+            return cli.fail("--scenes: \"" + options.scenesDir + "\" is not a directory", 2);
     }
     FILE *junit = nullptr;
     if (!junitPath.empty() && !(junit = fopen(junitPath.c_str(), "w")))
-        return usageError("--junit: cannot write \"" + junitPath + "\"");
+        return cli.fail("--junit: cannot write \"" + junitPath + "\"", 2);
     if (timeLimit <= 0) timeLimit = defaultTimeLimit(options.level);
 
     std::string why;
     if (!validate::runProbe(probeModule, options, timeLimit, &why)) {
         if (junit) fclose(junit);
-        return usageError(options.modulePath + " is not a module this host can load: " + why);
+        return cli.fail(options.modulePath + " is not a module this host can load: " + why, 2);
     }
     if (!intercept::available())
         fprintf(stderr,

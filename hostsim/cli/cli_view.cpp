@@ -7,7 +7,8 @@
 #include <stdlib.h>
 
 #include "hostsim/cli/cli.h"
-#include "hostsim/cli/cli_viewport.h"
+#include "hostsim/cli/cli_args.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/view/view_window.h"
 
 namespace hostsim {
@@ -43,65 +44,42 @@ const char *const HELP =
 int cliView(const Args &args) {
     ViewOptions options;
     WindowOptions window;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool needsValue = a == "--module" || a == "--size" || a == "--screenshot" ||
-                                a == "--after" || a == "--scale";
-        if (needsValue && i + 1 >= args.size()) {
-            fprintf(stderr, "hostsim view: %s needs a value\n", a.c_str());
-            return 2;
-        }
-        if (a == "--help" || a == "-h") {
-            fputs(HELP, stdout);
-            return 0;
-        }
-        if (a == "--module") {
-            options.module = args[++i];
-        } else if (a == "--size") {
-            if (!parseSize(args[++i], &options.width, &options.height)) {
-                fprintf(stderr, "hostsim view: --size wants WxH (1 to 8192 each), not \"%s\"\n",
-                        args[i].c_str());
-                return 2;
-            }
-        } else if (a == "--scale") {
-            char *end = nullptr;
-            const double n = strtod(args[++i].c_str(), &end);
-            if (*end || !(n >= 0.5 && n <= 4)) {
-                fprintf(stderr, "hostsim view: --scale wants 0.5 to 4, not \"%s\"\n",
-                        args[i].c_str());
-                return 2;
-            }
-            options.scale = static_cast<float>(n);
-            window.scaleGiven = true;
-        } else if (a == "--screenshot") {
-            window.screenshot = args[++i];
-        } else if (a == "--after") {
-            char *end = nullptr;
-            long n = strtol(args[++i].c_str(), &end, 10);
-            if (*end || n < 0 || n > 1000000) {
-                fprintf(stderr, "hostsim view: --after wants a number of inputs, not \"%s\"\n",
-                        args[i].c_str());
-                return 2;
-            }
-            window.screenshotFrame = static_cast<int>(n);
-        } else if (a == "--panel") {
-            window.openPanel = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            fprintf(stderr, "hostsim view: unknown option \"%s\"\n", a.c_str());
-            return 2;
-        } else if (options.scene.empty()) {
-            options.scene = a;
-        } else {
-            fprintf(stderr, "hostsim view: unexpected argument \"%s\"\n", a.c_str());
-            return 2;
-        }
+    bool help = false;
+    CliArgs cli("view");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
+    cli.value("--module", &options.module);
+    cli.value("--size", "WxH (1 to 8192 each)",
+              [&](const std::string &v) { return parseSize(v, &options.width, &options.height); });
+    cli.value("--scale", "0.5 to 4", [&](const std::string &v) {
+        char *end = nullptr;
+        const double n = strtod(v.c_str(), &end);
+        if (*end || !(n >= 0.5 && n <= 4)) return false;
+        options.scale = static_cast<float>(n);
+        window.scaleGiven = true;
+        return true;
+    });
+    cli.value("--screenshot", &window.screenshot);
+    cli.value("--after", "a number of inputs", [&](const std::string &v) {
+        char *end = nullptr;
+        long n = strtol(v.c_str(), &end, 10);
+        if (*end || n < 0 || n > 1000000) return false;
+        window.screenshotFrame = static_cast<int>(n);
+        return true;
+    });
+    cli.flag("--panel", &window.openPanel);
+    cli.positional(&options.scene, "scene file", false);
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP, stdout);
+        return 0;
     }
-    if (options.module.empty()) options.module = defaultModulePath();
+    if (options.module.empty()) options.module = moduleBesideProgram();
 #ifdef HOSTSIM_WINDOW
     return runViewWindow(options, window);
 #else
-    fprintf(stderr, "hostsim view: this build has no window (SDL2 is in the 64-bit build only)\n");
-    return 1;
+    return cli.fail("this build has no window (SDL2 is in the 64-bit build only)");
 #endif
 }
 

@@ -149,21 +149,6 @@ std::string encodeInstanceValues(const std::vector<RecordValue> &values);
 bool decodeInstanceValues(const uint8_t *bytes, size_t size, std::vector<RecordValue> *values,
                           size_t *stoppedAt = nullptr);
 
-// ------------------------------------------------- scene and instances
-
-// Captures the host's scene and every live instance (through the module's
-// `save`, in creation order, as blocks of `server`). False with `error`
-// when the scene holds something a file cannot say (an item whose channel
-// group is not its own, a channel outside the group tree).
-bool captureScene(Host &host, const std::string &server, SceneDocument *doc, std::string *error);
-
-// Loads `doc` into the host, whose scene and instances must be empty: the
-// items, groups and channels first, then for each block an instance made
-// with the handler's `create` and filled by its `load`, then event 278.
-// Every block must name `server`. False with `error` when an instance
-// cannot be made (the ones made are destroyed again).
-bool loadScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error);
-
 }  // namespace hostsim
 
 #endif

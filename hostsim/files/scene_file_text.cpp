@@ -9,6 +9,7 @@
 
 #include "hostsim/files/scene_file.h"
 #include "hostsim/files/scene_file_check.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 
@@ -92,33 +93,9 @@ std::string floatText(float v) {
     return shortest<float>(v, 9, [](const char *s, float x) { return strtof(s, nullptr) == x; });
 }
 
-const char *itemTypeWord(int type) {
-    switch (type) {
-        case ITEM_OBJECT:
-            return "object";
-        case ITEM_LIGHT:
-            return "light";
-        case ITEM_CAMERA:
-            return "camera";
-        default:
-            return "bone";
-    }
-}
-
-struct ChannelTypeWord {
-    int type;
-    const char *word;
-};
-const ChannelTypeWord channelTypes[] = {
-    {CHANNEL_TYPE_NUMBER, "number"}, {CHANNEL_TYPE_DISTANCE, "distance"},
-    {CHANNEL_TYPE_TIME, "time"},     {LWET_PERCENT, "percent"},
-    {LWET_ANGLE, "angle"},
-};
-
 std::string channelTypeText(int type) {
-    for (const ChannelTypeWord &t : channelTypes)
-        if (t.type == type) return t.word;
-    return std::to_string(type);
+    const char *word = channelTypeWord(type);
+    return word ? word : std::to_string(type);
 }
 
 // "KIND VALUE", or the value alone after the first of a group.
@@ -476,14 +453,8 @@ private:
             t[2].text != "in")
             return "\"channel NAME in GROUP TYPE [noenvelope]\"";
         if (!id(t[3], &channel->group)) return "a group id after \"in\" (0: the outermost)";
-        bool known = false;
-        for (const ChannelTypeWord &w : channelTypes)
-            if (!t[4].quoted && t[4].text == w.word) {
-                channel->type = w.type;
-                known = true;
-            }
         long long v = 0;
-        if (!known) {
+        if (t[4].quoted || !channelTypeFromWord(t[4].text, &channel->type)) {
             if (!wholeInteger(t[4], INT32_MIN, INT32_MAX, &v))
                 return "a channel type: number, distance, time, percent, angle or an integer";
             channel->type = static_cast<int>(v);

@@ -2,6 +2,7 @@
 
 #include "host/module_descriptor.h"
 #include "hostsim/core/module_file.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 

@@ -106,6 +106,21 @@ bool ViewportUser::loadDemo(std::string *error) {
     return true;
 }
 
+bool ViewportUser::open(const std::string &module, const std::string &scene, int width,
+                        int height, std::string *error, SceneEncoding *encoding) {
+    if (!session_.open(module, error)) return false;
+    host_.viewports().reset(width, height);
+    if (scene == "demo") return loadDemo(error);
+    if (scene.empty()) return true;
+    SceneDocument doc;
+    if (!readSceneFile(scene, &doc, error, encoding)) return false;
+    if (!session_.loadScene(doc, error)) {
+        *error = scene + ": " + *error;
+        return false;
+    }
+    return activateGizmos(error);
+}
+
 void ViewportUser::drawAll(DrawRecorder &recorder) {
     recorder.clear();
     extents_.clear();

@@ -12,6 +12,7 @@
 
 #include "host/gizmo.h"
 #include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/session/module_session.h"
@@ -46,6 +47,14 @@ public:
 
     // The face rig and its bank (demo_scene.h) in the host's empty scene.
     bool loadDemo(std::string *error);
+
+    // Opens `module` in the session, makes viewport 0 `width` x `height`
+    // and loads `scene` with the gizmo on every bank: a scene file (either
+    // encoding, told in *encoding), "demo" for the face rig with its bank,
+    // or "" for an empty scene. False with `error`; a load the module
+    // refuses names the file.
+    bool open(const std::string &module, const std::string &scene, int width, int height,
+              std::string *error, SceneEncoding *encoding = nullptr);
 
     ModuleSession &session() const { return session_; }
 

@@ -14,7 +14,7 @@
 #include "host/host_types.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/module_adapter/bank_record.h"
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 
 namespace hostsim {
 

@@ -1,5 +1,6 @@
 #include "hostsim/validate/check.h"
 
+#include <stdio.h>
 #include <string.h>
 
 namespace hostsim {
@@ -97,6 +98,47 @@ CheckRegistration::CheckRegistration(const CheckInfo &info) {
 
 const std::vector<CheckInfo> &allChecks() {
     return registry();
+}
+
+bool chooseChecks(const std::vector<CheckInfo> &checks, const std::vector<std::string> &only,
+                  int level, std::vector<const CheckInfo *> *chosen, std::string *why) {
+    chosen->clear();
+    for (const std::string &name : only) {
+        const CheckInfo *named = nullptr;
+        for (const CheckInfo &c : checks)
+            if (name == c.name) named = &c;
+        if (!named) {
+            *why = "no check named \"" + name + "\" (see --list)";
+            return false;
+        }
+        // Running it anyway would pass off a check that cannot work here
+        // (or that its level keeps out of quick runs) as a pass at this
+        // level; asking for the level makes the replay line say it too.
+        if (level < named->minLevel) {
+            *why = "\"" + name + "\" runs from level " + std::to_string(named->minLevel) +
+                   " on, not at level " + std::to_string(level) + " (add --level " +
+                   std::to_string(named->minLevel) + ")";
+            return false;
+        }
+    }
+    for (const CheckInfo &c : checks) {
+        bool wanted = only.empty();
+        for (const std::string &name : only) wanted |= name == c.name;
+        if (wanted) chosen->push_back(&c);
+    }
+    return true;
+}
+
+std::string checkList(const std::vector<CheckInfo> &checks) {
+    std::string text = "check               from level  what it does\n";
+    for (const CheckInfo &c : checks) {
+        char line[64];
+        snprintf(line, sizeof line, "%-19s %10d  ", c.name, c.minLevel);
+        text += line;
+        text += c.summary;
+        text += '\n';
+    }
+    return text;
 }
 
 }  // namespace validate

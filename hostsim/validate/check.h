@@ -96,6 +96,12 @@ private:
 
 using CheckFunc = void (*)(CheckContext &);
 
+// A check's lowest level says from which --level on it is worth its time:
+// 1 for a check that costs well under a second at level 1 natively (level 1
+// is the smoke run: every level-1 check together in a few seconds) or that
+// must find a fault at level 1; higher for one that is slow even at its
+// base counts, or needs what a plain run may lack (a display). Above it the
+// level only raises the check's counts (CheckContext::scaled).
 struct CheckInfo {
     int order;            // place in the run and in --list, lowest first
     const char *name;     // as --only takes it
@@ -106,6 +112,19 @@ struct CheckInfo {
 
 // Every registered check, in the order they run.
 const std::vector<CheckInfo> &allChecks();
+
+// The checks a run at `level` takes from `checks`, in their order: those
+// `only` names, or all of them when it names none. Without names a check
+// above the level is still taken (runCheck reports it skipped, so the run
+// shows what it left out); a check named at a level below its lowest is
+// refused, as is a name no check has: false, with `*why` saying what to
+// write instead.
+bool chooseChecks(const std::vector<CheckInfo> &checks, const std::vector<std::string> &only,
+                  int level, std::vector<const CheckInfo *> *chosen, std::string *why);
+
+// What --list prints: a heading, then one line per check of `checks` with
+// its name, its lowest level and its summary.
+std::string checkList(const std::vector<CheckInfo> &checks);
 
 // Adds a check to allChecks(); made by VALIDATE_CHECK, once per check.
 struct CheckRegistration {

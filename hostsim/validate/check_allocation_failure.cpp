@@ -517,6 +517,8 @@ void checkAllocationFailure(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find an
+// unchecked allocation (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(50, "allocation-failure", 1,
                "each allocation of create, load, copy, add-channel and rebind failed in turn",
                checkAllocationFailure);

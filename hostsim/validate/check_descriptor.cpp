@@ -359,6 +359,8 @@ void checkDescriptor(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a fixed set of activations, a hundredth of a second at any
+// level, and what every later check takes for granted.
 VALIDATE_CHECK(10, "descriptor", 1,
                "descriptor fields; activations at other versions and without each service; twice",
                checkDescriptor);

@@ -106,6 +106,8 @@ void checkDrawing(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find an
+// allocation in draw (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(
     70, "drawing", 1,
     "draws in extreme viewports and of hostile geometry: valid calls, no NaN, no allocation",

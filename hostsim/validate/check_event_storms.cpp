@@ -1,15 +1,22 @@
 // Event storms: one bank of up to 64 sliders (bound ones, ones whose
-// channel appears only later, ones filed under an owner's old name) through
-// seeded random happenings: channels renamed in place, groups and items
-// renamed, items renamed with their channels rebuilt, items deleted (the
-// items after them renumbered), channels destroyed and made again, objects
-// added, with time changes, "GoToFrame" commands and now and then a "Quit"
-// that the host carries on after (a cancelled quit) in between. The bank
-// itself is copied onto itself, copied onto another bank that carries on in
-// its place, and saved and loaded into a fresh bank that carries on; each
-// time some of its bound channels may then be destroyed and made again, so
-// that what the bank stored (not the live channel's names) decides what it
-// saves and what the next time change binds. A model of
+// channel appears only later, ones filed under an owner's old name, two on
+// one path each storing its own item of that name) through seeded random
+// happenings: channels renamed in place, groups and items renamed, items
+// renamed with their channels rebuilt, items deleted (a slider's owner
+// among them; the items after them renumbered), channels destroyed and
+// made again, objects added, and the user's item commands: "AddObject"
+// with the name of an item the scene has, "DeleteItem" followed by an
+// "AddObject" that takes the id the deletion freed, "AddChannel" on any
+// item; with time changes, "GoToFrame" commands and now and then a "Quit"
+// that the host carries on after (a cancelled quit), often followed at
+// once by a time change, in between. The bank itself is copied onto
+// itself, copied onto another bank that carries on in its place, and saved
+// and loaded into a fresh bank that carries on; each time some of its
+// bound channels may then be destroyed and made again, so that what the
+// bank stored (not the live channel's names) decides what it saves and
+// what the next time change binds. Now and then the whole scene is saved
+// to a scene file (text or binary) and loaded by a fresh host, where the
+// bank is loaded from the file and carries on. A model of
 // the bank's bindings (binding_model.h) hears what the module hears: the
 // per-channel codes through a callback of its own on every channel, the
 // handler events and changeID pairs from the host's delivery logs. After
@@ -22,10 +29,12 @@
 
 #include "host/channel_info.h"
 #include "host/master_handler.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/expectations.h"
 #include "hostsim/validate/module_host.h"
 #include "hostsim/validate/random_world.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 namespace validate {
@@ -40,6 +49,11 @@ const char *const groupNames[] = {"MorphGroup", "Face", "Arm", "Extra"};
 // the same however long the storm.
 constexpr size_t MIN_ITEMS = 4;
 constexpr size_t MAX_ITEMS = 14;
+// Channels the storm's own commands add stop here.
+constexpr int MAX_CHANNELS = 300;
+
+const int channelTypes[] = {CHANNEL_TYPE_NUMBER, CHANNEL_TYPE_DISTANCE, CHANNEL_TYPE_TIME,
+                            LWET_PERCENT, LWET_ANGLE};
 
 struct DestroyedChannel {
     HostChanGroup group;
@@ -77,6 +91,7 @@ public:
         for (long step = 0; step < steps; ++step) {
             if (step > 0 && step % STEPS_PER_HOST == 0 && !carryOverIntoAFreshHost(step)) return;
             const std::string what = happening();
+            if (ctx_.failed()) return;  // e.g. a fresh host that did not open
             ctx_.phase("step " + std::to_string(step) + ": " + what);
             hear();
             listen();
@@ -109,6 +124,34 @@ private:
                     s, own[static_cast<size_t>(ctx_.pick(static_cast<int>(own.size())))]);
                 slider.path[0] = std::string("Old") + name;
                 slider.item = storedItem(item);
+            }
+        }
+        competingSliders(desc);
+    }
+
+    // Two sliders on one path, each storing its own item: same-named items
+    // whose channels of one name share the path, so that the path alone
+    // finds the first item's channel for both. Taken from two channels
+    // with one path and different owners, when the scene has such.
+    void competingSliders(BankRecordDesc *desc) {
+        Scene &s = mh_->scene();
+        const std::vector<HostChannel> all = s.channelsBelow(s.rootGroup());
+        if (desc->sliders.size() < 2 || all.empty()) return;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const HostChannel a = any(all);
+            const Names path = channelPath(s, a);
+            for (HostChannel b : all) {
+                if (b == a || channelPath(s, b) != path || channelOwner(s, b) == channelOwner(s, a))
+                    continue;
+                const size_t n = desc->sliders.size();
+                const size_t first = static_cast<size_t>(ctx_.pick(static_cast<int>(n)));
+                const size_t second =
+                    (first + 1 + static_cast<size_t>(ctx_.pick(static_cast<int>(n - 1)))) % n;
+                desc->sliders[first].path = path;
+                desc->sliders[first].item = storedItem(channelOwner(s, a));
+                desc->sliders[second].path = path;
+                desc->sliders[second].item = storedItem(channelOwner(s, b));
+                return;
             }
         }
     }
@@ -176,7 +219,20 @@ private:
         Scene &s = mh_->scene();
         const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
         const std::vector<HostItem> items = s.items();
-        switch (ctx_.pick(18)) {
+        if (followUp_.kind != FollowUp::NONE) {
+            const FollowUp f = followUp_;
+            followUp_ = FollowUp();
+            if (f.kind == FollowUp::TIME_CHANGE) {
+                s.setTime(ctx_.pick(200) / 20.0);
+                return "a time change right after \"Quit\"";
+            }
+            // Items are renumbered to close the gap, so the next id is the
+            // one the deletion freed.
+            const std::string id = std::to_string(items.size() + 1);
+            command("AddObject " + f.name);
+            return "\"AddObject " + f.name + "\", which takes the freed id " + id;
+        }
+        switch (ctx_.pick(24)) {
             case 0:
             case 1:
             case 2:
@@ -220,10 +276,13 @@ private:
                 if (items.empty()) break;
                 s.renameItemRebuild(any(items), itemNames[ctx_.pick(6)]);
                 return "an item renamed, its channels rebuilt";
-            case 9:
+            case 9: {
                 if (items.size() < MIN_ITEMS) break;
-                s.deleteItem(any(items));
-                return "an item deleted";
+                const bool owner = ctx_.chance(50);
+                s.deleteItem(owner ? anOwnerOrAny(items) : any(items));
+                return owner ? "an item deleted (a slider's owner when the bank has one)"
+                             : "an item deleted";
+            }
             case 10:
             case 11: {
                 if (items.size() >= MAX_ITEMS) break;
@@ -236,9 +295,33 @@ private:
                 s.releaseItemEvents();
                 return "an object added";
             }
+            case 12: {
+                // Same-named items: the new one's channels have the paths of
+                // the older one's.
+                if (items.size() >= MAX_ITEMS) break;
+                const std::string line = "AddObject " + nameOf(any(items));
+                command(line);
+                return "\"" + line + "\", the name of an item the scene has";
+            }
+            case 13: {
+                // The next step adds an object, which takes the last id the
+                // scene had before this deletion: the deleted item's when it
+                // was the last (a slider's owner, maybe, with its name), else
+                // the id the last item moved away from.
+                if (items.size() < MIN_ITEMS) break;
+                const HostItem last = items.back();
+                const HostItem victim = ctx_.chance(50) ? last : anOwnerOrAny(items);
+                followUp_.kind = FollowUp::ADD_OBJECT;
+                followUp_.name = nameOf(ctx_.chance(50) ? victim : last);
+                const std::string line = "DeleteItem " + std::to_string(storedItem(victim));
+                command(line);
+                return "\"" + line + "\" (an object named \"" + followUp_.name +
+                       "\" follows in the freed id)";
+            }
             case 14:
                 // The user cancels the quit: the next time change binds again.
                 s.executeCommand(expect::QUIT_COMMAND);
+                if (ctx_.chance(50)) followUp_.kind = FollowUp::TIME_CHANGE;
                 return "Quit";
             case 15:
                 mh_->instances().copy(bank_, bank_);
@@ -251,12 +334,71 @@ private:
                 saveAndLoadIntoAFreshBank();
                 return "the bank saved and loaded into a fresh bank, which carries on" +
                        remakeBoundChannels();
+            case 18:
+            case 19: {
+                if (items.empty() || s.channelCount() >= MAX_CHANNELS) break;
+                const std::string line = addChannelLine(items);
+                command(line);
+                return "\"" + line + "\"";
+            }
+            case 20:
+                // About once in a hundred steps: each reload opens the
+                // module file again.
+                if (ctx_.chance(25)) {
+                    const bool binary = ctx_.chance(50);
+                    reloadTheScene(binary ? SceneEncoding::Binary : SceneEncoding::Text);
+                    return std::string("the scene saved to a ") + (binary ? "binary" : "text") +
+                           " scene file and loaded by a fresh host, where the bank carries on";
+                }
+                [[fallthrough]];
             default:
                 s.executeCommand(("GoToFrame " + std::to_string(ctx_.pick(300))).c_str());
                 return "GoToFrame";
         }
         s.setTime(s.time());
         return "a time change at the same time";
+    }
+
+    // A command line the host must take: a refusal is a finding.
+    void command(const std::string &line) {
+        Scene &s = mh_->scene();
+        if (s.executeCommand(line.c_str()) != 1)
+            ctx_.fail("the host refused the command \"" + line +
+                      "\": " + s.commandLog().back().status);
+    }
+
+    // The item's name for a command line (the words a name of the pools has).
+    std::string nameOf(HostItem item) {
+        const char *name = mh_->scene().itemName(item);
+        return name && *name ? name : itemNames[ctx_.pick(6)];
+    }
+
+    // An item that is a slider's stored owner, when the scene has one; else
+    // any item.
+    HostItem anOwnerOrAny(const std::vector<HostItem> &items) {
+        std::vector<HostItem> owners;
+        for (const ModelSlider &slider : model_->sliders())
+            if (slider.item && std::find(items.begin(), items.end(), slider.item) != items.end())
+                owners.push_back(slider.item);
+        return owners.empty() ? any(items) : any(owners);
+    }
+
+    // "AddChannel ID NAME TYPE": more often than not a channel destroyed
+    // earlier, by its name and type, back into the group of the item that
+    // held it (so that a slider that lost it finds it again), else a name
+    // of the pool on any item, with any type.
+    std::string addChannelLine(const std::vector<HostItem> &items) {
+        Scene &s = mh_->scene();
+        if (!destroyed_.empty() && ctx_.chance(60)) {
+            const DestroyedChannel &d = any(destroyed_);
+            const char *word = channelTypeWord(d.type);
+            for (HostItem item : items)
+                if (word && !d.name.empty() && s.itemChanGroup(item) == d.group)
+                    return "AddChannel " + std::to_string(storedItem(item)) + " " + d.name + " " +
+                           word;
+        }
+        return "AddChannel " + std::to_string(storedItem(any(items))) + " " +
+               channelNames[ctx_.pick(6)] + " " + channelTypeWord(channelTypes[ctx_.pick(5)]);
     }
 
     // Another bank, empty or loaded with a bank of its own, takes a copy of
@@ -297,6 +439,77 @@ private:
         std::unique_ptr<BindingModel> loaded(new BindingModel(mh_->scene()));
         loaded->load(desc);
         carryOn(fresh, std::move(loaded));
+    }
+
+    // The scene with its bank saved to a scene file and loaded by a fresh
+    // host, as a user reloads a scene: the old host is shut down and
+    // judged, the file's items, groups, channels and keys are made again
+    // (the same item ids, new channel handles), the bank is made and loaded
+    // from its block, and the load's event 278 binds it (heard with the
+    // step). Saved again, the fresh host's scene must be the file's.
+    void reloadTheScene(SceneEncoding encoding) {
+        std::string error;
+        SceneDocument saved;
+        if (!mh_->session().saveScene(&saved, &error)) {
+            ctx_.fail("the scene cannot be saved: " + error);
+            return;
+        }
+        const std::string bytes = writeScene(saved, encoding);
+        SceneDocument file;
+        BankRecordDesc desc;
+        if (!parseScene(bytes, &file, &error)) {
+            ctx_.fail("the saved scene file cannot be read: " + error);
+            return;
+        }
+        if (file.instances.size() != 1 || !readBankRecord(file.instances[0], &desc)) {
+            ctx_.fail("the saved scene file does not hold the bank's record as its one block");
+            return;
+        }
+        if (!enterAFreshHost()) return;
+        ctx_.phase("loading the saved scene file into a fresh host");
+        if (!mh_->session().loadScene(file, &error)) {
+            ctx_.fail("the saved scene file does not load: " + error);
+            return;
+        }
+        const std::vector<void *> banks = mh_->instances().live();
+        if (banks.size() != 1) {
+            ctx_.fail("the saved scene file loads " + std::to_string(banks.size()) + " banks");
+            return;
+        }
+        bank_ = banks[0];
+        model_->load(desc);
+        SceneDocument again;
+        if (!mh_->session().saveScene(&again, &error)) {
+            ctx_.fail("the loaded scene cannot be saved: " + error);
+            return;
+        }
+        // The bank's block may change (the load binds anew); the scene may not.
+        again.instances.clear();
+        file.instances.clear();
+        if (writeScene(again, encoding) != writeScene(file, encoding))
+            ctx_.fail("the loaded scene saves other bytes than the file it was loaded from");
+        ctx_.add(COUNT_RELOADS);
+    }
+
+    // Shuts the host down (judged) and opens the module in a fresh one,
+    // with an empty scene, a model over it and nothing heard yet. The
+    // old host steps down before the new one takes its place; the new host
+    // may hand out the old one's channel handles again.
+    bool enterAFreshHost() {
+        if (!mh_->finish()) return false;
+        bank_ = nullptr;
+        model_.reset();
+        mh_.reset();
+        listening_.clear();
+        destroyed_.clear();
+        followUp_ = FollowUp();
+        mh_.reset(new ModuleHost(ctx_));
+        ctx_.phase("opening the module again in a fresh host");
+        if (!mh_->open()) return false;
+        model_.reset(new BindingModel(mh_->scene()));
+        logged_ = 0;
+        changes_ = 0;
+        return true;
     }
 
     void carryOn(void *bank, std::unique_ptr<BindingModel> model) {
@@ -347,19 +560,8 @@ private:
         if (!readBankRecord(saved, &desc))
             return ctx_.fail("the bank saved a record that does not follow the layout " + when);
         ctx_.phase("shutting the host down " + when);
-        if (!mh_->finish()) return false;
-        bank_ = nullptr;
-        // The old host steps down before the new one takes its place; the
-        // new host may hand out the old one's channel handles again.
-        model_.reset();
-        mh_.reset();
-        listening_.clear();
-        destroyed_.clear();
-        mh_.reset(new ModuleHost(ctx_));
-        ctx_.phase("opening the module again in a fresh host " + when);
-        if (!mh_->open()) return false;
+        if (!enterAFreshHost()) return false;
         buildRandomScene(ctx_, mh_->scene(), stormScene());
-        model_.reset(new BindingModel(mh_->scene()));
         InstanceRecord record = saved;
         record.server = mh_->server();
         ctx_.phase("loading the bank's record into the fresh host " + when);
@@ -382,6 +584,12 @@ private:
 
     static constexpr long STEPS_PER_HOST = 1000;
 
+    // A happening that the next step brings, whatever it draws.
+    struct FollowUp {
+        enum Kind { NONE, TIME_CHANGE, ADD_OBJECT } kind = NONE;
+        std::string name;  // ADD_OBJECT: the object's name
+    };
+
     CheckContext &ctx_;
     std::unique_ptr<ModuleHost> mh_;
     std::unique_ptr<BindingModel> model_;
@@ -389,6 +597,7 @@ private:
     size_t logged_ = 0, changes_ = 0;
     std::vector<DestroyedChannel> destroyed_;
     std::set<HostChannel> listening_;  // channel handles are never used twice
+    FollowUp followUp_;
 };
 
 void checkEventStorms(CheckContext &ctx) {
@@ -397,6 +606,9 @@ void checkEventStorms(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: under a second there, and the smoke run must find a self-copy
+// that drops names and sliders bound in index order (the planted faults of
+// validate_test.cpp).
 VALIDATE_CHECK(
     60, "event-storms", 1,
     "renames, rebuilds, deletions, remade channels, copies and reloads of the bank and time "

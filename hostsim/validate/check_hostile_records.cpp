@@ -244,6 +244,9 @@ void checkHostileRecords(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: under a second there, and the smoke run must find a crash on
+// a cut record and a colour that is not a number (the planted faults of
+// validate_test.cpp).
 VALIDATE_CHECK(40, "hostile-records", 1,
                "truncated, random and mutated records: load survives, the bank saves and draws",
                checkHostileRecords);

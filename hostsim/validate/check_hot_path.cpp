@@ -90,6 +90,8 @@ void checkHotPath(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find an
+// allocation on every time change (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(100, "hot-path", 1,
                "time changes on banks whose sliders are all bound allocate nothing", checkHotPath);
 

@@ -664,6 +664,8 @@ void checkInteraction(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find a knob
+// that keys the wrong frame (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(
     90, "interaction", 1,
     "seeded presses on every gizmo handle against a model of keys, arrows, move, resize and "

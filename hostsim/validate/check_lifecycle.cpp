@@ -369,6 +369,8 @@ void checkLifecycle(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: under a second there, and the smoke run must find a leaked
+// name and a callback left installed (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(
     20, "lifecycle", 1,
     "create, destroy, copy, descln, changeID; random sequences leave no callback, misuse or "

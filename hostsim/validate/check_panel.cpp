@@ -204,6 +204,8 @@ void checkPanel(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find a
+// Cancel that puts old values back (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(80, "panel", 1,
                "a seeded random user on the editing panel, out-of-range values included",
                checkPanel);

@@ -287,6 +287,9 @@ void checkReload(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find a
+// block kept after the file closes and a changed x87 precision or locale
+// (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(
     110, "reload", 1,
     "the module file opened, used and closed again and again: nothing left behind, locale "

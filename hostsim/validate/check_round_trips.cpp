@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
@@ -293,6 +294,9 @@ void checkRoundTrips(CheckContext &ctx) {
 
 }  // namespace
 
+// From level 1: a tenth of a second there, and the smoke run must find a
+// round trip that changes values and a stored item read from a version-1
+// record (the planted faults of validate_test.cpp).
 VALIDATE_CHECK(30, "round-trip", 1,
                "random full banks saved, loaded and saved again byte-identical, in both encodings",
                checkRoundTrips);

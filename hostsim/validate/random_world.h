@@ -17,7 +17,7 @@
 #include "hostsim/files/instance_record.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/validate/check.h"
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 
 namespace hostsim {
 

@@ -1,59 +1,18 @@
-// The controller's clock: the frame shown, playback over the scene's range,
-// the jumps to the range's ends and to keys, and the range itself.
+#include "hostsim/view/view_clock.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "hostsim/view/view_controller.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
 
-void ViewController::setTime(int frame) {
-    doc_->scene().goToFrame(frame);
-    imageStale_ = true;
-    collectLog();
-}
+namespace {
 
-void ViewController::setFrame(int frame) {
-    setPlaying(false);
-    setTime(frame);
-}
-
-// The range is saved with the scene but is no undo step: a change of it
-// is a change to save all the same.
-void ViewController::setSceneStart(int frame) {
-    const SceneInfo before = *doc_->scene().sceneInfo();
-    hostsim::setSceneStart(doc_->scene(), frame);
-    noteRangeChange(before);
-}
-
-void ViewController::setSceneEnd(int frame) {
-    const SceneInfo before = *doc_->scene().sceneInfo();
-    hostsim::setSceneEnd(doc_->scene(), frame);
-    noteRangeChange(before);
-}
-
-void ViewController::noteRangeChange(const SceneInfo &before) {
-    const SceneInfo &now = *doc_->scene().sceneInfo();
-    if (now.frameStart != before.frameStart || now.frameEnd != before.frameEnd)
-        rangeChanged_ = true;
-}
-
-void ViewController::stepFrame(int delta) {
-    setPlaying(false);
-    setTime(doc_->scene().frame() + delta);
-}
-
-void ViewController::setPlaying(bool playing) {
-    if (playing == playing_) return;
-    playing_ = playing;
-    playStart_ = shell_.now();
-    playStartFrame_ = doc_->scene().frame();
-}
-
-void ViewController::keyRange(int *firstFrame, int *lastFrame) {
-    Scene &scene = doc_->scene();
+// The frames of the scene's first and last key; a scene without keys
+// still gets a second to scrub over.
+void keyRange(Scene &scene, int *firstFrame, int *lastFrame) {
     const double fps = scene.framesPerSecond();
     double first = 0, last = 0;
     bool any = false;
@@ -71,41 +30,90 @@ void ViewController::keyRange(int *firstFrame, int *lastFrame) {
         return static_cast<int>(std::max(-1e9, std::min(1e9, f)));
     };
     *firstFrame = std::min(0, frameOf(first));
-    // A scene without keys still gets a second to scrub over.
     *lastFrame = std::max(frameOf(last), *firstFrame + static_cast<int>(std::max(1.0, fps)));
 }
 
-void ViewController::tick() {
+}  // namespace
+
+ViewClock::ViewClock(std::function<double()> now, std::function<void()> moved)
+    : now_(std::move(now)), moved_(std::move(moved)) {}
+
+void ViewClock::attach(Scene &scene) {
+    scene_ = &scene;
+    playing_ = false;
+    rangeChanged_ = false;
+}
+
+void ViewClock::fitRangeToKeys() {
+    SceneInfo &info = *scene_->sceneInfo();
+    if (info.frameStart != Scene::DEFAULT_FRAME_START || info.frameEnd != Scene::DEFAULT_FRAME_END)
+        return;
+    int first = 0, last = 0;
+    keyRange(*scene_, &first, &last);
+    info.frameStart = std::min(info.frameStart, first);
+    info.frameEnd = std::max(info.frameEnd, last);
+}
+
+void ViewClock::moveTo(int frame) {
+    scene_->goToFrame(frame);
+    moved_();
+}
+
+void ViewClock::setFrame(int frame) {
+    setPlaying(false);
+    moveTo(frame);
+}
+
+void ViewClock::stepFrame(int delta) {
+    setPlaying(false);
+    moveTo(scene_->frame() + delta);
+}
+
+void ViewClock::goToStart() {
+    setPlaying(false);
+    moveTo(scene_->sceneInfo()->frameStart);
+}
+
+void ViewClock::goToEnd() {
+    setPlaying(false);
+    moveTo(scene_->sceneInfo()->frameEnd);
+}
+
+void ViewClock::setPlaying(bool playing) {
+    if (playing == playing_) return;
+    playing_ = playing;
+    playStart_ = now_();
+    playStartFrame_ = scene_->frame();
+}
+
+void ViewClock::tick() {
     if (!playing_) return;
-    const SceneInfo &info = *doc_->scene().sceneInfo();
+    const SceneInfo &info = *scene_->sceneInfo();
     const int first = info.frameStart, last = std::max(info.frameEnd, info.frameStart);
-    const double fps = std::max(1.0, doc_->scene().framesPerSecond());
-    const long elapsed = static_cast<long>(std::floor((shell_.now() - playStart_) * fps));
+    const double fps = std::max(1.0, scene_->framesPerSecond());
+    const long elapsed = static_cast<long>(std::floor((now_() - playStart_) * fps));
     const long span = last - first + 1;
     long frame = playStartFrame_ + elapsed;
     if (frame > last || frame < first) frame = first + ((frame - first) % span + span) % span;
-    if (frame != doc_->scene().frame()) setTime(static_cast<int>(frame));
+    if (frame != scene_->frame()) moveTo(static_cast<int>(frame));
 }
 
-void ViewController::goToStart() {
-    setPlaying(false);
-    setTime(doc_->scene().sceneInfo()->frameStart);
+void ViewClock::setSceneStart(int frame) {
+    const SceneInfo before = *scene_->sceneInfo();
+    hostsim::setSceneStart(*scene_, frame);
+    noteRangeChange(before);
 }
 
-void ViewController::goToEnd() {
-    setPlaying(false);
-    setTime(doc_->scene().sceneInfo()->frameEnd);
+void ViewClock::setSceneEnd(int frame) {
+    const SceneInfo before = *scene_->sceneInfo();
+    hostsim::setSceneEnd(*scene_, frame);
+    noteRangeChange(before);
 }
 
-void ViewController::goToKey(bool last) {
-    const TimelineModel model = timelineModel(doc_->scene(), currentBank(), allChannelKeys_, 1, 1);
-    int first = 0, final = 0;
-    if (!keyFrameRange(model, &first, &final)) {
-        note("no keys to go to on " + model.channel);
-        return;
-    }
-    setPlaying(false);
-    setTime(last ? final : first);
+void ViewClock::noteRangeChange(const SceneInfo &before) {
+    const SceneInfo &now = *scene_->sceneInfo();
+    if (now.frameStart != before.frameStart || now.frameEnd != before.frameEnd)
+        rangeChanged_ = true;
 }
 
 }  // namespace hostsim

@@ -11,7 +11,7 @@
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_scene_layer.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -97,8 +97,7 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     pointer_.reset();
     dragBefore_.reset();
     bank_ = nullptr;
-    playing_ = false;
-    rangeChanged_ = false;
+    clock_.setPlaying(false);
     // One host is current at a time: the old one goes before the new one is made.
     if (doc_) {
         doc_->host().panels().setUser(nullptr);
@@ -106,23 +105,14 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     }
     doc_.reset();
     doc_.reset(new ViewDocument);
+    clock_.attach(doc_->scene());
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
     const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
                                    static_cast<int>(viewport_.h), error);
     installUser();
     imageStale_ = true;
     if (opened) {
-        // A scene that kept a new scene's range gets one that takes in its
-        // keys, so the timeline shows them all; a range the file carries
-        // is the one a person set, and stays.
-        SceneInfo &info = *doc_->scene().sceneInfo();
-        if (info.frameStart == Scene::DEFAULT_FRAME_START &&
-            info.frameEnd == Scene::DEFAULT_FRAME_END) {
-            int first = 0, last = 0;
-            keyRange(&first, &last);
-            info.frameStart = std::min(info.frameStart, first);
-            info.frameEnd = std::max(info.frameEnd, last);
-        }
+        clock_.fitRangeToKeys();
         note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
     }
     collectLog();
@@ -148,13 +138,13 @@ std::vector<std::string> ViewController::modalKinds() const {
 }
 
 void *ViewController::currentBank() const {
-    const std::vector<void *> &banks = doc_->gizmos().banks();
+    const std::vector<void *> &banks = doc_->viewportUser().banks();
     if (bank_ && std::find(banks.begin(), banks.end(), bank_) != banks.end()) return bank_;
     return banks.empty() ? nullptr : banks.front();
 }
 
 bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
-    GizmoProxy *gizmo = doc_->gizmos().gizmo(bank);
+    GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
     if (!gizmo) return false;
     ToolEvent event{};
     double world[3] = {0, 0, 0};
@@ -176,7 +166,7 @@ const Image &ViewController::viewportImage() {
     std::vector<DrawCall> layer;
     drawSceneLayer(doc_->host(), 0, &layer);
     rasterize(layer, image_);
-    doc_->gizmos().drawAll(recorder_);
+    doc_->viewportUser().drawAll(recorder_);
     rasterize(recorder_.calls(), image_);
     imageStale_ = false;
     ++imageSerial_;
@@ -246,19 +236,19 @@ void ViewController::controlChanged(ControlState &control) {
 bool ViewController::press(int x, int y) {
     const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
     viewportImage();  // the press goes to what the person sees
-    void *bank = doc_->gizmos().bankAt(px, py);
-    GizmoProxy *gizmo = doc_->gizmos().gizmo(bank);
+    void *bank = doc_->viewportUser().bankAt(px, py);
+    GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
     if (!gizmo) return false;  // the bare viewport: no bank is touched
     bank_ = bank;
     setPlaying(false);
     dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
     pointer_.reset(new PointerDriver(*gizmo, 0, [this] { imageStale_ = true; }));
-    doc_->gizmos().reachOf(bank, *pointer_);
+    doc_->viewportUser().reachOf(bank, *pointer_);
     {
         // What the bank was like before the press, for the log line. The
         // probe takes the handle the press will take, before `down` runs.
         PointerDriver probe(*gizmo, 0);
-        doc_->gizmos().reachOf(bank, probe);
+        doc_->viewportUser().reachOf(bank, probe);
         pressMemo_ = memoBeforePress(doc_->scene(), bank, probe.handleUnder(px, py));
     }
     pointer_->press(px, py);
@@ -298,10 +288,10 @@ void ViewController::hover(int x, int y) {
     ViewCursor cursor = ViewCursor::Arrow;
     if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
         const double px = x - viewport_.x, py = y - viewport_.y;
-        void *bank = doc_->gizmos().bankAt(px, py);
-        if (GizmoProxy *gizmo = doc_->gizmos().gizmo(bank)) {
+        void *bank = doc_->viewportUser().bankAt(px, py);
+        if (GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank)) {
             PointerDriver probe(*gizmo, 0);
-            doc_->gizmos().reachOf(bank, probe);
+            doc_->viewportUser().reachOf(bank, probe);
             if (probe.handleUnder(px, py) >= 0) cursor = ViewCursor::Hand;
         }
     }
@@ -321,7 +311,7 @@ bool ViewController::save(std::string *error) {
 
 bool ViewController::saveAs(const std::string &path, std::string *error) {
     if (!doc_->save(path, error)) return false;
-    rangeChanged_ = false;
+    clock_.rangeSaved();
     note("saved " + doc_->path());
     return true;
 }
@@ -447,6 +437,16 @@ bool ViewController::askPath(ViewModal::Kind kind, std::string *path) {
     return !path->empty();
 }
 
+void ViewController::goToKey(bool last) {
+    const TimelineModel model = timelineModel(doc_->scene(), currentBank(), allChannelKeys_, 1, 1);
+    int first = 0, final = 0;
+    if (!keyFrameRange(model, &first, &final)) {
+        note("no keys to go to on " + model.channel);
+        return;
+    }
+    clock_.setFrame(last ? final : first);
+}
+
 // ------------------------------------------------------------------- log
 
 void ViewController::failure(const std::string &what, const std::string &error) {
@@ -467,7 +467,7 @@ void ViewController::failure(const std::string &what, const std::string &error) 
 void ViewController::note(const std::string &line) {
     log_.push_back(line);
     if (logSink_) logSink_(line);
-    // The log keeps the last lines only: a long session does not grow it.
+    // The log keeps the last lines only: a window open for long does not grow it.
     if (log_.size() > 2000) log_.erase(log_.begin(), log_.begin() + 1000);
 }
 

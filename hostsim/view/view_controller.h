@@ -3,7 +3,7 @@
 // viewport goes, the dialogs that are open (as data), and the log of what
 // the module did.
 //
-// Whatever shows it (the ImGui layer in view_session.h, or a test) turns a
+// Whatever shows it (the ImGui layer in view_ui.h, or a test) turns a
 // person's input into the intents below: press, drag and release in the
 // viewport, undo, addBank, setFrame, answerDialog, ... The controller calls
 // the module; the module may open a dialog from inside such a call (its
@@ -22,6 +22,7 @@
 #include "hostsim/core/messages.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
+#include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_document.h"
 #include "hostsim/view/view_input.h"
 #include "hostsim/view/view_log.h"
@@ -61,7 +62,7 @@ struct ViewModal {
     std::string path;             // OPEN, SAVE_AS: the name typed (UTF-8)
     std::string problem;          // OPEN, SAVE_AS: why the last try failed
     int result = 0;               // what the dialog answered
-    int cancelResult = 0;         // what it answers when the session ends under it
+    int cancelResult = 0;         // what it answers when the window closes under it
     bool done = false;
     int serial = 0;  // tells nested dialogs apart
 
@@ -87,8 +88,8 @@ public:
     // Seconds on a steady clock (playback).
     virtual double now() = 0;
     // Shows `modal`, the innermost of the controller's dialogs, until it is
-    // answered (modal.done) or the session ends under it (then the shell
-    // sets modal.result to modal.cancelResult and calls endSession()).
+    // answered (modal.done) or the window closes under it (then the shell
+    // sets modal.result to modal.cancelResult and calls stopRunning()).
     virtual void runDialog(ViewModal &modal) = 0;
     // The dialog is gone from the stack: the shell shows what is under it.
     virtual void dialogClosed() {}
@@ -132,19 +133,20 @@ public:
     void editBank();    // the editing panel of the current bank (a dialog)
     // A panel control the person changed: its event goes to the module.
     void controlChanged(ControlState &control);
-    void stepFrame(int delta);
-    void setFrame(int frame);  // stops playback
-    void goToStart();          // the scene's start frame
-    void goToEnd();            // the scene's end frame
-    void goToKey(bool last);   // the first or last key the timeline shows
-    void setSceneStart(int frame);
-    void setSceneEnd(int frame);
+    // The clock (view_clock.h); a move of the frame stops playback.
+    void stepFrame(int delta) { clock_.stepFrame(delta); }
+    void setFrame(int frame) { clock_.setFrame(frame); }
+    void goToStart() { clock_.goToStart(); }  // the scene's start frame
+    void goToEnd() { clock_.goToEnd(); }      // the scene's end frame
+    void goToKey(bool last);                  // the first or last key the timeline shows
+    void setSceneStart(int frame) { clock_.setSceneStart(frame); }
+    void setSceneEnd(int frame) { clock_.setSceneEnd(frame); }
     void setAllChannelKeys(bool all) { allChannelKeys_ = all; }
-    void setPlaying(bool playing);
-    void tick();  // playback: the frame for the time now
+    void setPlaying(bool playing) { clock_.setPlaying(playing); }
+    void tick() { clock_.tick(); }  // playback: the frame for the time now
     // Closing: at once without unsaved changes, else after the close question.
     void requestClose();
-    void endSession() { running_ = false; }
+    void stopRunning() { running_ = false; }
 
     // ---- intents: the innermost dialog
     void answerDialog(int result);
@@ -157,8 +159,8 @@ public:
     const ViewDocument &document() const { return *doc_; }
     bool running() const { return running_; }
     // Changes not saved: undo steps, or the scene's range.
-    bool modified() const { return doc_->modified() || rangeChanged_; }
-    bool playing() const { return playing_; }
+    bool modified() const { return doc_->modified() || clock_.rangeChanged(); }
+    bool playing() const { return clock_.playing(); }
     bool allChannelKeys() const { return allChannelKeys_; }
     const Image &viewportImage();                        // painted when stale
     int viewportSerial() const { return imageSerial_; }  // changes with every repaint
@@ -188,9 +190,6 @@ private:
     void note(const std::string &line);
     void installUser();
     bool replaceDocument(const std::string &scene, std::string *error);
-    void setTime(int frame);
-    void keyRange(int *firstFrame, int *lastFrame);
-    void noteRangeChange(const SceneInfo &before);
 
     ViewShell &shell_;
     ViewOptions options_;
@@ -217,11 +216,14 @@ private:
     size_t seenCommands_ = 0, seenMisuse_ = 0, seenMessages_ = 0, seenEdits_ = 0;
     size_t seenGraphList_ = 0;
 
-    bool playing_ = false;
-    double playStart_ = 0;
-    int playStartFrame_ = 0;
+    // The frame shown and playback; after each time change the picture is
+    // stale and the log takes in what the module did.
+    ViewClock clock_{[this] { return shell_.now(); },
+                     [this] {
+                         imageStale_ = true;
+                         collectLog();
+                     }};
     bool allChannelKeys_ = false;  // the timeline marks every channel's keys
-    bool rangeChanged_ = false;    // the scene's range was set since the last save
 };
 
 // The module's texts are 8-bit Latin-1 (0xB0 is the degree sign); the UI

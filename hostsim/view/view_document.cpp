@@ -6,6 +6,7 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 
@@ -36,28 +37,19 @@ bool DocumentSnapshot::operator==(const DocumentSnapshot &o) const {
 }
 
 ViewDocument::ViewDocument()
-    : session_(new ModuleSession), host_(&session_->host()), gizmos_(new ViewportUser(*session_)) {}
+    : session_(new ModuleSession), host_(&session_->host()), user_(new ViewportUser(*session_)) {}
 
 ViewDocument::~ViewDocument() {
-    gizmos_.reset();
+    user_.reset();
     session_->close();
 }
 
 bool ViewDocument::open(const std::string &module, const std::string &scene, int width, int height,
                         std::string *error) {
-    if (!session_->open(module, error)) return false;
+    if (!user_->open(module, scene, width, height, error, &encoding_)) return false;
     server_ = session_->server();
-    host_->viewports().reset(width, height);
-    if (scene == "demo") return gizmos_->loadDemo(error);
-    if (scene.empty()) return true;
-    SceneDocument doc;
-    if (!readSceneFile(scene, &doc, error, &encoding_)) return false;
-    if (!loadScene(doc, *host_, server_, error)) {
-        *error = scene + ": " + *error;
-        return false;
-    }
-    path_ = scene;
-    return gizmos_->activateGizmos(error);
+    if (scene != "demo") path_ = scene;
+    return true;
 }
 
 bool ViewDocument::save(const std::string &path, std::string *error) {
@@ -82,10 +74,10 @@ void *ViewDocument::addBank(std::string *error) {
     DocumentSnapshot before = snapshot();
     void *bank = host_->instances().create(error);
     if (!bank) return nullptr;
-    if (!gizmos_->activateGizmos(error)) return nullptr;
+    if (!user_->activateGizmos(error)) return nullptr;
     // As after any change of the scene's instances: the new bank hears it.
     host_->scene().notifyItemsChanged();
-    gizmos_->placeBank(bank, 0);
+    user_->placeBank(bank, 0);
     commit("add bank", std::move(before));
     return bank;
 }
@@ -93,7 +85,7 @@ void *ViewDocument::addBank(std::string *error) {
 bool ViewDocument::removeBank(void *bank) {
     if (!host_->instances().isLive(bank)) return false;
     DocumentSnapshot before = snapshot();
-    gizmos_->removeBank(bank);
+    user_->removeBank(bank);
     for (auto it = banks_.begin(); it != banks_.end(); ++it)
         if (it->second == bank) {
             banks_.erase(it);
@@ -177,7 +169,7 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
     }
     bool instancesChanged = !gone.empty();
     for (BankId id : gone) {
-        gizmos_->removeBank(banks_[id]);
+        user_->removeBank(banks_[id]);
         banks_.erase(id);
     }
     const InstanceFuncs &funcs = host_->instances().funcs();
@@ -185,7 +177,7 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
         void *inst = bankOf(bank.first);
         if (!inst) {
             std::string error;
-            inst = gizmos_->addBank(bank.second, &error);
+            inst = user_->addBank(bank.second, &error);
             if (!inst) {
                 host_->misuse("undo could not make a bank again: " + error);
                 continue;

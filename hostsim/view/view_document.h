@@ -6,8 +6,8 @@
 // the module's `save` writes it. An undo puts the keys back and loads the
 // bank's earlier record into the same instance with the module's `load`,
 // as hosts undo plug-in state; then a time change at the same time makes
-// every bank read its values again. One knob drag and one panel session
-// are one step each.
+// every bank read its values again. One knob drag and one panel, from its
+// opening to its close, are one step each.
 #ifndef HOSTSIM_VIEW_VIEW_DOCUMENT_H
 #define HOSTSIM_VIEW_VIEW_DOCUMENT_H
 
@@ -62,7 +62,7 @@ public:
     Host &host() { return *host_; }
     ModuleSession &session() { return *session_; }
     Scene &scene() { return host_->scene(); }
-    ViewportUser &gizmos() { return *gizmos_; }
+    ViewportUser &viewportUser() { return *user_; }
     const std::string &path() const { return path_; }  // "" for demo and empty scenes
     SceneEncoding encoding() const { return encoding_; }
     const std::string &server() const { return server_; }
@@ -104,7 +104,7 @@ public:
 private:
     std::unique_ptr<ModuleSession> session_;
     Host *host_;  // the session's
-    std::unique_ptr<ViewportUser> gizmos_;
+    std::unique_ptr<ViewportUser> user_;
     std::string path_;
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";

@@ -10,7 +10,7 @@
 
 namespace hostsim {
 
-class ViewSession;
+class ViewUi;
 
 // Keys by code: printable keys are their lower-case ASCII character ('a',
 // '1', ' '), the others these codes. All stay below 512, the size of the
@@ -108,7 +108,7 @@ public:
     enum Wait {
         GOT,      // *input holds the next input
         TIMEOUT,  // nothing came within the time asked
-        CLOSED    // no input will ever come again: the session ends
+        CLOSED    // no input will ever come again: the window closes
     };
     virtual ~ViewFrontend() = default;
     // Waits for the next input, at most `timeout` seconds (forever when
@@ -118,9 +118,9 @@ public:
     virtual double now() = 0;
     // Called before each UI frame is begun (a renderer prepares its font
     // texture there).
-    virtual void beginFrame(ViewSession &) {}
+    virtual void beginFrame(ViewUi &) {}
     // Shows the frame just built: the viewport picture and the UI over it.
-    virtual void present(ViewSession &session) = 0;
+    virtual void present(ViewUi &ui) = 0;
     virtual void setTitle(const std::string &) {}
     virtual void setCursor(ViewCursor) {}
 };

@@ -1,55 +1,360 @@
-// The window's UI outside the bank's panel: menu bar, timeline and log,
-// and the host's own dialogs (messages, file names, the close question).
-// Built once per frame; whatever the person asks for is carried out after
-// the frame (later()).
+#include "hostsim/view/view_ui.h"
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_files.h"
-#include "hostsim/view/view_session.h"
-#include "hostsim/view/view_timeline.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
 
 namespace {
 
+// Frames shown after an input: the first takes it, the ones after show
+// what it changed (a popup appears a frame after it is opened, and a new
+// window is sized in its first frame before it is shown).
+constexpr int SETTLE_FRAMES = 3;
+
 constexpr ImGuiWindowFlags FIXED_WINDOW = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                                           ImGuiWindowFlags_NoSavedSettings |
                                           ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-constexpr ImU32 SCRUB_TRACK = IM_COL32(40, 40, 46, 255);
-constexpr ImU32 SCRUB_TICK = IM_COL32(120, 120, 130, 255);
-constexpr ImU32 SCRUB_KEY = IM_COL32(250, 200, 60, 255);
-constexpr ImU32 SCRUB_NOW = IM_COL32(90, 170, 255, 255);
-constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
-
-// A tooltip on the item just drawn.
-void tip(const char *text) {
-    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
-    // Wrapped to the window, so a narrow window shows the whole text.
-    ImGui::BeginTooltip();
-    ImGui::PushTextWrapPos(std::max(8 * ImGui::GetFontSize(), ImGui::GetIO().DisplaySize.x - 24));
-    ImGui::TextUnformatted(text);
-    ImGui::PopTextWrapPos();
-    ImGui::EndTooltip();
-}
+constexpr ImU32 SPLITTER_LINE = IM_COL32(120, 120, 130, 255);
 
 }  // namespace
 
-void ViewSession::track(const std::string &name) {
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    widgets_[name] = ViewRect{a.x, a.y, b.x - a.x, b.y - a.y};
+ViewUi::ViewUi(ViewFrontend &frontend) : frontend_(frontend) {}
+
+ViewUi::~ViewUi() {
+    if (imgui_) ImGui::DestroyContext(imgui_);
 }
 
-void ViewSession::drawMenuBar() {
+bool ViewUi::open(const ViewOptions &options, std::string *error) {
+    width_ = std::max(options.width, 200);
+    height_ = std::max(options.height, 200);
+    scale_ = std::max(0.5f, std::min(4.0f, options.scale));
+    setUpUi();
+    layout();
+    const bool opened = ctl_.open(options, ctl_.viewportRect(), error);
+    frontend_.setTitle(ctl_.title());
+    if (!opened) return false;
+    settle();
+    return true;
+}
+
+void ViewUi::setUpUi() {
+    imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO &io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the window keeps no settings file
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    static const int keys[][2] = {{ImGuiKey_Tab, VIEW_KEY_TAB},
+                                  {ImGuiKey_LeftArrow, VIEW_KEY_LEFT},
+                                  {ImGuiKey_RightArrow, VIEW_KEY_RIGHT},
+                                  {ImGuiKey_UpArrow, VIEW_KEY_UP},
+                                  {ImGuiKey_DownArrow, VIEW_KEY_DOWN},
+                                  {ImGuiKey_PageUp, VIEW_KEY_PAGE_UP},
+                                  {ImGuiKey_PageDown, VIEW_KEY_PAGE_DOWN},
+                                  {ImGuiKey_Home, VIEW_KEY_HOME},
+                                  {ImGuiKey_End, VIEW_KEY_END},
+                                  {ImGuiKey_Insert, VIEW_KEY_INSERT},
+                                  {ImGuiKey_Delete, VIEW_KEY_DELETE},
+                                  {ImGuiKey_Backspace, VIEW_KEY_BACKSPACE},
+                                  {ImGuiKey_Space, ' '},
+                                  {ImGuiKey_Enter, VIEW_KEY_ENTER},
+                                  {ImGuiKey_Escape, VIEW_KEY_ESCAPE},
+                                  {ImGuiKey_KeyPadEnter, VIEW_KEY_KEYPAD_ENTER},
+                                  {ImGuiKey_A, 'a'},
+                                  {ImGuiKey_C, 'c'},
+                                  {ImGuiKey_V, 'v'},
+                                  {ImGuiKey_X, 'x'},
+                                  {ImGuiKey_Y, 'y'},
+                                  {ImGuiKey_Z, 'z'}};
+    for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
+    // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
+    // the default glyph range, so the degree sign is there.
+    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, VIEW_FONT_PX * scale_);
+    if (!font) io.Fonts->AddFontDefault();
+    unsigned char *pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    // Without a renderer the atlas needs an id all the same; a renderer
+    // replaces it with its texture.
+    if (!io.Fonts->TexID) io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(1));
+    ImGui::StyleColorsDark();
+    ImGuiStyle &style = ImGui::GetStyle();
+    // Dialogs are opaque: no bank text shows through a panel.
+    style.Colors[ImGuiCol_PopupBg].w = 1;
+    style.Colors[ImGuiCol_WindowBg].w = 1;
+    style.WindowRounding = 0;
+    style.FrameRounding = 2;
+    style.ScaleAllSizes(scale_);
+    lastFrameTime_ = frontend_.now();
+}
+
+void ViewUi::layout() {
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float font = ImGui::GetFontSize() > 0 ? ImGui::GetFontSize() : VIEW_FONT_PX * scale_;
+    const float frame = font + 2 * style.FramePadding.y;
+    const float line = font + style.ItemSpacing.y;
+    menuHeight_ = frame;
+    // The splitter, the row of buttons, the scrub bar with its frame
+    // numbers, then the log inside the window's padding. The log gives way
+    // first: the viewport keeps at least 60 % of the window's height.
+    const float timeline =
+        SPLITTER_PX + frame + style.ItemSpacing.y + frame + font + style.ItemSpacing.y + 4;
+    if (logHeight_ < 0) logHeight_ = 5 * line + 2 * style.WindowPadding.y;
+    const float room = std::max(0.0f, height_ * 0.4f - menuHeight_ - timeline);
+    bottomHeight_ = timeline + std::min(logHeight_, room) + style.WindowPadding.y;
+    const float h = std::max(1.0f, height_ - menuHeight_ - bottomHeight_);
+    ctl_.setViewport(ViewRect{0, menuHeight_, static_cast<float>(width_), h});
+}
+
+ImDrawData *ViewUi::drawData() const {
+    ImGui::SetCurrentContext(imgui_);
+    return ImGui::GetDrawData();
+}
+
+// ------------------------------------------------------------------ loop
+
+int ViewUi::run() {
+    while (ctl_.running()) {
+        ViewInput input;
+        const double timeout =
+            ctl_.playing() ? 1.0 / std::max(1.0, ctl_.document().scene().framesPerSecond()) : -1;
+        const ViewFrontend::Wait w = frontend_.waitInput(&input, timeout);
+        if (w == ViewFrontend::CLOSED) break;
+        if (w == ViewFrontend::TIMEOUT) input = ViewInput::of(ViewInput::TICK);
+        handle(input);
+    }
+    ctl_.stopRunning();
+    return 0;
+}
+
+bool ViewUi::handle(const ViewInput &input) {
+    if (!ctl_.running()) return false;
+    apply(input);
+    ctl_.tick();
+    frame();
+    runPending();
+    settle();
+    return ctl_.running();
+}
+
+void ViewUi::settle() {
+    for (int i = 1; i < SETTLE_FRAMES && ctl_.running(); ++i) {
+        frame();
+        runPending();
+    }
+    present();
+    ctl_.collectLog();
+    frontend_.setTitle(ctl_.title());
+}
+
+void ViewUi::frame() {
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO &io = ImGui::GetIO();
+    frontend_.beginFrame(*this);
+    const double now = frontend_.now();
+    io.DeltaTime = static_cast<float>(std::max(now - lastFrameTime_, 1e-4));
+    lastFrameTime_ = now;
+    io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
+    ImGui::NewFrame();
+    if (closePopups_) {
+        // Escape closes an open menu or the timeline's "..." box, as it
+        // closes a dialog.
+        if (!ImGui::GetCurrentContext()->OpenPopupStack.empty()) ImGui::ClosePopupToLevel(0, true);
+        closePopups_ = false;
+    }
+    widgets_.clear();
+    drawMenuBar();
+    drawBottom();
+    drawModal(0);
+    ImGui::Render();
+    uiWantsMouse_ = io.WantCaptureMouse;
+    panel_.flush();
+}
+
+void ViewUi::present() {
+    ctl_.viewportImage();
+    frontend_.present(*this);
+}
+
+void ViewUi::runPending() {
+    // An action may open a modal loop that builds frames and gathers
+    // actions of its own: take the list first.
+    for (auto actions = widgets_.takeRequests(); !actions.empty();
+         actions = widgets_.takeRequests()) {
+        for (auto &action : actions) {
+            action();
+            ctl_.repaint();
+            if (!ctl_.running()) return;
+        }
+    }
+}
+
+void ViewUi::runDialog(ViewModal &modal) {
+    if (modal.kind == ViewModal::PANEL) panel_.reset();
+    settle();
+    while (!modal.done) {
+        ViewInput input;
+        const ViewFrontend::Wait w = frontend_.waitInput(&input, -1);
+        if (w == ViewFrontend::CLOSED) {
+            // The window is gone: the dialog is answered as cancelled and
+            // the window closes once the module has its answer.
+            modal.result = modal.cancelResult;
+            ctl_.stopRunning();
+            break;
+        }
+        if (w == ViewFrontend::TIMEOUT) continue;
+        if (input.kind == ViewInput::CLOSE_REQUEST) {
+            // Closing the window while a dialog is up cancels the dialog.
+            ctl_.answerDialog(modal.cancelResult);
+            break;
+        }
+        apply(input);
+        frame();
+        runPending();
+        if (!modal.done) settle();
+    }
+    if (modal.kind == ViewModal::PANEL) panel_.reset();
+}
+
+// ----------------------------------------------------------------- input
+
+void ViewUi::apply(const ViewInput &in) {
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO &io = ImGui::GetIO();
+    io.KeyCtrl = (in.mods & VIEW_MOD_CTRL) != 0;
+    io.KeyShift = (in.mods & VIEW_MOD_SHIFT) != 0;
+    io.KeyAlt = (in.mods & VIEW_MOD_ALT) != 0;
+    const int b = in.button >= 0 && in.button < 5 ? in.button : 0;
+    switch (in.kind) {
+        case ViewInput::POINTER_MOVE:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (ctl_.pressing())
+                ctl_.drag(in.x, in.y);
+            else
+                ctl_.hover(in.x, in.y);
+            break;
+        case ViewInput::POINTER_DOWN:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (b == 0 && ctl_.modals().empty() && !uiWantsMouse_ && !ctl_.pressing() &&
+                ctl_.viewportRect().contains(static_cast<float>(in.x), static_cast<float>(in.y)))
+                ctl_.press(in.x, in.y);
+            else
+                io.MouseDown[b] = true;
+            break;
+        case ViewInput::POINTER_UP:
+            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
+            if (b == 0 && ctl_.pressing())
+                ctl_.release(in.x, in.y);
+            else
+                io.MouseDown[b] = false;
+            break;
+        case ViewInput::WHEEL:
+            io.MouseWheel += in.wheel;
+            break;
+        case ViewInput::KEY_DOWN:
+            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
+            if (!ctl_.modals().empty())
+                dialogKey(in.key);
+            else if (in.key == VIEW_KEY_ESCAPE)
+                closePopups_ = true;
+            else if (!io.WantTextInput)
+                shortcut(in.key, in.mods);
+            break;
+        case ViewInput::KEY_UP:
+            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = false;
+            break;
+        case ViewInput::TEXT:
+            io.AddInputCharactersUTF8(in.text.c_str());
+            break;
+        case ViewInput::RESIZE:
+            width_ = std::max(in.x, 200);
+            height_ = std::max(in.y, 200);
+            layout();
+            break;
+        case ViewInput::CLOSE_REQUEST:
+            if (ctl_.modals().empty()) later([this] { ctl_.requestClose(); });
+            break;
+        case ViewInput::TICK:
+            break;
+    }
+}
+
+void ViewUi::dialogKey(int key) {
+    const bool enter = key == VIEW_KEY_ENTER || key == VIEW_KEY_KEYPAD_ENTER;
+    if (key != VIEW_KEY_ESCAPE && !enter) return;
+    // A list or colour picker open in the dialog takes the key first.
+    if (innerPopup_) {
+        closeInnerPopup_ = true;
+        return;
+    }
+    // Enter in a text field ends the typing; the next Enter is the dialog's.
+    // The file dialog's name field takes Enter as its Open or Save itself.
+    if (enter && ImGui::GetIO().WantTextInput) return;
+    ctl_.answerDialogWithKey(key);
+}
+
+void ViewUi::shortcut(int key, int mods) {
+    const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
+    const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
+    if (ctrl) {
+        if (key == 's') later([this] { ctl_.saveAsking(); });
+        if (key == 'o') later([this] { ctl_.openAsking(); });
+        if (key == 'q') later([this] { ctl_.requestClose(); });
+        if (key == 'z' && !shift) later([this] { ctl_.undo(); });
+        if ((key == 'z' && shift) || key == 'y') later([this] { ctl_.redo(); });
+        return;
+    }
+    switch (key) {
+        case VIEW_KEY_LEFT:
+            later([this] { ctl_.stepFrame(-1); });
+            break;
+        case VIEW_KEY_RIGHT:
+            later([this] { ctl_.stepFrame(1); });
+            break;
+        case VIEW_KEY_HOME:
+            if (shift)
+                later([this] { ctl_.goToKey(false); });
+            else
+                later([this] { ctl_.goToStart(); });
+            break;
+        case VIEW_KEY_END:
+            if (shift)
+                later([this] { ctl_.goToKey(true); });
+            else
+                later([this] { ctl_.goToEnd(); });
+            break;
+        case ' ':
+            later([this] { ctl_.setPlaying(!ctl_.playing()); });
+            break;
+        case 'p':
+            later([this] { ctl_.editBank(); });
+            break;
+        case 'b':
+            later([this] { ctl_.addBank(); });
+            break;
+        default:
+            break;
+    }
+}
+
+// ------------------------------------------------------------ the UI
+//
+// Built once per frame: the menu bar, the splitter, timeline and log at
+// the bottom, and the dialogs open; whatever the person asks for is
+// carried out after the frame (later()).
+
+void ViewUi::drawMenuBar() {
     const bool idle = ctl_.modals().empty();
     const ViewDocument &doc = ctl_.document();
     if (!ImGui::BeginMainMenuBar()) return;
@@ -102,8 +407,7 @@ void ViewSession::drawMenuBar() {
     ImGui::EndMainMenuBar();
 }
 
-void ViewSession::drawTimeline() {
-    Scene &scene = ctl_.document().scene();
+void ViewUi::drawBottom() {
     const float top = static_cast<float>(height_) - bottomHeight_;
     ImGui::SetNextWindowPos(ImVec2(0, top));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width_), bottomHeight_));
@@ -128,136 +432,10 @@ void ViewSession::drawTimeline() {
     }
     ImGui::GetWindowDrawList()->AddLine(ImVec2(0, top + SPLITTER_PX / 2),
                                         ImVec2(static_cast<float>(width_), top + SPLITTER_PX / 2),
-                                        SCRUB_TICK);
+                                        SPLITTER_LINE);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetStyle().WindowPadding.x, top + SPLITTER_PX));
 
-    const float fontPx = ImGui::GetFontSize();
-    const float labelWidth = ImGui::CalcTextSize("-00000").x;
-    const TimelineModel model = timelineModel(scene, ctl_.currentBank(), ctl_.allChannelKeys(),
-                                              static_cast<float>(width_) - 24, labelWidth);
-    int firstKey = 0, lastKey = 0;
-    const bool anyKey = keyFrameRange(model, &firstKey, &lastKey);
-
-    // The row of buttons: every item has a fixed width, so nothing moves
-    // when a number gains a digit. A window too narrow for the whole row
-    // keeps one row (the viewport keeps its height): the buttons shrink
-    // and the rest (time, range, channels) moves behind a "..." button.
-    const ImGuiStyle &style = ImGui::GetStyle();
-    const float pad = style.FramePadding.x, gap = style.ItemSpacing.x;
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
-    const float field = ImGui::CalcTextSize("-000000").x + 2 * pad;
-    float small = ImGui::CalcTextSize("|<<").x + 2 * pad;
-    float playWidth = ImGui::CalcTextSize("Stop").x + 4 * pad;
-    float panelWidth = ImGui::CalcTextSize("Panel").x + 2 * pad;
-    const float rest = nowWidth + ImGui::CalcTextSize("startend").x + 2 * field + 4 * gap +
-                       ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
-                       ImGui::CalcTextSize("all channels").x + gap;
-    const float room = static_cast<float>(width_) - 2 * style.WindowPadding.x;
-    const bool compact = 7 * small + playWidth + panelWidth + 9 * gap + rest > room;
-    float rowGap = gap;
-    if (compact) {
-        // Each button as narrow as its label, then all in proportion if
-        // even that does not fit beside the "..." button.
-        rowGap = std::max(1.0f, gap / 4);
-        const float more = ImGui::CalcTextSize("...").x + 2 * pad;
-        small = ImGui::CalcTextSize("|<<").x + 2;
-        playWidth = ImGui::CalcTextSize("Stop").x + 4;
-        panelWidth = ImGui::CalcTextSize("Panel").x + 4;
-        const float need = 7 * small + playWidth + panelWidth + 9 * rowGap;
-        const float fit = std::min(1.0f, std::max(0.3f, (room - more) / need));
-        small *= fit;
-        playWidth *= fit;
-        panelWidth *= fit;
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(rowGap, style.ItemSpacing.y));
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(1, style.FramePadding.y));
-    }
-    auto button = [&](const char *label, const char *name, const char *help, float w) {
-        const bool pressed = ImGui::Button(label, ImVec2(w, 0));
-        track(name);
-        tip(help);
-        ImGui::SameLine();
-        return pressed;
-    };
-    if (button("|<", "timeline/start", "Go to the scene's start frame (Home)", small))
-        later([this] { ctl_.goToStart(); });
-    if (button("[<", "timeline/first key", "Go to the first key shown (Shift+Home)", small) &&
-        anyKey)
-        later([this, firstKey] { ctl_.setFrame(firstKey); });
-    if (button("<", "timeline/previous", "One frame back (Left)", small))
-        later([this] { ctl_.stepFrame(-1); });
-    if (button(ctl_.playing() ? "Stop" : "Play", "timeline/play",
-               "Play the scene's range or stop (Space)", playWidth))
-        later([this] { ctl_.setPlaying(!ctl_.playing()); });
-    if (button(">", "timeline/next", "One frame on (Right)", small))
-        later([this] { ctl_.stepFrame(1); });
-    if (button(">]", "timeline/last key", "Go to the last key shown (Shift+End)", small) && anyKey)
-        later([this, lastKey] { ctl_.setFrame(lastKey); });
-    if (button(">|", "timeline/end", "Go to the scene's end frame (End)", small))
-        later([this] { ctl_.goToEnd(); });
-    if (button("Panel", "timeline/panel", "Edit the current bank in its panel (P)", panelWidth))
-        later([this] { ctl_.editBank(); });
-    if (compact) {
-        if (ImGui::Button("...")) ImGui::OpenPopup("##timeline more");
-        track("timeline/more");
-        tip("The time, the scene's range and the channels shown");
-        ImGui::PopStyleVar(2);
-        if (ImGui::BeginPopup("##timeline more")) {
-            drawTimelineFields(model, false);
-            ImGui::EndPopup();
-        }
-        // The frame, as long as there is room for it.
-        ImGui::SameLine();
-        ImGui::Text("%d", scene.frame());
-        track("timeline/frame");
-    } else {
-        drawTimelineFields(model, true);
-    }
-
-    // The scrub bar over the scene's range: labelled ticks, the keys shown
-    // and the playhead. It spans the window whatever the row above holds.
-    const float barX = ImGui::GetStyle().WindowPadding.x;
-    const float barW = static_cast<float>(width_) - 2 * barX;
-    ImGui::SetCursorScreenPos(ImVec2(barX, ImGui::GetCursorScreenPos().y));
-    ImGui::InvisibleButton("##scrub", ImVec2(barW, ImGui::GetFrameHeight() + fontPx));
-    track("timeline/scrub");
-    tip("Drag to scrub through the scene");
-    const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    const float inner0 = a.x + 6, inner1 = b.x - 6;
-    const double span = std::max(1, model.last - model.first);
-    auto xOf = [&](double frame) {
-        return static_cast<float>(inner0 + (frame - model.first) / span * (inner1 - inner0));
-    };
-    if (ImGui::IsItemActive()) {
-        const double t = (ImGui::GetIO().MousePos.x - inner0) / std::max(1.0f, inner1 - inner0);
-        const int frame =
-            model.first + static_cast<int>(std::lround(std::max(0.0, std::min(1.0, t)) * span));
-        // Each frame the bar passes is one time change, sent once.
-        if (frame != scrubFrame_ || frame != scene.frame()) {
-            scrubFrame_ = frame;
-            if (frame != scene.frame()) later([this, frame] { ctl_.setFrame(frame); });
-        }
-    } else {
-        scrubFrame_ = -1;
-    }
-    ImDrawList *draw = ImGui::GetWindowDrawList();
-    const float barBottom = b.y - fontPx;
-    draw->AddRectFilled(a, ImVec2(b.x, barBottom), SCRUB_TRACK, 2);
-    for (int f : model.ticks) {
-        const float x = xOf(f);
-        draw->AddLine(ImVec2(x, barBottom - 6), ImVec2(x, barBottom), SCRUB_TICK);
-        char label[16];
-        snprintf(label, sizeof label, "%d", f);
-        const float w = ImGui::CalcTextSize(label).x;
-        draw->AddText(ImVec2(std::max(a.x, std::min(x - w / 2, b.x - w)), barBottom), SCRUB_LABEL,
-                      label);
-    }
-    for (double k : model.keys) {
-        const float x = xOf(k);
-        draw->AddTriangleFilled(ImVec2(x, a.y + 3), ImVec2(x - 4, a.y + 10),
-                                ImVec2(x + 4, a.y + 10), SCRUB_KEY);
-    }
-    const float x = xOf(scene.time() * scene.framesPerSecond());
-    draw->AddLine(ImVec2(x, a.y), ImVec2(x, barBottom), SCRUB_NOW, 2);
+    timeline_.draw(static_cast<float>(width_));
 
     // The log: what the module sent and what the host noticed.
     ImGui::BeginChild("##log", ImVec2(0, 0), true);
@@ -271,53 +449,7 @@ void ViewSession::drawTimeline() {
     ImGui::End();
 }
 
-void ViewSession::drawTimelineFields(const TimelineModel &model, bool inRow) {
-    // In the row each item follows the one before; in the "..." popup of
-    // a narrow window they stand one under another.
-    auto next = [inRow] {
-        if (inRow) ImGui::SameLine();
-    };
-    Scene &scene = ctl_.document().scene();
-    char now[64];
-    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
-    const ImVec2 nowAt = ImGui::GetCursorScreenPos();
-    ImGui::TextUnformatted(now);
-    track("timeline/time");
-    if (inRow) {
-        ImGui::SameLine();
-        ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
-    }
-
-    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
-    SceneInfo &info = *scene.sceneInfo();
-    ImGui::TextUnformatted("start");
-    ImGui::SameLine();
-    int start = info.frameStart, end = info.frameEnd;
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##start", &start, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, start] { ctl_.setSceneStart(start); });
-    track("timeline/start frame");
-    tip("The scene's first frame: where the bar and playback begin");
-    ImGui::SameLine();
-    ImGui::TextUnformatted("end");
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(field);
-    if (ImGui::InputInt("##end", &end, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
-        later([this, end] { ctl_.setSceneEnd(end); });
-    track("timeline/end frame");
-    tip("The scene's last frame: where the bar and playback end");
-    next();
-    bool all = ctl_.allChannelKeys();
-    if (ImGui::Checkbox("all channels", &all)) ctl_.setAllChannelKeys(all);
-    track("timeline/all channels");
-    tip("Mark the keys of every channel of the bank, not only the current slider's");
-    next();
-    ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
-    track("timeline/channel");
-}
-
-void ViewSession::drawModal(size_t depth) {
+void ViewUi::drawModal(size_t depth) {
     const std::vector<ViewModal *> &modals = ctl_.modals();
     if (depth >= modals.size()) return;
     ViewModal &m = *modals[depth];
@@ -341,7 +473,7 @@ void ViewSession::drawModal(size_t depth) {
         }
         switch (m.kind) {
             case ViewModal::PANEL:
-                drawPanel(m);
+                panel_.draw(m);
                 break;
             case ViewModal::MESSAGE:
                 drawMessage(m);
@@ -361,7 +493,7 @@ void ViewSession::drawModal(size_t depth) {
     }
 }
 
-void ViewSession::drawMessage(ViewModal &m) {
+void ViewUi::drawMessage(ViewModal &m) {
     const MessageRecord &msg = m.message;
     if (msg.kind == "error") ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "Error");
     if (msg.kind == "warning") ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Warning");
@@ -381,7 +513,7 @@ void ViewSession::drawMessage(ViewModal &m) {
     }
 }
 
-void ViewSession::drawPathPrompt(ViewModal &m) {
+void ViewUi::drawPathPrompt(ViewModal &m) {
     ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file to open:"
                                                      : "Save the scene to:");
     if (m.kind == ViewModal::OPEN && ctl_.modified())
@@ -427,7 +559,7 @@ void ViewSession::drawPathPrompt(ViewModal &m) {
     track("prompt/Cancel");
 }
 
-void ViewSession::drawCloseQuestion(ViewModal &m) {
+void ViewUi::drawCloseQuestion(ViewModal &m) {
     ImGui::TextUnformatted("The scene has changes that are not saved.");
     ImGui::TextUnformatted("Save them before closing?");
     if (ImGui::Button("Save", ImVec2(80, 0))) {

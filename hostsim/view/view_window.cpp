@@ -132,13 +132,13 @@ public:
                static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
-    void beginFrame(ViewSession &) override {
+    void beginFrame(ViewUi &) override {
         if (!rendererReady_) rendererReady_ = ImGui_ImplSDLRenderer_Init(renderer_);
         ImGui_ImplSDLRenderer_NewFrame();
     }
 
-    void present(ViewSession &session) override {
-        const Image &image = session.viewportImage();
+    void present(ViewUi &ui) override {
+        const Image &image = ui.viewportImage();
         if (!texture_ || textureW_ != image.width() || textureH_ != image.height()) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ =
@@ -148,19 +148,19 @@ public:
             textureH_ = image.height();
             textureSerial_ = -1;
         }
-        if (texture_ && textureSerial_ != session.viewportSerial()) {
+        if (texture_ && textureSerial_ != ui.viewportSerial()) {
             SDL_UpdateTexture(texture_, nullptr, image.bytes().data(), image.width() * 4);
-            textureSerial_ = session.viewportSerial();
+            textureSerial_ = ui.viewportSerial();
         }
         SDL_SetRenderDrawColor(renderer_, 30, 30, 34, 255);
         SDL_RenderClear(renderer_);
-        const ViewRect r = session.viewportRect();
+        const ViewRect r = ui.viewportRect();
         SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), textureW_, textureH_};
         if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-        ImGui_ImplSDLRenderer_RenderDrawData(session.drawData());
+        ImGui_ImplSDLRenderer_RenderDrawData(ui.drawData());
         if (!options_.screenshot.empty() && !shotTaken_ && inputs_ >= options_.screenshotFrame &&
             ++presentsSinceDue_ >= 2)
-            takeScreenshot(session);
+            takeScreenshot(ui);
         SDL_RenderPresent(renderer_);
     }
 
@@ -225,9 +225,9 @@ private:
         }
     }
 
-    void takeScreenshot(ViewSession &session) {
+    void takeScreenshot(ViewUi &ui) {
         shotTaken_ = true;
-        Image shot(session.windowWidth(), session.windowHeight());
+        Image shot(ui.windowWidth(), ui.windowHeight());
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot.bytes().data(),
                                  shot.width() * 4) != 0) {
             fprintf(stderr, "hostsim view: SDL_RenderReadPixels: %s\n", SDL_GetError());
@@ -279,18 +279,18 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
     }
     int status = 0;
     {
-        ViewSession session(frontend);
-        session.setLogSink([](const std::string &line) {
+        ViewUi ui(frontend);
+        ui.setLogSink([](const std::string &line) {
             printf("%s\n", line.c_str());
             fflush(stdout);
         });
-        if (!session.open(opened, &error)) {
+        if (!ui.open(opened, &error)) {
             fprintf(stderr, "hostsim view: %s\n", error.c_str());
             frontend.closeRenderer();
             return 1;
         }
-        if (window.openPanel) session.editBank();
-        status = session.run();
+        if (window.openPanel) ui.editBank();
+        status = ui.run();
         frontend.closeRenderer();
     }
     return frontend.failed() ? 1 : status;

@@ -1,12 +1,12 @@
 // The desktop window of `hostsim view`: SDL2 brings the person's input and
-// shows the session's frames (the viewport picture as a texture, the UI
+// shows the UI's frames (the viewport picture as a texture, the UI
 // through ImGui's SDL_Renderer backend). Built in the 64-bit build only.
 #ifndef HOSTSIM_VIEW_VIEW_WINDOW_H
 #define HOSTSIM_VIEW_VIEW_WINDOW_H
 
 #include <string>
 
-#include "hostsim/view/view_session.h"
+#include "hostsim/view/view_ui.h"
 
 namespace hostsim {
 
@@ -17,7 +17,7 @@ struct WindowOptions {
     bool scaleGiven = false;  // --scale given: the display's own scale is not asked
 };
 
-// Opens the window and runs the session until it is closed. Returns the
+// Opens the window and runs the UI until it is closed. Returns the
 // exit status; errors go to stderr as "hostsim view: ...".
 int runViewWindow(const ViewOptions &options, const WindowOptions &window);
 

@@ -64,24 +64,50 @@ HostChannel Scene::addChannel(HostChanGroup group, const char *name, int type, b
     return channelHandle(impl_->newChannel(g, name, type, withEnvelope));
 }
 
+namespace {
+
+// An item's standard channels, in the order they are made, with the value
+// each has on an item a person has just added.
+const struct {
+    const char *name;
+    int type;
+    double rest;
+} standardChannels[] = {
+    {"Position.X", CHANNEL_TYPE_DISTANCE, 0.0},
+    {"Position.Y", CHANNEL_TYPE_DISTANCE, 0.0},
+    {"Position.Z", CHANNEL_TYPE_DISTANCE, 0.0},
+    {"Rotation.H", LWET_ANGLE, 0.0},
+    {"Rotation.P", LWET_ANGLE, 0.0},
+    {"Rotation.B", LWET_ANGLE, 0.0},
+    {"Scale.X", CHANNEL_TYPE_NUMBER, 1.0},
+    {"Scale.Y", CHANNEL_TYPE_NUMBER, 1.0},
+    {"Scale.Z", CHANNEL_TYPE_NUMBER, 1.0},
+};
+
+}  // namespace
+
 void Scene::addStandardChannels(HostItem item) {
-    static const struct {
-        const char *name;
-        int type;
-    } standard[] = {
-        {"Position.X", CHANNEL_TYPE_DISTANCE},
-        {"Position.Y", CHANNEL_TYPE_DISTANCE},
-        {"Position.Z", CHANNEL_TYPE_DISTANCE},
-        {"Rotation.H", LWET_ANGLE},
-        {"Rotation.P", LWET_ANGLE},
-        {"Rotation.B", LWET_ANGLE},
-        {"Scale.X", CHANNEL_TYPE_NUMBER},
-        {"Scale.Y", CHANNEL_TYPE_NUMBER},
-        {"Scale.Z", CHANNEL_TYPE_NUMBER},
-    };
     Item *it = impl_->item(item);
     if (!it || !it->group) return;
-    for (const auto &s : standard) impl_->newChannel(it->group, s.name, s.type, true);
+    for (const auto &s : standardChannels) impl_->newChannel(it->group, s.name, s.type, true);
+}
+
+HostItem Scene::addObjectAsUser(const char *name) {
+    // The item and its channels first, then one event 278: an instance
+    // that looks at the new item then finds its channels already there.
+    holdItemEvents();
+    HostItem object = addObject(name);
+    // No group when the group table is full: then no channels either.
+    const uint32_t group = impl_->item(object)->group;
+    for (size_t i = 0; group && i < sizeof standardChannels / sizeof standardChannels[0]; ++i) {
+        const uint32_t serial =
+            impl_->newChannel(group, standardChannels[i].name, standardChannels[i].type, true);
+        if (serial)
+            setKey(envelopeHandle(impl_->channels[serial]->envelope), 0.0,
+                   standardChannels[i].rest);
+    }
+    releaseItemEvents();
+    return object;
 }
 
 HostChanGroup Scene::morphGroup(HostItem object) {

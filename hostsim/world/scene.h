@@ -57,7 +57,7 @@ struct EditCall {
 struct CommandRecord {
     std::string line;
     int result;          // what the command function returned: 1 done, 0 refused
-    std::string status;  // "ok", "unknown command", "bad arguments", "no such envelope"
+    std::string status;  // "ok", "unknown command", "bad arguments", "no such envelope", ...
 };
 
 class Scene {
@@ -93,8 +93,14 @@ public:
     HostChannel addChannel(HostChanGroup group, const char *name, int type = CHANNEL_TYPE_NUMBER,
                            bool withEnvelope = true);
     // "Position.X/Y/Z" (distance), "Rotation.H/P/B" (angle), "Scale.X/Y/Z"
-    // (number) in the item's group, in that order.
+    // (number) in the item's group, in that order, without keys.
     void addStandardChannels(HostItem item);
+    // An object as a person adds one in the host ("AddObject"): the next
+    // item id, its group under the outermost group, its standard channels
+    // each keyed once at time 0 with its rest value (Scale 1, the others 0),
+    // and one event 278 once the channels are there (unless item events are
+    // held).
+    HostItem addObjectAsUser(const char *name);
     // A percent channel in the object's "MorphGroup" (made when missing).
     HostChannel addMorphChannel(HostItem object, const char *name);
     // The object's "MorphGroup", made when missing.
@@ -229,7 +235,9 @@ public:
     // Executes one command line; returns 1 when done, 0 when refused. Every
     // command that was done sends event 1 with its text to every instance,
     // then its effect happens. Understood: "GoToFrame N", "GE_SetEnvID id
-    // flag", "Quit". Every line is logged.
+    // flag", "Quit", "RenameItem ID NAME", "DeleteItem ID", "AddObject
+    // NAME", "AddChannel ID NAME TYPE" (hostsim/README.md). Every line is
+    // logged.
     int executeCommand(const char *line);
     const std::vector<CommandRecord> &commandLog() const { return commandLog_; }
     void clearCommandLog() { commandLog_.clear(); }

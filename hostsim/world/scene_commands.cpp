@@ -9,6 +9,7 @@
 
 #include "host/master_handler.h"
 #include "hostsim/core/host.h"
+#include "hostsim/world/type_words.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -42,14 +43,31 @@ int Scene::executeCommand(const char *line) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
 
-    enum { NONE, GO_TO_FRAME, SET_ENV, QUIT, RENAME_ITEM, DELETE_ITEM } what = NONE;
+    enum {
+        NONE,
+        GO_TO_FRAME,
+        SET_ENV,
+        QUIT,
+        RENAME_ITEM,
+        DELETE_ITEM,
+        ADD_OBJECT,
+        ADD_CHANNEL
+    } what = NONE;
     std::string status = "ok";
     long long a = 0, b = 0;
     HostEnvelope env = nullptr;
     HostItem item = nullptr;
     std::string newName;
-    // "RenameItem ID NAME..." and "DeleteItem ID": what a user does to an
-    // item in the host's own windows, by the id the scene file gives it.
+    int channelType = 0;
+    // Words from..to-1 joined by one space: a name typed on the line.
+    auto joined = [&](size_t from, size_t to) {
+        std::string name;
+        for (size_t w = from; w < to; ++w) name += (w > from ? " " : "") + words[w];
+        return name;
+    };
+    // "RenameItem ID NAME...", "DeleteItem ID", "AddObject NAME..." and
+    // "AddChannel ID NAME... TYPE": what a user does to items in the host's
+    // own windows, an item named by the id the scene file gives it.
     auto itemWord = [&](const std::string &word) {
         long long id = 0;
         if (!parseNumber(word, &id) || id <= 0 || id > UINT32_MAX) return false;
@@ -87,8 +105,28 @@ int Scene::executeCommand(const char *line) {
         } else if (!itemWord(words[1])) {
             status = "no such item";
         } else {
-            for (size_t w = 2; w < words.size(); ++w) newName += (w > 2 ? " " : "") + words[w];
+            newName = joined(2, words.size());
             what = rename ? RENAME_ITEM : DELETE_ITEM;
+        }
+    } else if (words[0] == "AddObject") {
+        if (words.size() < 2) {
+            status = "bad arguments";
+        } else {
+            newName = joined(1, words.size());
+            what = ADD_OBJECT;
+        }
+    } else if (words[0] == "AddChannel") {
+        if (words.size() < 4) {
+            status = "bad arguments";
+        } else if (!itemWord(words[1])) {
+            status = "no such item";
+        } else if (!itemChanGroup(item)) {
+            status = "item has no channel group";
+        } else if (!channelTypeFromWord(words.back(), &channelType)) {
+            status = "unknown channel type";
+        } else {
+            newName = joined(2, words.size() - 1);
+            what = ADD_CHANNEL;
         }
     } else {
         status = "unknown command";
@@ -107,6 +145,17 @@ int Scene::executeCommand(const char *line) {
             break;
         case DELETE_ITEM:
             if (isLive(item)) deleteItem(item);
+            break;
+        case ADD_OBJECT:
+            addObjectAsUser(newName.c_str());
+            break;
+        case ADD_CHANNEL:
+            // A channel of its own, last in the item's group, with an
+            // envelope and no keys (0, every type's rest value). No event
+            // 278: the item list is the same; the instances find the
+            // channel as they find any new one (their next time change).
+            if (HostChanGroup group = itemChanGroup(item))
+                addChannel(group, newName.c_str(), channelType);
             break;
         case SET_ENV:
             if (!isLive(env)) break;  // destroyed while the event was delivered

@@ -202,3 +202,28 @@ TEST(BindingCompetitionRepair, LoadLeavesTheRepairToTheNextPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The name repair may lead to a channel another slider of the bank holds:
+// the repaired slider keeps its mended path and waits, unbound.
+TEST(BindingCompetitionRepair, RepairToAChannelAnotherSliderHoldsWaits) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem arm = s.addObject("Arm");
+    s.addStandardChannels(arm);
+    HostChannel x = s.itemChannel(arm, "Position.X");
+    SliderBank *bank = world.newBank();
+    int stale = world.addUnboundSlider(bank, {"Arm", "Position.X"}, arm);
+    s.renameItem(arm, "Leg");
+    int bound = world.addSlider(bank, x);
+
+    world.timeChange(1.0);
+    EXPECT_EQ(bank->sliders[bound].channel, x);
+    EXPECT_EQ(bank->sliders[stale].channel, nullptr);
+    EXPECT_EQ(plinq_test::pathNames(bank->sliders[stale]),
+              (std::vector<std::string>{"Leg", "Position.X"}));
+    EXPECT_EQ(s.callbackCountOn(x), 1);
+}
+
+}  // namespace

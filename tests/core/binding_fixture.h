@@ -14,6 +14,7 @@
 #include "runtime/allocation.h"
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
+#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "hostsim/world/scene.h"
 #include "module/activation.h"

@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "binding_fixture.h"
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 
 namespace {
 
 using plinq_test::BindingWorld;
 using plinq_test::pathNames;
 using Names = std::vector<std::string>;
-namespace rules = hostsim::validate;
+namespace rules = hostsim;  // the path rules (module_adapter/path_rules.h)
 
 constexpr int SEEDS = 24;
 constexpr int STEPS = 160;

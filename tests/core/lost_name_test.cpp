@@ -4,6 +4,7 @@
 // or keys such a channel, in memory, through a save and load, or after
 // a failed allocation anywhere along the way.
 #include <math.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -310,7 +311,6 @@ TEST(LostNameAllocationJaw, LoadThatLosesTheJawLeavesTheSliderUnboundWithItsOwne
     EXPECT_EQ(world.scene().callbackCountOn(rig.pitch(rig.face)), 0);
 }
 
-
 // ------------------------------------------------- the owner's name
 
 // The host gave the owner's level no name, so the path lost its first name
@@ -366,6 +366,166 @@ TEST(LostNameFirst, ALostInnerNameIsNotRepairedByTheOwnersName) {
     EXPECT_EQ(bank->sliders[0].channel, nullptr);
     EXPECT_EQ(pathNames(bank->sliders[0]), (Names{"Obj", "", "X"}));
 }
+
+// The owner renamed while its slider's channel was gone: the pass puts the
+// new name in as the path's first name, and the slider binds the channel
+// made again. An owner renamed to the empty text has no name to give (its
+// group is renamed with it): the path keeps its first name and stays
+// unbound.
+struct OwnerRenameCase {
+    const char *title;
+    const char *newName;
+    Names path;  // the path after the time change
+    bool binds;  // to the channel made again
+};
+
+void PrintTo(const OwnerRenameCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class LostNameOwnerRenamed : public ::testing::TestWithParam<OwnerRenameCase> {};
+
+TEST_P(LostNameOwnerRenamed, OnlyANamedOwnerGivesThePathItsFirstName) {
+    const OwnerRenameCase &c = GetParam();
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem arm = s.addObject("Arm");
+    HostChannel x = s.addChannel(s.itemChanGroup(arm), "Position.X");
+    SliderBank *bank = world.newBank();
+    world.addSlider(bank, x);
+    s.destroyChannel(x);
+    s.renameItem(arm, c.newName);
+    HostChannel again = s.addChannel(s.itemChanGroup(arm), "Position.X");
+    ASSERT_STREQ(s.groupName(s.itemChanGroup(arm)), c.newName);
+
+    world.timeChange(1);
+    const plinq::SliderEntry &slider = bank->sliders[0];
+    EXPECT_EQ(pathNames(slider), c.path);
+    EXPECT_FALSE(slider.incomplete);
+    EXPECT_EQ(slider.channel, c.binds ? again : nullptr);
+    EXPECT_EQ(slider.channelItem, arm);
+    EXPECT_EQ(recordedNames(saved(world, bank)), c.path);
+    EXPECT_TRUE(world.host.misuseLog().empty()) << world.host.misuseLog().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LostNameOwnerRenamed,
+    ::testing::Values(OwnerRenameCase{"Named", "Leg", {"Leg", "Position.X"}, true},
+                      OwnerRenameCase{"Empty", "", {"Arm", "Position.X"}, false}),
+    [](const auto &info) { return std::string(info.param.title); });
+
+// The owner-name repair asks the host for the stored owner's name only
+// while the scene holds that owner. A stored owner from a scene file that
+// this scene never had is a handle the host does not know: it is never
+// handed over, and the slider waits with its path as it was.
+struct RepairCase {
+    const char *title;
+    bool ownerHeld;      // the stored owner is the renamed object; else a stranger
+    bool firstNameLost;  // the path lost its first name only
+    Names before, after;
+    bool binds;
+};
+
+void PrintTo(const RepairCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class LostNameRepair : public ::testing::TestWithParam<RepairCase> {};
+
+TEST_P(LostNameRepair, TheHostIsAskedOnlyForTheNameOfAnOwnerItHolds) {
+    const RepairCase &c = GetParam();
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem arm = s.addObject("Arm");
+    s.addStandardChannels(arm);
+    s.renameItem(arm, "Leg");
+    // Item ids are small numbers from 1; the scene has one item.
+    HostItem stranger = reinterpret_cast<HostItem>(uintptr_t{99});
+    HostItem owner = c.ownerHeld ? arm : stranger;
+
+    SliderBank *bank = world.newBank();
+    world.addUnboundSlider(bank, {c.before[0].c_str(), c.before[1].c_str()}, owner);
+    bank->sliders[0].incomplete = c.firstNameLost;
+    bank->sliders[0].firstNameLost = c.firstNameLost;
+
+    world.timeChange(1);
+    const plinq::SliderEntry &slider = bank->sliders[0];
+    EXPECT_EQ(pathNames(slider), c.after);
+    EXPECT_EQ(slider.channel, c.binds ? s.itemChannel(arm, "Position.X") : nullptr);
+    EXPECT_EQ(slider.channelItem, owner);
+    EXPECT_TRUE(world.host.misuseLog().empty()) << world.host.misuseLog().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, LostNameRepair,
+    ::testing::Values(
+        RepairCase{"HeldOldName", true, false, {"Arm", "Position.X"}, {"Leg", "Position.X"}, true},
+        RepairCase{
+            "HeldFirstNameLost", true, true, {"", "Position.X"}, {"Leg", "Position.X"}, true},
+        RepairCase{
+            "StrangerOldName", false, false, {"Arm", "Position.X"}, {"Arm", "Position.X"}, false},
+        RepairCase{
+            "StrangerFirstNameLost", false, true, {"", "Position.X"}, {"", "Position.X"}, false}),
+    [](const auto &info) { return std::string(info.param.title); });
+
+// A bank copied while an allocation fails: a path that lost only its first
+// name stays repairable in the copy, but once a later name's copy fails
+// more than the first name is lost, and the owner's name must not make the
+// rest look whole.
+struct CopyCase {
+    const char *title;
+    int failing;  // the copy's allocation that fails (0: the first name's), -1: none
+    bool firstNameLost;
+    bool binds;  // after the owner is named
+};
+
+void PrintTo(const CopyCase &c, std::ostream *os) {
+    *os << c.title;
+}
+
+class LostNameCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(LostNameCopy, ACopyThatLosesALaterNameIsNoLongerRepairable) {
+    const CopyCase &c = GetParam();
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem nameless = s.addObject("");
+    HostChannel x = s.addChannel(s.itemChanGroup(nameless), "Position.X");
+    SliderBank *source = world.newBank();
+    world.addSlider(source, x);
+    ASSERT_TRUE(source->sliders[0].firstNameLost);
+    s.destroyChannel(x);
+
+    SliderBank *copy = world.newBank();
+    plinq::allocationsUntilFailure = c.failing;
+    plinq::failuresInARow = 1;
+    EXPECT_EQ(world.instances().copy(copy, source), "");
+    plinq::allocationsUntilFailure = -1;
+    plinq::failuresInARow = -1;
+    const plinq::SliderEntry &slider = copy->sliders[0];
+    EXPECT_TRUE(slider.incomplete);
+    EXPECT_EQ(slider.firstNameLost, c.firstNameLost);
+
+    HostChannel again = s.addChannel(s.itemChanGroup(nameless), "Position.X");
+    s.renameItem(nameless, "Cube");
+    world.timeChange(1);
+    EXPECT_EQ(slider.channel, c.binds ? again : nullptr);
+    EXPECT_EQ(slider.incomplete, !c.binds);
+    if (c.binds) {
+        EXPECT_EQ(pathNames(slider), (Names{"Cube", "Position.X"}));
+    } else {
+        EXPECT_EQ(recordedNames(saved(world, copy)), Names{});
+    }
+    // The source lost only its first name: it binds the channel too.
+    EXPECT_EQ(source->sliders[0].channel, again);
+    EXPECT_EQ(world.scene().callbackCountOn(again), c.binds ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, LostNameCopy,
+                         ::testing::Values(CopyCase{"NoneFails", -1, true, true},
+                                           CopyCase{"FirstNameFails", 0, false, false},
+                                           CopyCase{"LaterNameFails", 1, false, false}),
+                         [](const auto &info) { return std::string(info.param.title); });
 
 // A chain of exactly 24 names (23 groups below the outermost, then the
 // channel) fits the slots: all 24 are saved and bind again after a load.

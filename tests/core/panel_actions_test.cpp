@@ -102,6 +102,7 @@ struct UnboundDuplicateCase {
     bool ownerless;       // the unbound slider stores no owner
     bool lostName;        // the unbound slider's path lost a name
     bool longer;          // the unbound slider's path has one name more
+    bool oldFirstName;    // the unbound slider's first name is another ("Old")
     bool duplicate;
 };
 
@@ -121,6 +122,10 @@ TEST_P(BankPanelAddUnbound, StoredPathAndOwnerCountAsTheChannel) {
     if (c.ownerless) old.channelItem = nullptr;
     if (c.lostName) old.incomplete = true;
     if (c.longer) old.path[old.pathCount++] = plinq::copyName("Extra");
+    if (c.oldFirstName) {
+        plinq::releaseMemory(old.path[0]);
+        old.path[0] = plinq::copyName("Old");
+    }
 
     w.host.messages().clear();
     w.runByHand([&](hostsim::PanelState &p) {
@@ -136,19 +141,57 @@ TEST_P(BankPanelAddUnbound, StoredPathAndOwnerCountAsTheChannel) {
 INSTANTIATE_TEST_SUITE_P(
     AfterQuit, BankPanelAddUnbound,
     ::testing::Values(
-        UnboundDuplicateCase{"same path and owner", "Position.X", false, false, false, false, true},
-        UnboundDuplicateCase{"same path, the twin", "Position.X", true, false, false, false, false},
-        UnboundDuplicateCase{"other channel", "Position.Y", false, false, false, false, false},
-        UnboundDuplicateCase{"no owner stored", "Position.X", false, true, false, false, false},
-        UnboundDuplicateCase{"path lost a name", "Position.X", false, false, true, false, false},
+        // title, last name, twin, ownerless, lost name, longer, old first name
+        UnboundDuplicateCase{"same path and owner", "Position.X", false, false, false, false,
+                             false, true},
+        UnboundDuplicateCase{"same path, the twin", "Position.X", true, false, false, false,
+                             false, false},
+        UnboundDuplicateCase{"other channel", "Position.Y", false, false, false, false, false,
+                             false},
+        UnboundDuplicateCase{"no owner stored", "Position.X", false, true, false, false, false,
+                             false},
+        UnboundDuplicateCase{"path lost a name", "Position.X", false, false, true, false, false,
+                             false},
         UnboundDuplicateCase{"path one name longer", "Position.X", false, false, false, true,
-                             false}),
+                             false, false},
+        // The owner took another name since: the next time change mends the
+        // path and binds the channel.
+        UnboundDuplicateCase{"owner's old name first", "Position.X", false, false, false, false,
+                             true, true},
+        // Without an owner the first name is the path's own.
+        UnboundDuplicateCase{"no owner, other first name", "Position.X", false, true, false,
+                             false, true, false}),
     [](const ::testing::TestParamInfo<UnboundDuplicateCase> &info) {
         std::string name;
         for (const char *t = info.param.title; *t; ++t)
             if (isalnum(static_cast<unsigned char>(*t))) name += *t;
         return name;
     });
+
+// A channel no item owns (a loose group's): an unbound slider without an
+// owner counts by its whole path, its first name too.
+TEST(BankPanelAddUnboundLoose, WithoutAnOwnerTheWholePathDecides) {
+    for (const char *first : {"Loose", "Other"}) {
+        SCOPED_TRACE(first);
+        PanelWorld w;
+        hostsim::Scene &s = w.host.scene();
+        HostChannel twist = s.addChannel(s.addGroup(nullptr, "Loose"), "Twist");
+        ASSERT_EQ(plinq::findChannelOwner(twist), nullptr);
+        w.runByHand([&](hostsim::PanelState &p) { w.pick(p, twist); });
+        ASSERT_EQ(w.bank->sliderCount, 1);
+        s.executeCommand("Quit");
+        plinq::SliderEntry &old = w.bank->sliders[0];
+        ASSERT_EQ(old.channelItem, nullptr);
+        plinq::releaseMemory(old.path[0]);
+        old.path[0] = plinq::copyName(first);
+
+        w.host.messages().clear();
+        w.runByHand([&](hostsim::PanelState &p) { w.pick(p, twist); });
+        const bool same = strcmp(first, "Loose") == 0;
+        EXPECT_EQ(w.bank->sliderCount, same ? 1 : 2);
+        EXPECT_EQ(w.messagesOf("warning"), same ? 1 : 0);
+    }
+}
 
 TEST(BankPanelAdd, AddChannelButtonAddsTheBrowsersChannel) {
     PanelWorld w;

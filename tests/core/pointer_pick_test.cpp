@@ -121,7 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"collapse_button_corner", COLLAPSE, -7, 7, COLLAPSE},
                       PickCase{"graph_button_centre", GRAPH, 0, 0, GRAPH},
                       PickCase{"resize_button_corner", RESIZE, 7, -7, RESIZE},
+                      // The title buttons' handles lie on whole pixels, so
+                      // these presses are exactly 16 px away, then 17.
+                      PickCase{"exactly_the_radius", RESIZE, 16, 0, RESIZE},
                       PickCase{"just_outside_the_radius", RESIZE, 17, 0, -1},
+                      PickCase{"exactly_the_radius_below", RESIZE, 0, 16, RESIZE},
+                      PickCase{"just_outside_the_radius_below", RESIZE, 0, 17, -1},
                       PickCase{"two_hundred_px_below", KNOB, 0, 204, -1},
                       PickCase{"viewport_middle_far_left", KNOB, -90, 150, -1}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -142,6 +147,48 @@ TEST_F(PointerPick, ACollapsedBanksHiddenRowsTakeNoPress) {
     handlePoint(COLLAPSE, &cx, &cy);
     EXPECT_EQ(p.handleUnder(cx, cy), COLLAPSE);
 }
+
+// ------------------------------------------------------------------ ties
+
+// A second slider with the same value puts its knob handle a row (20 px)
+// straight below the first one's. A press exactly halfway is as near to
+// both and takes the lower index; a pixel either way takes the nearer.
+struct TieCase {
+    const char *name;
+    int dy;    // the press's offset from halfway between the knobs, pixels
+    int want;  // the handle taken
+};
+
+void PrintTo(const TieCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class PointerPickTie : public PointerPick, public ::testing::WithParamInterface<TieCase> {};
+
+TEST_P(PointerPickTie, APressEquallyNearTwoKnobsTakesTheLowerIndex) {
+    const TieCase &c = GetParam();
+    addSlider(keyedChannel("Position.Y", {{0.0, 0.25}, {2.0, 0.75}}), 0, 1, 0.25);
+    layout();
+    constexpr int KNOB_OF_SLIDER_1 = 3;
+    double x0, y0, x1, y1;
+    handlePoint(KNOB, &x0, &y0);
+    handlePoint(KNOB_OF_SLIDER_1, &x1, &y1);
+    ASSERT_EQ(x0, x1);
+    ASSERT_EQ(y0, floor(y0));
+    ASSERT_EQ(y1 - y0, 20.0);
+
+    hostsim::PointerDriver p = pointer();
+    p.press(static_cast<int>(x0), static_cast<int>(y0) + 10 + c.dy);
+    EXPECT_EQ(p.report().handle, c.want);
+    EXPECT_EQ(calls().starts, 1);
+    p.release(static_cast<int>(x0), static_cast<int>(y0) + 10 + c.dy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointerPickTie,
+                         ::testing::Values(TieCase{"a_pixel_nearer_the_first", -1, KNOB},
+                                           TieCase{"exactly_halfway", 0, KNOB},
+                                           TieCase{"a_pixel_nearer_the_second", 1, 3}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // --------------------------------------------------------- click or drag
 

@@ -15,6 +15,7 @@
 // PLINQ_MODEL_SEED=<n> in the environment replays one seed.
 #include "binding/scene_memo.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -385,6 +386,119 @@ TEST_P(SceneMemoAllocation, FailingTablesLeaveTheBindingsAsTheyWouldBe) {
 // tables, part of the way through the levels and the items.
 INSTANTIATE_TEST_SUITE_P(FailAfter, SceneMemoAllocation, ::testing::Values(0, 1, 2, 3, 5, 8, 12));
 
+// ------------------------------------------------ stored owners
+
+// Two objects named "Arm": the path Arm/Scale.Z names the first one's
+// channel, and a slider's stored owner says which of the two it means.
+// Scale.Z is the last of the standard channels, so each object's channel
+// level is walked through, and the pass fills more than one table's first
+// block on the way.
+struct SameNamedArms {
+    BindingWorld world;
+    plinq_test::SameNamedObjects arms{world.scene(), "Arm"};
+    plinq::SliderBank *bank = world.newBank();
+    HostChannel scaleZ(HostItem arm) { return world.scene().itemChannel(arm, "Scale.Z"); }
+};
+
+// How many allocations a time change's pass makes in `arms`, all succeeding.
+template <typename Fill>
+int allocationsOfThePass(Fill fill) {
+    SameNamedArms arms;
+    fill(arms);
+    constexpr int PLENTY = 1000000;
+    plinq::allocationsUntilFailure = PLENTY;
+    arms.world.timeChange(1);
+    return PLENTY - plinq::allocationsUntilFailure;
+}
+
+struct SameNamedCase {
+    const char *title;
+    bool second;    // the stored owner is the second "Arm"
+    int failAfter;  // allocations that succeed before every later one fails; -1: none fails
+};
+
+void PrintTo(const SameNamedCase &c, std::ostream *out) {
+    *out << c.title;
+}
+
+class SceneMemoSameNamed : public ::testing::TestWithParam<SameNamedCase> {};
+
+// Tables that cannot be had from the first allocation on leave the pass to
+// the plain operations, which tell the two items apart as the tables do.
+TEST_P(SceneMemoSameNamed, TheStoredOwnerTakesItsOwnItemsChannel) {
+    const SameNamedCase &c = GetParam();
+    SameNamedArms f;
+    HostItem owner = c.second ? f.arms.second : f.arms.first;
+    f.world.addUnboundSlider(f.bank, {"Arm", "Scale.Z"}, owner);
+    plinq::allocationsUntilFailure = c.failAfter;
+    f.world.timeChange(1);
+    EXPECT_EQ(plinq::allocationsUntilFailure, c.failAfter < 0 ? -1 : 0) << "the failure came";
+    plinq::allocationsUntilFailure = -1;
+    EXPECT_EQ(f.bank->sliders[0].channel, f.scaleZ(owner));
+    EXPECT_EQ(f.bank->sliders[0].channelItem, owner);
+    EXPECT_EQ(f.world.instances().callbacksInstalled(f.bank), 1);
+    EXPECT_TRUE(f.world.host.misuseLog().empty()) << f.world.host.misuseLog().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, SceneMemoSameNamed,
+                         ::testing::Values(SameNamedCase{"FirstWithTables", false, -1},
+                                           SameNamedCase{"SecondWithTables", true, -1},
+                                           SameNamedCase{"FirstWithoutTables", false, 0},
+                                           SameNamedCase{"SecondWithoutTables", true, 0}),
+                         [](const auto &info) { return std::string(info.param.title); });
+
+// The second Arm's slider: its path names the first Arm's channel, so the
+// pass resolves it again under its owner. Wherever in the pass the tables
+// fail, that one included, the slider binds as it does when none fails.
+TEST(SceneMemoSameNamedFailing, EveryFailingAllocationOfThePassBindsAsWithoutFailure) {
+    auto fill = [](SameNamedArms &f) {
+        f.world.addUnboundSlider(f.bank, {"Arm", "Scale.Z"}, f.arms.second);
+    };
+    const int allocations = allocationsOfThePass(fill);
+    ASSERT_GE(allocations, 4);
+    for (int failAfter = 0; failAfter < allocations; ++failAfter) {
+        SCOPED_TRACE(testing::Message() << "allocation " << failAfter << " fails");
+        SameNamedArms f;
+        fill(f);
+        plinq::allocationsUntilFailure = failAfter;
+        f.world.timeChange(1);
+        plinq::allocationsUntilFailure = -1;
+        EXPECT_EQ(f.bank->sliders[0].channel, f.scaleZ(f.arms.second));
+        EXPECT_EQ(f.bank->sliders[0].channelItem, f.arms.second);
+        EXPECT_EQ(f.world.instances().callbacksInstalled(f.bank), 1);
+    }
+}
+
+// A stored owner that the scene never held (a scene file's item id this
+// scene has no item for) is never handed to the host, however the tables
+// fare: the slider whose path resolves takes the channel and its owner,
+// the other waits with the owner it stored. The first slider's path
+// resolves to nothing, so the owner question is the first to walk the
+// items and meet their tables.
+TEST(SceneMemoStranger, AnOwnerTheSceneNeverHeldIsNeverHandedToTheHost) {
+    HostItem stranger = reinterpret_cast<HostItem>(uintptr_t{99});
+    auto fill = [stranger](SameNamedArms &f) {
+        f.world.addUnboundSlider(f.bank, {"Arm", "Gone"}, stranger);
+        f.world.addUnboundSlider(f.bank, {"Arm", "Scale.Z"}, stranger);
+    };
+    const int allocations = allocationsOfThePass(fill);
+    ASSERT_GE(allocations, 4);
+    for (int failAfter = -1; failAfter < allocations; ++failAfter) {
+        SCOPED_TRACE(testing::Message() << "allocation " << failAfter << " fails");
+        SameNamedArms f;
+        fill(f);
+        plinq::allocationsUntilFailure = failAfter;
+        f.world.timeChange(1);
+        plinq::allocationsUntilFailure = -1;
+        EXPECT_EQ(f.bank->sliders[0].channel, nullptr);
+        EXPECT_EQ(f.bank->sliders[0].channelItem, stranger);
+        EXPECT_EQ(f.bank->sliders[1].channel, f.scaleZ(f.arms.first));
+        EXPECT_EQ(f.bank->sliders[1].channelItem, f.arms.first);
+        EXPECT_TRUE(f.world.host.misuseLog().empty()) << f.world.host.misuseLog().front();
+    }
+}
+
+// ------------------------------------------------ random scenes
 // ------------------------------------------------ random scenes
 
 TEST(SceneMemoModel, AnswersEveryPathAndOwnerAsAskingEachAlone) {

@@ -66,14 +66,7 @@ struct RefusedCase {
 class HostRefusedCommand : public HostWorld, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(HostRefusedCommand, IsLoggedSendsNothingAndLeavesTheClock) {
-    Recorder *r = newInstance();
-    CommandFunc *command = reinterpret_cast<CommandFunc *>(host.globalLookup(SERVICE_COMMAND, 0));
-    EXPECT_EQ(command(GetParam().line), 0);
-    ASSERT_EQ(scene.commandLog().size(), 1u);
-    EXPECT_EQ(scene.commandLog()[0].line, GetParam().line);
-    EXPECT_EQ(scene.commandLog()[0].result, 0);
-    EXPECT_EQ(scene.commandLog()[0].status, GetParam().status);
-    EXPECT_TRUE(r->events.empty());
+    expectRefused(GetParam().line, GetParam().status, newInstance());
     EXPECT_EQ(timeInfoSeen->frame, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/channel_info.h"
+#include "host/command.h"
 #include "host/envelopes.h"
 #include "host/item_info.h"
 #include "host/master_handler.h"
@@ -27,6 +28,7 @@ struct Heard {
     int code;
     std::string text;  // event 1's command line
     double time;       // "LW Time Info" time when the event arrived
+    int channels;      // live channels in the scene when the event arrived
 };
 
 struct Recorder {
@@ -37,6 +39,7 @@ struct Recorder {
 };
 
 inline const TimeInfo *timeInfoSeen = nullptr;
+inline const hostsim::Scene *sceneSeen = nullptr;
 
 inline void *recCreate(void *, void *, const char **) {
     return new Recorder;
@@ -54,11 +57,11 @@ inline const char *recDescln(void *) {
 }
 inline double recEvent(void *inst, const MasterAccess *access) {
     Recorder *r = static_cast<Recorder *>(inst);
-    r->events.push_back({access->eventCode,
-                         access->eventCode == MASTER_EVENT_COMMAND
-                             ? static_cast<const char *>(access->eventData)
-                             : "",
-                         timeInfoSeen ? timeInfoSeen->time : -1});
+    r->events.push_back(
+        {access->eventCode,
+         access->eventCode == MASTER_EVENT_COMMAND ? static_cast<const char *>(access->eventData)
+                                                   : "",
+         timeInfoSeen ? timeInfoSeen->time : -1, sceneSeen ? sceneSeen->channelCount() : -1});
     return 0.0;
 }
 inline unsigned recFlags(void *inst) {
@@ -107,6 +110,7 @@ protected:
         envs = static_cast<const EnvelopeFuncs *>(host.globalLookup(SERVICE_ENVELOPES, 0));
         timeInfoSeen = static_cast<const TimeInfo *>(host.globalLookup(SERVICE_TIME_INFO, 0));
         ASSERT_TRUE(items && chans && envs && timeInfoSeen);
+        sceneSeen = &scene;
         inst = {nullptr, recCreate, recDestroy, recCopy, nullptr, nullptr, recDescln};
         itemFuncs = {nullptr, recChangeID};
         record = {&inst, &itemFuncs, MASTER_TYPE_SCENE, recEvent, recFlags};
@@ -116,8 +120,21 @@ protected:
     void TearDown() override {
         host.instances().destroyAll();
         timeInfoSeen = nullptr;
+        sceneSeen = nullptr;
     }
     Recorder *newInstance() { return static_cast<Recorder *>(host.instances().create()); }
+    // A command line the host refuses: answered 0, logged alone with result
+    // 0 and `status`, and nothing sent to the instance `heard`.
+    void expectRefused(const char *line, const char *status, const Recorder *heard) {
+        auto *command = reinterpret_cast<CommandFunc *>(host.globalLookup(SERVICE_COMMAND, 0));
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command(line), 0);
+        ASSERT_EQ(scene.commandLog().size(), 1u);
+        EXPECT_EQ(scene.commandLog()[0].line, line);
+        EXPECT_EQ(scene.commandLog()[0].result, 0);
+        EXPECT_EQ(scene.commandLog()[0].status, status);
+        EXPECT_TRUE(heard->events.empty());
+    }
     std::vector<std::string> names(const std::vector<HostChanGroup> &groups) {
         std::vector<std::string> out;
         for (HostChanGroup g : groups)

@@ -107,23 +107,23 @@ hostsim::BankRecordDesc fullBank(hostsim::Scene &scene) {
 }
 
 TEST(GizmoAllocation, DrawOfA64SliderBankAllocatesNothing) {
-    hostsim::ModuleSession module;
-    hostsim::Host &host = module.host();
-    hostsim::ViewportUser session(module);
+    hostsim::ModuleSession session;
+    hostsim::Host &host = session.host();
+    hostsim::ViewportUser user(session);
     std::string error;
-    ASSERT_TRUE(module.open(PLINQ_MODULE_PATH, &error)) << error;
+    ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
     hostsim::BankRecordDesc desc = fullBank(host.scene());
 
     // The counter sees what the module allocates: create makes the bank.
     allocations = 0;
     counting = true;
-    void *bank = session.addBank(hostsim::bankRecord(desc), &error);
+    void *bank = user.addBank(hostsim::bankRecord(desc), &error);
     counting = false;
     ASSERT_NE(bank, nullptr) << error;
     EXPECT_GT(allocations, 0);
     host.scene().notifyItemsChanged();  // bind and read the values
 
-    hostsim::GizmoProxy *gizmo = session.gizmo(bank);
+    hostsim::GizmoProxy *gizmo = user.gizmo(bank);
     ASSERT_NE(gizmo, nullptr);
     QuietAccess quiet;
     gizmo->draw(&quiet.access);  // a first draw, outside the count

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -174,6 +176,146 @@ TEST_F(GizmoCli, DragOnTheTitleStripMovesTheBank) {
     Image image = readImage(png);
     EXPECT_EQ(image.at(150, 100), hostsim::VIEWPORT_BACKGROUND);  // where it was
     EXPECT_NE(image.at(250, 300), hostsim::VIEWPORT_BACKGROUND);  // where it went
+}
+
+// ------------------------------------------------------ a collapsed bank
+
+const std::string sampleScenes = std::string(PLINQ_SOURCE_DIR) + "/scenes/";
+
+// The face rig's sample scene with its bank changed by `change`, written to
+// `file` (the sample's bank lies at 20,40, 320 wide, with 7 sliders).
+template <typename Change>
+void writeSampleWithBank(const std::string &file, Change change) {
+    hostsim::SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::readSceneFile(sampleScenes + "face_rig.scene", &doc, &error)) << error;
+    ASSERT_EQ(doc.instances.size(), 1u);
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(doc.instances[0], &bank));
+    change(bank);
+    doc.instances[0] = hostsim::bankRecord(bank);
+    ASSERT_TRUE(hostsim::writeSceneFile(file, doc, hostsim::SceneEncoding::Text, &error)) << error;
+}
+
+struct HiddenRowCase {
+    const char *title;
+    int collapsed;       // the bank's collapsed value in the scene
+    const char *handle;  // the press lands on this handle's point
+    int dx;              // then moves this far right and releases
+    std::vector<std::string> says;
+};
+
+void PrintTo(const HiddenRowCase &c, std::ostream *out) {
+    *out << c.title;
+}
+
+class GizmoCliCollapsed : public GizmoCli, public ::testing::WithParamInterface<HiddenRowCase> {
+protected:
+    // Where `render --handles` puts `kind` in `scene`, as "X,Y" whole pixels.
+    std::string handleIn(const std::string &scene, const std::string &kind) {
+        auto r = hostsim({"render", scene, "--handles", "-o", path("handles.png")});
+        const size_t at = r.out.find(" " + kind + " at ");
+        double x = 0, y = 0;
+        if (at == std::string::npos ||
+            sscanf(r.out.c_str() + at + kind.size() + 5, "%lf,%lf", &x, &y) != 2) {
+            ADD_FAILURE() << "no " << kind << " in\n" << r.out;
+            return "0,0";
+        }
+        return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+    }
+};
+
+// The collapsed bank draws only its title: a press where its rows lie when
+// it is open reaches no bank at all, however near a slider's handle it
+// lands, while the same press on the open bank takes that handle; the
+// collapsed bank's title buttons still take their presses.
+TEST_P(GizmoCliCollapsed, APressOverTheHiddenRowsReachesNoSlider) {
+    const HiddenRowCase &c = GetParam();
+    const std::string scene = path("bank.scene");
+    writeSampleWithBank(scene, [&](hostsim::BankRecordDesc &b) { b.collapsed = c.collapsed; });
+    const std::string from = handleIn(scene, c.handle);
+    const int x = atoi(from.c_str());
+    const std::string to = std::to_string(x + c.dx) + from.substr(from.find(','));
+    auto r = hostsim({"drag", scene, "--from", from, "--to", to, "--steps", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string &line : c.says) EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, GizmoCliCollapsed,
+    ::testing::Values(HiddenRowCase{"OpenKnob",
+                                    0,
+                                    "knob of slider 0",
+                                    30,
+                                    {": handle 0, knob of slider 0, 0.0 px away\n",
+                                     "key changed: Face/MorphGroup/smile at 0 s: 0 -> "}},
+                      HiddenRowCase{"CollapsedKnob",
+                                    1,
+                                    "knob of slider 0",
+                                    30,
+                                    {": no bank there: no handle under the press\n",
+                                     "no keys created or changed\n"}},
+                      HiddenRowCase{"OpenArrow",
+                                    0,
+                                    "next-key arrow of slider 0",
+                                    0,
+                                    {": handle 2, next-key arrow of slider 0, 0.0 px away\n",
+                                     "command: GoToFrame 30 (ok)\n"}},
+                      HiddenRowCase{
+                          "CollapsedArrow",
+                          1,
+                          "next-key arrow of slider 0",
+                          0,
+                          {": no bank there: no handle under the press\n", "no commands sent\n"}},
+                      HiddenRowCase{"CollapsedExpandButton",
+                                    1,
+                                    "collapse button",
+                                    0,
+                                    {": handle 23, collapse button, 0.0 px away\n",
+                                     "no keys created or changed\n"}}),
+    [](const auto &info) { return std::string(info.param.title); });
+
+// A slider whose range is empty draws no knob; its handle is placed on the
+// viewport's top row, which a bank at the top covers with its title's top
+// edge, where `down` lets the host pick. The host takes only handles
+// inside what the bank draws, so the press there takes none, collapsed or
+// not; a drawn button of the same bank is taken.
+TEST_F(GizmoCli, APressOnATitleEdgeTakesNoSliderHandleTheBankDoesNotDraw) {
+    for (int collapsed : {1, 0}) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "open");
+        const std::string scene = path("edge.scene");
+        writeSampleWithBank(scene, [&](hostsim::BankRecordDesc &b) {
+            b.collapsed = collapsed;
+            b.y = 10;
+            b.sliders[0].rangeMin = b.sliders[0].rangeMax = 0.5f;
+        });
+        auto handles = hostsim({"render", scene, "--handles", "-o", path("edge.png")});
+        int knobX = 0, buttonX = 0, buttonY = 0;
+        ASSERT_EQ(sscanf(handles.out.c_str() + handles.out.find("knob of slider 0 at "),
+                         "knob of slider 0 at %d.0,0.0", &knobX),
+                  1)
+            << handles.out;
+        ASSERT_EQ(sscanf(handles.out.c_str() + handles.out.find("collapse button at "),
+                         "collapse button at %d.0,%d.0", &buttonX, &buttonY),
+                  2)
+            << handles.out;
+        ASSERT_EQ(buttonY, 18);
+
+        const std::string edge = std::to_string(knobX) + ",10";
+        auto r = hostsim({"drag", scene, "--from", edge, "--to", edge, "--steps", "1"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("press at " + edge + ": down answered 0: no handle under the press\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("no keys created or changed\n"), std::string::npos) << r.out;
+
+        const std::string button = std::to_string(buttonX) + ",10";
+        auto b = hostsim({"drag", scene, "--from", button, "--to", button, "--steps", "1"});
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_NE(b.out.find(": handle 23, collapse button, 8.0 px away\n"), std::string::npos)
+            << b.out;
+    }
 }
 
 struct BadArgs {

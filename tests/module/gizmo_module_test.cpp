@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostsim/core/host.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/viewport_user.h"
@@ -23,22 +24,22 @@ class GizmoModule : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        ASSERT_TRUE(module.open(PLINQ_MODULE_PATH, &error)) << error;
-        ASSERT_TRUE(session.loadDemo(&error)) << error;
-        ASSERT_EQ(session.banks().size(), 1u);
-        bank = session.banks()[0];
+        ASSERT_TRUE(session.open(PLINQ_MODULE_PATH, &error)) << error;
+        ASSERT_TRUE(user.loadDemo(&error)) << error;
+        ASSERT_EQ(user.banks().size(), 1u);
+        bank = user.banks()[0];
     }
     void TearDown() override { EXPECT_TRUE(host.misuseLog().empty()) << host.misuseLog().front(); }
     std::vector<std::string> texts() {
         DrawRecorder r;
-        session.drawAll(r);
+        user.drawAll(r);
         std::vector<std::string> out;
         for (const DrawCall *c : r.callsOf(DrawKind::Text)) out.push_back(c->text);
         return out;
     }
     // The handle's pixel position, as the host places it.
     void handleAt(int index, double *px, double *py) {
-        hostsim::GizmoProxy *gizmo = session.gizmo(bank);
+        hostsim::GizmoProxy *gizmo = user.gizmo(bank);
         ToolEvent e{};
         double world[3], depth;
         ASSERT_EQ(gizmo->handle(&e, index, world), index + 1);
@@ -50,9 +51,9 @@ protected:
         return s.channelEnvelope(s.itemChannel(item, channel));
     }
 
-    hostsim::ModuleSession module;
-    hostsim::Host &host = module.host();
-    hostsim::ViewportUser session{module};
+    hostsim::ModuleSession session;
+    hostsim::Host &host = session.host();
+    hostsim::ViewportUser user{session};
     void *bank = nullptr;
 };
 
@@ -81,7 +82,7 @@ TEST_F(GizmoModule, KnobDragCreatesAKeyAndTheKnobFollowsInThePicture) {
 
     DrawRecorder redraws;
     hostsim::DragReport r =
-        session.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
+        user.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
                      static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6, 4, redraws);
     EXPECT_EQ(r.downResult, 0);
     EXPECT_EQ(r.handle, knob);
@@ -98,7 +99,7 @@ TEST_F(GizmoModule, KnobDragCreatesAKeyAndTheKnobFollowsInThePicture) {
     double after, unusedY;
     handleAt(knob, &after, &unusedY);
     EXPECT_NEAR(after - px, 40, 1.5);
-    hostsim::Image image = session.render(0);
+    hostsim::Image image = user.render(0);
     // The knob's 8 pixels take every other texel column: the pixel whose
     // centre lies 3 to 4 pixels into the knob shows the groove's light half,
     // the next one its dark half, on the groove's rows.
@@ -112,12 +113,12 @@ TEST_F(GizmoModule, CollapseButtonLeavesOnlyTheTitle) {
     handleAt(3 * 7 + 2, &px, &py);
     DrawRecorder redraws;
     hostsim::DragReport r =
-        session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 3,
+        user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 3,
                      static_cast<int>(py), 3, redraws);
     EXPECT_EQ(r.handle, 3 * 7 + 2);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Face Rig"}));
     // The body is one title high now: nothing of the bank below it.
-    hostsim::Image image = session.render(0);
+    hostsim::Image image = user.render(0);
     EXPECT_EQ(image.at(static_cast<int>(px), static_cast<int>(py) + 30),
               hostsim::VIEWPORT_BACKGROUND);
     EXPECT_NE(image.at(static_cast<int>(px) - 100, static_cast<int>(py)),
@@ -129,7 +130,7 @@ TEST_F(GizmoModule, TitleStripDragMovesTheBank) {
     handleAt(3 * 7 + 1, &mx, &my);  // move button centre: the corner + 8
     DrawRecorder redraws;
     hostsim::DragReport r =
-        session.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my), static_cast<int>(mx) + 160,
+        user.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my), static_cast<int>(mx) + 160,
                      static_cast<int>(my) + 70, 5, redraws);
     EXPECT_EQ(r.downResult, 1);
     EXPECT_EQ(r.handle, -1);
@@ -144,7 +145,7 @@ TEST_F(GizmoModule, GraphEditorButtonOpensEverySlidersEnvelope) {
     handleAt(3 * 7 + 3, &px, &py);
     host.scene().clearCommandLog();
     DrawRecorder redraws;
-    session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
+    user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
                  static_cast<int>(py), 1, redraws);
     ASSERT_EQ(host.scene().editCalls().size(), 1u);
     EXPECT_EQ(host.scene().editCalls()[0].data, bank);
@@ -156,11 +157,49 @@ TEST_F(GizmoModule, GraphEditorButtonOpensEverySlidersEnvelope) {
     EXPECT_EQ(host.scene().graphEditorList().size(), 7u);
 }
 
+// Two banks where they overlap: the one drawn last lies on top and takes
+// the press; a pixel beside it the one below takes it.
+TEST_F(GizmoModule, WhereTwoBanksOverlapThePressGoesToTheOneOnTop) {
+    hostsim::BankRecordDesc desc;
+    desc.name = "Over";
+    desc.x = 200;
+    desc.y = 100;
+    std::string error;
+    void *over = user.addBank(hostsim::bankRecord(desc), &error);
+    ASSERT_NE(over, nullptr) << error;
+    ASSERT_EQ(user.banks().back(), over);  // drawn last
+    DrawRecorder recorder;
+    user.drawAll(recorder);
+    double below[4], top[4];
+    ASSERT_TRUE(user.extent(bank, below));
+    ASSERT_TRUE(user.extent(over, top));
+    // A point of the top bank's title strip that the bank below covers too.
+    const int x = static_cast<int>(top[0]) + 60, y = static_cast<int>(top[1]) + 8;
+    ASSERT_LT(x, below[2]);
+    ASSERT_LT(y, below[3]);
+    ASSERT_GT(top[0], below[0]);
+
+    EXPECT_EQ(user.bankAt(top[0], y), over);
+    EXPECT_EQ(user.bankAt(top[0] - 1, y), bank);
+    EXPECT_EQ(user.bankAt(x, y), over);
+
+    void *pressed = nullptr;
+    hostsim::DragReport r = user.drag(0, x, y, x + 30, y + 20, 2, recorder, &pressed);
+    EXPECT_EQ(pressed, over);
+    EXPECT_EQ(r.downResult, 1);
+    double belowAfter[4], topAfter[4];
+    ASSERT_TRUE(user.extent(bank, belowAfter));
+    ASSERT_TRUE(user.extent(over, topAfter));
+    EXPECT_EQ(topAfter[0], top[0] + 30);
+    EXPECT_EQ(topAfter[1], top[1] + 20);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(belowAfter[k], below[k]) << k;
+}
+
 TEST_F(GizmoModule, NextKeyArrowMovesTheSceneClock) {
     double px, py;
     handleAt(3 * 0 + 2, &px, &py);  // Smile: keys at 0, 1 and 2 s
     DrawRecorder redraws;
-    session.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
+    user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
                  static_cast<int>(py), 1, redraws);
     EXPECT_EQ(host.scene().time(), 1.0);
     EXPECT_EQ(texts()[1], "85.00%");

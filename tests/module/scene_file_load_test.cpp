@@ -208,6 +208,60 @@ TEST(SceneFileVerb, CommandsRunBeforeTheReportAndTheSave) {
     remove(out.c_str());
 }
 
+// The user's item commands end to end through the module file: the camera,
+// the face rig's last item, is deleted and an object of the same name is
+// added, which takes its id 5 again. The report lists the items the
+// commands left, and the saved file holds the new object with its
+// standard channels, keyed at rest, and the new channel, and loads and
+// saves again to the same scene. (What the bank binds then is not asked
+// here.)
+TEST(SceneFileVerb, AddObjectAfterDeleteItemTakesTheDeletedItemsId) {
+    const std::string out = testing::TempDir() + "plinq_scene_verb_add_object.scene";
+    const std::string again = testing::TempDir() + "plinq_scene_verb_add_object_again.scene";
+    auto r =
+        runProgram(PLINQ_HOSTSIM_PATH,
+                   {"scene", sceneDir + "face_rig.scene", "--command", "DeleteItem 5", "--command",
+                    "AddObject Camera", "--command", "AddChannel 5 Zoom percent", "--save", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("command \"DeleteItem 5\": result 1 (ok)\n"
+                         "command \"AddObject Camera\": result 1 (ok)\n"
+                         "command \"AddChannel 5 Zoom percent\": result 1 (ok)\n"
+                         "items after the commands: 5\n"
+                         "  item 1 object \"Face\", group \"Face\", 9 channels\n"
+                         "  item 2 bone \"Head\", group \"Head\", 9 channels\n"
+                         "  item 3 bone \"Jaw\", group \"Jaw\", 9 channels\n"
+                         "  item 4 light \"KeyLight\", group \"KeyLight\", 9 channels\n"
+                         "  item 5 object \"Camera\", group \"Camera\", 10 channels\n"
+                         "bank 1: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("misuse"), std::string::npos) << r.out;
+
+    const std::string saved = readFile(out);
+    EXPECT_EQ(saved.find("camera "), std::string::npos) << saved;
+    const std::string head = "\nobject 5 \"Camera\" group ";
+    const size_t object = saved.find(head);
+    ASSERT_NE(object, std::string::npos) << saved;
+    const size_t from = object + head.size();
+    const std::string group = saved.substr(from, saved.find('\n', from) - from);
+    EXPECT_NE(saved.find("channel \"Position.X\" in " + group + " distance\nkey 0 0\n"),
+              std::string::npos)
+        << saved;
+    const std::string last = "channel \"Scale.Z\" in " + group + " number\nkey 0 1\n";
+    EXPECT_NE(saved.find(last + "channel \"Zoom\" in " + group + " percent\n"), std::string::npos)
+        << saved;
+
+    // The scene part; the bank's block is the bank's own business.
+    auto reloaded = runProgram(PLINQ_HOSTSIM_PATH, {"scene", out, "--save", again});
+    ASSERT_EQ(reloaded.status, 0) << reloaded.err;
+    const std::string block = "instance \"plinq_Sliders\"";
+    const std::string resaved = readFile(again);
+    ASSERT_NE(saved.find(block), std::string::npos) << saved;
+    EXPECT_EQ(resaved.substr(0, resaved.find(block)), saved.substr(0, saved.find(block)));
+    remove(out.c_str());
+    remove(again.c_str());
+}
+
 TEST(SceneFileVerb, ModuleThatCannotBeOpenedIsOneLine) {
     auto r = runProgram(PLINQ_HOSTSIM_PATH,
                         {"scene", sceneDir + "face_rig.scene", "--module", "/nonexistent.so"});

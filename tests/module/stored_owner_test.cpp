@@ -144,6 +144,7 @@ TEST_P(StoredOwner, EachSliderStaysOnItsOwnItemAcrossSaveAndLoad) {
 }
 
 const std::vector<std::string> TWO_ARMS = {object(1, "Arm"), object(2, "Arm")};
+const std::vector<std::string> THREE_ITEMS = {object(1, "A"), object(2, "B"), object(3, "C")};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredOwner,
@@ -224,7 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Quit", "GoToFrame 1"},
                   {"unbound, owner none", "bound, owner 1 \"Arm\""},
                   {": 0", ": 1"},
-                  {"0", "1"}}),
+                  {"0", "1"}},
+        // A stale owner id, then items added: "Other" takes id 4, which the
+        // slider once stored, and takes nothing over; "Prop" comes later
+        // and the slider binds it by its path.
+        OwnerCase{"stale owner id, then Other and Prop added",
+                  THREE_ITEMS,
+                  {{"prop", "Prop", POSITION_X, "4"}},
+                  {"AddObject Other", "AddObject Prop", "GoToFrame 1"},
+                  {"bound, owner 5 \"Prop\""},
+                  {": 0"},
+                  {"5"}},
+        OwnerCase{"stale owner id, then Other added",
+                  THREE_ITEMS,
+                  {{"prop", "Prop", POSITION_X, "4"}},
+                  {"AddObject Other", "GoToFrame 1"},
+                  {"unbound, owner none"},
+                  {": 0"},
+                  {"0"}}),
     [](const ::testing::TestParamInfo<OwnerCase> &info) {
         std::string name;
         for (const char *c = info.param.title; *c; ++c)

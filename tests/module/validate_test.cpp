@@ -67,14 +67,14 @@ TEST_P(ValidateRefuses, WithStatusTwoAndAReason) {
 }
 
 const BadArguments badArguments[] = {
-    {"NoModule", {}, "which module file?"},
-    {"LevelZero", {"MODULE", "--level", "0"}, "--level takes 1 to 10"},
-    {"LevelEleven", {"MODULE", "--level", "11"}, "--level takes 1 to 10"},
-    {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed takes a number"},
+    {"NoModule", {}, "no module file given"},
+    {"LevelZero", {"MODULE", "--level", "0"}, "--level wants 1 to 10, not \"0\""},
+    {"LevelEleven", {"MODULE", "--level", "11"}, "--level wants 1 to 10, not \"11\""},
+    {"SeedNotANumber", {"MODULE", "--seed", "seven"}, "--seed wants a number"},
     {"UnknownCheck", {"MODULE", "--only", "everything"}, "no check named \"everything\""},
     {"OptionWithoutValue", {"MODULE", "--only"}, "--only needs a value"},
-    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat takes 1 to 100000"},
-    {"UnknownOption", {"MODULE", "--fast"}, "unexpected argument \"--fast\""},
+    {"RepeatZero", {"MODULE", "--repeat", "0"}, "--repeat wants 1 to 100000"},
+    {"UnknownOption", {"MODULE", "--fast"}, "unknown option \"--fast\""},
     {"JUnitNotWritable", {"MODULE", "--junit", "/nonexistent/dir/report.xml"}, "cannot write"},
     {"ScenesNotADirectory", {"MODULE", "--scenes", PLINQ_MODULE_PATH}, "is not a directory"},
     {"TextFile", {PLINQ_SOURCE_DIR "/README.md"}, "is not a module this host can load"},
@@ -132,7 +132,11 @@ TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
                                              "descriptor", "--level", "10", "--timeout", "1"});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "\nFAIL  event-storms ")) << r.out;
-    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while step ")) << r.out;
+    // Named with the phase the check had announced: a step, or (since the
+    // storm carries its bank into fresh hosts and scene files) one of those
+    // moves, whichever the second ran out in.
+    EXPECT_TRUE(has(r.out, "hung: no end within 1 s (while ")) << r.out;
+    EXPECT_FALSE(has(r.out, "(while starting)")) << r.out;
     EXPECT_TRUE(has(r.out, "\nok    descriptor ")) << "the next check still runs:\n" << r.out;
     EXPECT_TRUE(has(r.out, "\n1 passed, 1 failed\n")) << r.out;
 }
@@ -199,6 +203,116 @@ INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateCheckLevels, ::testing::ValuesI
                              return "Level" + std::to_string(i.param.level);
                          });
 
+// Three checks at the lowest levels a quick, a deeper and a release-only
+// check would take; not registered, so that only these tests see them.
+const std::vector<hostsim::validate::CheckInfo> levelledChecks = {
+    {10, "quick", 1, "at every level", countsOneStep},
+    {20, "deeper", 3, "from level 3", countsOneStep},
+    {30, "release", 10, "at level 10 only", countsOneStep},
+};
+
+std::vector<std::string> namesOf(const std::vector<const hostsim::validate::CheckInfo *> &checks) {
+    std::vector<std::string> names;
+    for (const hostsim::validate::CheckInfo *c : checks) names.push_back(c->name);
+    return names;
+}
+
+struct RunAtLevel {
+    int level;
+    std::vector<std::string> ran;  // the rest are skipped for their level
+};
+
+void PrintTo(const RunAtLevel &r, std::ostream *out) {
+    *out << "level " << r.level;
+}
+
+class ValidateRunLevels : public ::testing::TestWithParam<RunAtLevel> {};
+
+TEST_P(ValidateRunLevels, RunExactlyTheChecksWhoseLowestLevelIsNotAbove) {
+    hostsim::validate::RunOptions options;
+    options.modulePath = PLINQ_MODULE_PATH;
+    options.level = GetParam().level;
+    std::vector<const hostsim::validate::CheckInfo *> chosen;
+    std::string why;
+    ASSERT_TRUE(hostsim::validate::chooseChecks(levelledChecks, {}, options.level, &chosen, &why))
+        << why;
+    EXPECT_EQ(namesOf(chosen), (std::vector<std::string>{"quick", "deeper", "release"}))
+        << "a run without names lists every check, skipped or not";
+    std::vector<std::string> ran;
+    for (const hostsim::validate::CheckInfo *c : chosen) {
+        const hostsim::validate::CheckOutcome outcome =
+            hostsim::validate::runCheck(*c, options, 60);
+        if (outcome.status == hostsim::validate::CheckOutcome::PASS) {
+            ran.push_back(c->name);
+            continue;
+        }
+        EXPECT_EQ(outcome.status, hostsim::validate::CheckOutcome::SKIP) << outcome.reason;
+        EXPECT_EQ(outcome.reason, "runs from level " + std::to_string(c->minLevel) + " on");
+        EXPECT_EQ(outcome.counts[hostsim::validate::COUNT_STEPS], 0) << c->name << " ran";
+    }
+    EXPECT_EQ(ran, GetParam().ran);
+}
+
+const RunAtLevel runsAtLevels[] = {
+    {1, {"quick"}},
+    {2, {"quick"}},
+    {3, {"quick", "deeper"}},
+    {9, {"quick", "deeper"}},
+    {10, {"quick", "deeper", "release"}},
+};
+INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateRunLevels, ::testing::ValuesIn(runsAtLevels),
+                         [](const ::testing::TestParamInfo<RunAtLevel> &i) {
+                             return "Level" + std::to_string(i.param.level);
+                         });
+
+struct NamedChecks {
+    const char *name;
+    std::vector<std::string> only;
+    int level;
+    std::vector<std::string> chosen;  // in run order; none when refused
+    const char *refusal;              // "" when taken
+};
+
+void PrintTo(const NamedChecks &n, std::ostream *out) {
+    *out << n.name;
+}
+
+class ValidateOnly : public ::testing::TestWithParam<NamedChecks> {};
+
+TEST_P(ValidateOnly, TakesNamedChecksAtOrAboveTheirLowestLevelAndRefusesTheRest) {
+    const NamedChecks &n = GetParam();
+    std::vector<const hostsim::validate::CheckInfo *> chosen;
+    std::string why;
+    const bool taken =
+        hostsim::validate::chooseChecks(levelledChecks, n.only, n.level, &chosen, &why);
+    EXPECT_EQ(taken, n.refusal[0] == '\0') << why;
+    EXPECT_EQ(why, n.refusal);
+    EXPECT_EQ(namesOf(chosen), n.chosen);
+}
+
+const NamedChecks namedChecks[] = {
+    {"AtItsLowestLevel", {"deeper"}, 3, {"deeper"}, ""},
+    {"InRunOrderNotNamedOrder", {"release", "quick"}, 10, {"quick", "release"}, ""},
+    {"BelowItsLowestLevel",
+     {"quick", "deeper"},
+     2,
+     {},
+     "\"deeper\" runs from level 3 on, not at level 2 (add --level 3)"},
+    {"UnknownName", {"quick", "shallow"}, 10, {}, "no check named \"shallow\" (see --list)"},
+};
+INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateOnly, ::testing::ValuesIn(namedChecks),
+                         [](const ::testing::TestParamInfo<NamedChecks> &i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(ValidateChecks, ListShowsEachChecksLowestLevel) {
+    EXPECT_EQ(hostsim::validate::checkList(levelledChecks),
+              "check               from level  what it does\n"
+              "quick                        1  at every level\n"
+              "deeper                       3  from level 3\n"
+              "release                     10  at level 10 only\n");
+}
+
 TEST(ValidateChecks, ACheckThatSkipsIsReportedSkippedWithItsReasonInJUnit) {
     hostsim::validate::RunOptions options;
     options.modulePath = PLINQ_MODULE_PATH;
@@ -230,6 +344,7 @@ TEST(ValidateChecks, ACheckThatSkipsIsReportedSkippedWithItsReasonInJUnit) {
 struct PlantedFault {
     const char *module;   // in the fixtures directory
     const char *check;    // the check that must find it
+    int level;            // the lowest --level at which it does (seed 11)
     const char *finding;  // part of the reason it gives
     // ... in the asan build, where the sanitizers stop some faults first
     const char *sanitized = nullptr;
@@ -244,8 +359,9 @@ class PlantedFaults : public ::testing::TestWithParam<PlantedFault> {};
 TEST_P(PlantedFaults, AreFoundByTheirCheck) {
     const PlantedFault &f = GetParam();
     const std::string junit = std::string(PLINQ_BINARY_DIR) + "/validate_" + f.module + ".xml";
-    testsupport::CommandResult r =
-        validate({fixture(f.module), "--only", f.check, "--seed", "11", "--junit", junit});
+    const std::string level = std::to_string(f.level);
+    testsupport::CommandResult r = validate(
+        {fixture(f.module), "--only", f.check, "--seed", "11", "--level", level, "--junit", junit});
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(has(r.out, std::string("\nFAIL  ") + f.check + " ")) << r.out;
 #if defined(__SANITIZE_ADDRESS__)
@@ -254,7 +370,8 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
     const char *finding = f.finding;
 #endif
     EXPECT_TRUE(has(r.out, finding)) << r.out;
-    EXPECT_TRUE(has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level 1]"))
+    EXPECT_TRUE(
+        has(r.out, std::string("[replay: --only ") + f.check + " --seed 11 --level " + level + "]"))
         << r.out;
     EXPECT_TRUE(has(r.out, "\n0 passed, 1 failed\n")) << r.out;
     const std::string xml = testsupport::readFile(junit);
@@ -264,40 +381,41 @@ TEST_P(PlantedFaults, AreFoundByTheirCheck) {
 }
 
 const PlantedFault plantedFaults[] = {
-    {"planted_leaked_name", "lifecycle", "the module still holds "},
-    {"planted_callback_left", "lifecycle", "callback(s) still installed for instance"},
-    {"planted_crash_truncated", "hostile-records", "crashed with signal",
+    {"planted_leaked_name", "lifecycle", 1, "the module still holds "},
+    {"planted_callback_left", "lifecycle", 1, "callback(s) still installed for instance"},
+    {"planted_crash_truncated", "hostile-records", 1, "crashed with signal",
      "stopped by the sanitizer (while loading the full record cut to its first 0 values): "},
-    {"planted_unchecked_allocation", "allocation-failure", "crashed with signal",
+    {"planted_unchecked_allocation", "allocation-failure", 1, "crashed with signal",
      "stopped by the sanitizer (while create, failing only allocation 1): "},
-    {"planted_draw_allocation", "drawing", "made 1 allocation call(s)"},
-    {"planted_round_trip", "round-trip", "a loaded bank saves other values than it was given"},
-    {"planted_knob_late", "interaction", "'s channel holds the key ("},
-    {"planted_time_change_scratch", "hot-path",
+    {"planted_draw_allocation", "drawing", 1, "made 1 allocation call(s)"},
+    {"planted_round_trip", "round-trip", 1, "a loaded bank saves other values than it was given"},
+    {"planted_knob_late", "interaction", 1, "'s channel holds the key ("},
+    {"planted_time_change_scratch", "hot-path", 1,
      " bank(s) whose sliders are all bound made 1 allocation call(s)"},
-    {"planted_item_in_version_one", "round-trip",
+    {"planted_item_in_version_one", "round-trip", 1,
      "load of a well-formed record read a value of another kind than the record holds there: "
      "a readU4 met value "},
-    {"planted_colour_not_a_number", "hostile-records",
+    {"planted_colour_not_a_number", "hostile-records", 1,
      "saves a float that is not a number: value "},
-    {"planted_cancel_restores", "panel",
+    {"planted_cancel_restores", "panel", 1,
      "the same actions closed with OK and with Cancel leave banks that save differently"},
-    {"planted_self_copy_drops_names", "event-storms",
-     "the bank differs from the path rules at step 30 (the bank copied onto itself, then "},
-    {"planted_startup_keeps_table", "reload",
+    {"planted_self_copy_drops_names", "event-storms", 1,
+     "the bank differs from the path rules at step 33 (Quit): value 11 (slider 0's path name "
+     "0): expected Str "},
+    {"planted_startup_keeps_table", "reload", 1,
      "the module still holds 1 heap block(s) (4096 bytes) once its file was closed (cycle 0)"},
-    {"planted_x87_precision", "reload",
+    {"planted_x87_precision", "reload", 1,
      "the x87 control word is 0x027F, was 0x037F after the module's startup (cycle 0)"},
-    {"planted_utf8_ctype", "reload", "the C locale is \"LC_CTYPE=C.UTF-8;"},
-    {"planted_index_order", "event-storms", "the bank differs from the path rules at step "},
-    {"planted_handle_past_last", "interaction",
+    {"planted_utf8_ctype", "reload", 1, "the C locale is \"LC_CTYPE=C.UTF-8;"},
+    {"planted_index_order", "event-storms", 1, "the bank differs from the path rules at step "},
+    {"planted_handle_past_last", "interaction", 1,
      "MasterGizmo handle: wrote a position for index 16, past the last handle (count 16)"},
-    {"planted_draw_kept_access", "drawing",
+    {"planted_draw_kept_access", "drawing", 1,
      "MasterGizmo draw: drew through the access of an earlier draw (setColor) after that draw "
      "had returned"},
-    {"planted_knob_before_start", "interaction",
+    {"planted_knob_before_start", "interaction", 1,
      "MasterGizmo down: set a key with no drag under way"},
-    {"planted_handle_not_a_number", "interaction",
+    {"planted_handle_not_a_number", "interaction", 1,
      "MasterGizmo handle: gave a position that is not a finite number for index 12: (1.796875, "
      "nan, 0)"},
 };

@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/core/host.h"
+#include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -193,11 +195,11 @@ TEST_F(ViewControllerTest, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
     open("demo");
     ctl.addBank();
     {
-        const std::vector<void *> &banks = ctl.document().gizmos().banks();
+        const std::vector<void *> &banks = ctl.document().viewportUser().banks();
         ASSERT_EQ(banks.size(), 2u);
         double face[4], added[4];
-        ASSERT_TRUE(ctl.document().gizmos().extent(banks[0], face));
-        ASSERT_TRUE(ctl.document().gizmos().extent(banks[1], added));
+        ASSERT_TRUE(ctl.document().viewportUser().extent(banks[0], face));
+        ASSERT_TRUE(ctl.document().viewportUser().extent(banks[1], added));
         // Inside the viewport and clear of the face rig's bank.
         const hostsim::ViewRect vp = ctl.viewportRect();
         EXPECT_GE(added[0], 0);
@@ -209,25 +211,25 @@ TEST_F(ViewControllerTest, AddingABankIsAnUndoStepAndItAppearsBesideTheOthers) {
         EXPECT_EQ(ctl.document().undoSteps()[0].what, "add bank");
     }
     ctl.undo();
-    EXPECT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    EXPECT_EQ(ctl.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(ctl.document().host().instances().live().size(), 1u);
     EXPECT_EQ(ctl.log().back(), "undo: add bank");
     EXPECT_FALSE(ctl.document().modified());
     ctl.redo();
-    EXPECT_EQ(ctl.document().gizmos().banks().size(), 2u);
+    EXPECT_EQ(ctl.document().viewportUser().banks().size(), 2u);
     EXPECT_TRUE(ctl.document().host().misuseLog().empty());
 }
 
 TEST_F(ViewControllerTest, RemovingTheCurrentBankIsUndoneWithItsSliders) {
     open("demo");
     ctl.removeBank();
-    EXPECT_TRUE(ctl.document().gizmos().banks().empty());
+    EXPECT_TRUE(ctl.document().viewportUser().banks().empty());
     EXPECT_EQ(ctl.document().undoSteps().back().what, "remove bank");
     ctl.removeBank();
     EXPECT_EQ(ctl.log().back(), "no bank to remove");
 
     ctl.undo();
-    ASSERT_EQ(ctl.document().gizmos().banks().size(), 1u);
+    ASSERT_EQ(ctl.document().viewportUser().banks().size(), 1u);
     EXPECT_EQ(bankOf(ctl).storedSliderCount(), SLIDERS);
     EXPECT_NE(bankOf(ctl).slider(0).channel(), nullptr);  // bound again
     clickHandle(COLLAPSE);  // the bank made again answers presses as before
@@ -384,6 +386,55 @@ TEST(ViewFileList, ShowsFoldersThenSceneFilesOnly) {
     }
     EXPECT_TRUE(sawScenes);
     EXPECT_TRUE(hostsim::sceneFolder(root + "/no such folder").empty());
+}
+
+// ------------------------------------------------------------------ clock
+
+// The clock on a scene of its own, without a module: a new scene's range
+// widened to its keys, and a time change told for every move it makes.
+TEST(ViewClock, WidensANewRangeToTheKeysAndTellsEveryMove) {
+    hostsim::Host host;
+    hostsim::Scene &scene = host.scene();
+    HostItem face = scene.addObject("Face");
+    scene.addStandardChannels(face);
+    const HostEnvelope env = scene.channelEnvelope(scene.itemChannel(face, "Position.X"));
+    const double fps = scene.framesPerSecond();
+    scene.setKey(env, -10 / fps, 0);
+    scene.setKey(env, 75 / fps, 1);
+    double now = 0;
+    int moves = 0;
+    hostsim::ViewClock clock([&] { return now; }, [&] { ++moves; });
+    clock.attach(scene);
+    clock.fitRangeToKeys();
+    EXPECT_EQ(scene.sceneInfo()->frameStart, -10);
+    EXPECT_EQ(scene.sceneInfo()->frameEnd, 75);
+    EXPECT_FALSE(clock.rangeChanged()) << "fitted on opening, not set by the person";
+
+    clock.setSceneEnd(-20);  // the start moves along
+    EXPECT_EQ(scene.sceneInfo()->frameStart, -20);
+    EXPECT_TRUE(clock.rangeChanged());
+    clock.setSceneStart(0);
+    clock.setSceneEnd(40);
+    clock.fitRangeToKeys();  // a range the person set stays
+    EXPECT_EQ(scene.sceneInfo()->frameStart, 0);
+    EXPECT_EQ(scene.sceneInfo()->frameEnd, 40);
+    clock.rangeSaved();
+    EXPECT_FALSE(clock.rangeChanged());
+    EXPECT_EQ(moves, 0) << "setting the range moves no frame";
+
+    clock.setFrame(39);
+    clock.setPlaying(true);
+    now = 3 / fps + 1e-9;  // three frames on: past the end, round to the start
+    clock.tick();
+    EXPECT_EQ(scene.frame(), 1);
+    clock.tick();  // no frame passed: nothing sent
+    EXPECT_EQ(moves, 2);
+    clock.stepFrame(-2);
+    EXPECT_FALSE(clock.playing());
+    EXPECT_EQ(scene.frame(), -1);
+    clock.goToEnd();
+    EXPECT_EQ(scene.frame(), 40);
+    EXPECT_EQ(moves, 4);
 }
 
 }  // namespace

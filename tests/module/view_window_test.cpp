@@ -41,22 +41,22 @@ struct TempDir {
     }
 };
 
-// A session without a display on `scene` at the window's size, `frames`
+// A ViewUi without a display on `scene` at the window's size, `frames`
 // frames on: where the first knob is, and what the viewport shows.
 struct Headless {
     ScriptFrontend fe;
-    ViewSession session{fe};
+    ViewUi ui{fe};
     Headless(const std::string &scene, int frames) {
-        fe.session = &session;
+        fe.ui = &ui;
         hostsim::ViewOptions options;
         options.scene = scene;
         options.module = PLINQ_MODULE_PATH;
         options.width = WIDTH;
         options.height = HEIGHT;
         std::string error;
-        EXPECT_TRUE(session.open(options, &error)) << error;
+        EXPECT_TRUE(ui.open(options, &error)) << error;
         for (int i = 0; i < frames; ++i) fe.steps.push_back(key(hostsim::VIEW_KEY_RIGHT));
-        session.run();
+        ui.run();
     }
 };
 
@@ -90,8 +90,8 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     double fps = 30;
     {
         Headless before(scene, 3);
-        ASSERT_TRUE(before.session.handleAt(before.session.currentBank(), 0, &kx, &ky));
-        fps = before.session.document().scene().framesPerSecond();
+        ASSERT_TRUE(before.ui.handleAt(before.ui.currentBank(), 0, &kx, &ky));
+        fps = before.ui.document().scene().framesPerSecond();
     }
     testsupport::CommandResult r = testsupport::runProgram(
         std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e",
@@ -104,22 +104,22 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     // The saved scene holds a new key at frame 3 on the first slider's
     // channel, and the time the window was at.
     Headless after(scene, 0);
-    EXPECT_EQ(after.session.document().scene().frame(), 3);
-    const hostsim::LiveBank bank(after.session.currentBank());
-    hostsim::Scene &s = after.session.document().scene();
+    EXPECT_EQ(after.ui.document().scene().frame(), 3);
+    const hostsim::LiveBank bank(after.ui.currentBank());
+    hostsim::Scene &s = after.ui.document().scene();
     bool keyed = false;
     for (const hostsim::KeyValue &k : s.keys(s.channelEnvelope(bank.slider(0).channel())))
         keyed = keyed || std::fabs(k.time - 3 / fps) < 1e-6;
     EXPECT_TRUE(keyed) << "no key at frame 3 in the saved scene";
 
-    // The window's viewport is what the session paints for the saved scene.
+    // The window's viewport is what the UI paints for the saved scene.
     hostsim::Image shot(1, 1);
     std::string error;
     ASSERT_TRUE(hostsim::readPng(dir.path + "/shot.png", &shot, &error)) << error;
     ASSERT_EQ(shot.width(), WIDTH);
     ASSERT_EQ(shot.height(), HEIGHT);
-    const hostsim::Image &painted = after.session.viewportImage();
-    const ViewRect vp = after.session.viewportRect();
+    const hostsim::Image &painted = after.ui.viewportImage();
+    const ViewRect vp = after.ui.viewportRect();
     int differing = 0;
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) {
@@ -146,7 +146,7 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     int cx = 0, cy = 0, fx = 0, fy = 0;
     {
         Headless before(scene, 0);
-        ViewSession &s = before.session;
+        ViewUi &s = before.ui;
         const hostsim::LiveBank bank(s.currentBank());
         ASSERT_TRUE(s.handleAt(s.currentBank(), 3 * bank.storedSliderCount() + 2, &cx, &cy));
         const ViewRect vp = s.viewportRect();
@@ -177,11 +177,11 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
 
     // The saved scene: one bank, collapsed, and the keys as they were.
     Headless after(scene, 0);
-    EXPECT_EQ(after.session.document().gizmos().banks().size(), 1u);
-    EXPECT_EQ(hostsim::LiveBank(after.session.currentBank()).collapsed(), 1);
+    EXPECT_EQ(after.ui.document().viewportUser().banks().size(), 1u);
+    EXPECT_EQ(hostsim::LiveBank(after.ui.currentBank()).collapsed(), 1);
     Headless untouched(original, 0);
-    hostsim::DocumentSnapshot a = after.session.document().snapshot();
-    hostsim::DocumentSnapshot b = untouched.session.document().snapshot();
+    hostsim::DocumentSnapshot a = after.ui.document().snapshot();
+    hostsim::DocumentSnapshot b = untouched.ui.document().snapshot();
     ASSERT_EQ(a.keys.size(), b.keys.size());
     auto ai = a.keys.begin();
     for (auto bi = b.keys.begin(); bi != b.keys.end(); ++ai, ++bi) {

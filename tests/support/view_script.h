@@ -1,4 +1,4 @@
-// Playing a person's input into a ViewSession without a display, for the
+// Playing a person's input into a ViewUi without a display, for the
 // tests of the interactive window.
 #ifndef PLINQ_TESTS_VIEW_SCRIPT_H
 #define PLINQ_TESTS_VIEW_SCRIPT_H
@@ -10,24 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/view/view_session.h"
+#include "hostsim/view/view_ui.h"
 
 namespace viewscript {
 
 using hostsim::ViewFrontend;
 using hostsim::ViewInput;
 using hostsim::ViewRect;
-using hostsim::ViewSession;
+using hostsim::ViewUi;
 
 // A frontend that plays a script. Each step is expanded into inputs only
-// when the session asks for its next input, so a step can find a widget of
-// a dialog that an earlier step opened, or check what the session shows at
+// when the UI asks for its next input, so a step can find a widget of
+// a dialog that an earlier step opened, or check what the UI shows at
 // that moment. With the script played out there is no more input: the
-// session ends (a dialog still open is cancelled).
+// window closes (a dialog still open is cancelled).
 class ScriptFrontend : public ViewFrontend {
 public:
-    using Step = std::function<std::vector<ViewInput>(ViewSession &)>;
-    ViewSession *session = nullptr;
+    using Step = std::function<std::vector<ViewInput>(ViewUi &)>;
+    ViewUi *ui = nullptr;
     std::deque<Step> steps;
     int presents = 0;
     std::vector<std::string> titles;
@@ -37,14 +37,14 @@ public:
             if (steps.empty()) return CLOSED;
             Step step = std::move(steps.front());
             steps.pop_front();
-            for (const ViewInput &in : step(*session)) inputs_.push_back(in);
+            for (const ViewInput &in : step(*ui)) inputs_.push_back(in);
         }
         *input = inputs_.front();
         inputs_.pop_front();
         return GOT;
     }
     double now() override { return clock_ += 0.02; }
-    void present(ViewSession &) override { ++presents; }
+    void present(ViewUi &) override { ++presents; }
     void setTitle(const std::string &title) override {
         if (titles.empty() || titles.back() != title) titles.push_back(title);
     }
@@ -57,7 +57,7 @@ private:
 // ---- steps
 
 inline ScriptFrontend::Step click(const std::string &widget) {
-    return [widget](ViewSession &s) -> std::vector<ViewInput> {
+    return [widget](ViewUi &s) -> std::vector<ViewInput> {
         ViewRect r;
         if (!s.widget(widget, &r)) {
             std::string names;
@@ -71,17 +71,17 @@ inline ScriptFrontend::Step click(const std::string &widget) {
 }
 
 inline ScriptFrontend::Step key(int k, int mods = 0) {
-    return [k, mods](ViewSession &) {
+    return [k, mods](ViewUi &) {
         return std::vector<ViewInput>{ViewInput::keyDown(k, mods), ViewInput::keyUp(k, mods)};
     };
 }
 
 inline ScriptFrontend::Step typeText(const std::string &text) {
-    return [text](ViewSession &) { return std::vector<ViewInput>{ViewInput::typed(text)}; };
+    return [text](ViewUi &) { return std::vector<ViewInput>{ViewInput::typed(text)}; };
 }
 
-inline ScriptFrontend::Step check(std::function<void(ViewSession &)> fn) {
-    return [fn](ViewSession &s) {
+inline ScriptFrontend::Step check(std::function<void(ViewUi &)> fn) {
+    return [fn](ViewUi &s) {
         fn(s);
         return std::vector<ViewInput>{};
     };
@@ -89,7 +89,7 @@ inline ScriptFrontend::Step check(std::function<void(ViewSession &)> fn) {
 
 // A press on a handle, `steps` motions by (dx, dy) in all, and the release.
 inline ScriptFrontend::Step dragHandle(int handle, int dx, int dy, int steps = 4) {
-    return [=](ViewSession &s) -> std::vector<ViewInput> {
+    return [=](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
         if (!s.handleAt(s.currentBank(), handle, &x, &y)) {
             ADD_FAILURE() << "no handle " << handle;
@@ -107,7 +107,7 @@ inline ScriptFrontend::Step dragHandle(int handle, int dx, int dy, int steps = 4
 // scrolls a long list.
 inline ScriptFrontend::Step scrollTo(ScriptFrontend &fe, const std::string &widget,
                                      const std::string &container, int tries = 60) {
-    return [&fe, widget, container, tries](ViewSession &s) -> std::vector<ViewInput> {
+    return [&fe, widget, container, tries](ViewUi &s) -> std::vector<ViewInput> {
         ViewRect w, c;
         if (!s.widget(widget, &w) || !s.widget(container, &c)) {
             ADD_FAILURE() << "no widget \"" << widget << "\" or \"" << container << "\"";
@@ -128,7 +128,7 @@ inline ScriptFrontend::Step scrollTo(ScriptFrontend &fe, const std::string &widg
 // The window's logic driven by a script, opened on a scene at a window size
 // as the tests open it: a base for test fixtures.
 struct ScriptedView {
-    ScriptedView() { fe.session = &session; }
+    ScriptedView() { fe.ui = &ui; }
     ScriptedView(const ScriptedView &) = delete;
     ScriptedView &operator=(const ScriptedView &) = delete;
 
@@ -139,12 +139,12 @@ struct ScriptedView {
         options.width = w;
         options.height = h;
         std::string error;
-        ASSERT_TRUE(session.open(options, &error)) << error;
+        ASSERT_TRUE(ui.open(options, &error)) << error;
     }
-    void play() { session.run(); }
+    void play() { ui.run(); }
 
     ScriptFrontend fe;
-    ViewSession session{fe};
+    ViewUi ui{fe};
 };
 
 }  // namespace viewscript

@@ -1,7 +1,7 @@
 // The interactive window's logic without a display: a script of a person's
-// input (pointer, keys, text) played into a ViewSession over the module
+// input (pointer, keys, text) played into a ViewUi over the module
 // file, and what the host, the scene and the saved file then hold.
-#include "hostsim/view/view_session.h"
+#include "hostsim/view/view_ui.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,14 +28,14 @@ namespace {
 using hostsim::KeyValue;
 using hostsim::ViewInput;
 using hostsim::ViewRect;
-using hostsim::ViewSession;
+using hostsim::ViewUi;
 using namespace viewscript;
 
-hostsim::LiveBank bankOf(ViewSession &s) {
+hostsim::LiveBank bankOf(ViewUi &s) {
     return hostsim::LiveBank(s.currentBank());
 }
 
-std::vector<KeyValue> keysOfSlider(ViewSession &s, int slider) {
+std::vector<KeyValue> keysOfSlider(ViewUi &s, int slider) {
     hostsim::Scene &scene = s.document().scene();
     return scene.keys(scene.channelEnvelope(bankOf(s).slider(slider).channel()));
 }
@@ -46,7 +46,7 @@ bool hasKeyAt(const std::vector<KeyValue> &keys, double t) {
     return false;
 }
 
-class ViewSessionTest : public testsupport::TempDirTest, protected viewscript::ScriptedView {
+class ViewUiTest : public testsupport::TempDirTest, protected viewscript::ScriptedView {
 protected:
     // A copy of a sample scene to work on.
     std::string copyOf(const std::string &sample) {
@@ -59,21 +59,21 @@ protected:
 
 constexpr int KNOB_OF_SLIDER_0 = 0;  // handle 3i is slider i's knob
 
-TEST_F(ViewSessionTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
+TEST_F(ViewUiTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
     open("demo");
-    const double fps = session.document().scene().framesPerSecond();
+    const double fps = ui.document().scene().framesPerSecond();
     size_t keysBefore = 0;
     fe.steps = {
         key(hostsim::VIEW_KEY_RIGHT),
         key(hostsim::VIEW_KEY_RIGHT),
         key(hostsim::VIEW_KEY_RIGHT),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             EXPECT_EQ(s.document().scene().frame(), 3);
             keysBefore = keysOfSlider(s, 0).size();
             EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
         }),
         dragHandle(KNOB_OF_SLIDER_0, 40, 0, 5),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             const std::vector<KeyValue> keys = keysOfSlider(s, 0);
             EXPECT_EQ(keys.size(), keysBefore + 1);
             EXPECT_TRUE(hasKeyAt(keys, 3 / fps));
@@ -90,27 +90,27 @@ TEST_F(ViewSessionTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
             EXPECT_NE(s.title().find(" *"), std::string::npos);
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             EXPECT_EQ(s.log().back(), "undo: " + s.document().redoSteps().back().what);
             EXPECT_EQ(keysOfSlider(s, 0).size(), keysBefore);
             EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
             EXPECT_FALSE(s.document().modified());
         }),
         key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
-        check([&](ViewSession &s) { EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 3 / fps)); }),
+        check([&](ViewUi &s) { EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 3 / fps)); }),
     };
     play();
-    EXPECT_TRUE(session.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.document().host().misuseLog().empty());
 }
 
-TEST_F(ViewSessionTest, ScrubbingSendsTimeChanges) {
+TEST_F(ViewUiTest, ScrubbingSendsTimeChanges) {
     open("demo");
-    hostsim::Instances &instances = session.document().host().instances();
+    hostsim::Instances &instances = ui.document().host().instances();
     instances.clearEventLog();
     ViewRect bar;
     fe.steps = {
-        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &bar)); }),
-        [&](ViewSession &) {
+        check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &bar)); }),
+        [&](ViewUi &) {
             // Press at the bar's middle and pull to three quarters.
             const int y = bar.centreY();
             const int x0 = static_cast<int>(bar.x + bar.w / 2),
@@ -125,21 +125,21 @@ TEST_F(ViewSessionTest, ScrubbingSendsTimeChanges) {
     for (const hostsim::DeliveredEvent &e : instances.eventLog()) timeChanges += e.code == 2;
     EXPECT_GE(timeChanges, 2);  // the press and each frame passed
     // The demo's keys run from 0 to 2 s: three quarters of the bar is about 1.5 s.
-    EXPECT_NEAR(session.document().scene().time(), 1.5, 0.1);
-    EXPECT_DOUBLE_EQ(bankOf(session).time(), session.document().scene().time());
-    EXPECT_TRUE(session.document().undoSteps().empty());  // time is not an edit
+    EXPECT_NEAR(ui.document().scene().time(), 1.5, 0.1);
+    EXPECT_DOUBLE_EQ(bankOf(ui).time(), ui.document().scene().time());
+    EXPECT_TRUE(ui.document().undoSteps().empty());  // time is not an edit
 }
 
-TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
+TEST_F(ViewUiTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
     open("demo");
-    const int slidersBefore = bankOf(session).storedSliderCount();
+    const int slidersBefore = bankOf(ui).storedSliderCount();
     fe.steps = {
         key('p'),
-        check([](ViewSession &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        check([](ViewUi &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
         // Picking a channel in the browser adds it; the module asks its
         // "Been Here" question on every addition.
         click("panel/All Channels/Face/Position.X"),
-        check([](ViewSession &s) {
+        check([](ViewUi &s) {
             EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
         }),
         click("message/OK"),
@@ -147,12 +147,12 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
         key('a', hostsim::VIEW_MOD_CTRL),  // select what the field holds, then type over it
         typeText("Face X"),
         key(hostsim::VIEW_KEY_ENTER),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             const hostsim::LiveBank bank = bankOf(s);
             EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
         }),
         click("panel/OK"),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             const hostsim::LiveBank bank = bankOf(s);
             ASSERT_EQ(bank.storedSliderCount(), slidersBefore + 1);
             EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
@@ -161,21 +161,21 @@ TEST_F(ViewSessionTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
             EXPECT_EQ(s.document().undoSteps()[0].what, "panel");
             EXPECT_TRUE(s.modalKinds().empty());
         }),
-        // The whole panel session is one undo step: the bank's record from
+        // The whole panel, opened to closed, is one undo step: the bank's record from
         // before the panel opened is loaded back.
         key('z', hostsim::VIEW_MOD_CTRL),
     };
     play();
-    EXPECT_EQ(bankOf(session).storedSliderCount(), slidersBefore);
+    EXPECT_EQ(bankOf(ui).storedSliderCount(), slidersBefore);
 }
 
-TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
+TEST_F(ViewUiTest, UndoneAndRedonePanelEditsSaveAsBeforeAndAfter) {
     const std::string scene = copyOf("face_rig.scene");
     open(scene);
     std::string before, after;
     fe.steps = {
         key('s', hostsim::VIEW_MOD_CTRL),
-        check([&](ViewSession &) { before = testsupport::readFile(scene); }),
+        check([&](ViewUi &) { before = testsupport::readFile(scene); }),
         key('p'),
         click("panel/All Channels/Face/Position.X"),
         click("message/OK"),
@@ -185,10 +185,10 @@ TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
         key(hostsim::VIEW_KEY_ENTER),
         click("panel/OK"),
         key('s', hostsim::VIEW_MOD_CTRL),
-        check([&](ViewSession &) { after = testsupport::readFile(scene); }),
+        check([&](ViewUi &) { after = testsupport::readFile(scene); }),
         key('z', hostsim::VIEW_MOD_CTRL),
         key('s', hostsim::VIEW_MOD_CTRL),
-        check([&](ViewSession &) { EXPECT_EQ(testsupport::readFile(scene), before); }),
+        check([&](ViewUi &) { EXPECT_EQ(testsupport::readFile(scene), before); }),
         key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
         key('s', hostsim::VIEW_MOD_CTRL),
     };
@@ -204,41 +204,41 @@ TEST_F(ViewSessionTest, UndoneAndRedonePanelSessionsSaveAsBeforeAndAfter) {
     EXPECT_EQ(testsupport::readFile(again), after);
 }
 
-TEST_F(ViewSessionTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
+TEST_F(ViewUiTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
     open("demo");
-    const int slidersBefore = bankOf(session).storedSliderCount();
+    const int slidersBefore = bankOf(ui).storedSliderCount();
     fe.steps = {
         click("timeline/panel"),
         // Smile is in the bank already: the module warns.
         scrollTo(fe, "panel/All Channels/Face/MorphGroup/Smile", "panel/All Channels"),
         click("panel/All Channels/Face/MorphGroup/Smile"),
         click("message/OK"),  // "Been Here"
-        check([](ViewSession &s) {
+        check([](ViewUi &s) {
             EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
         }),
         click("message/OK"),  // the warning
-        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
         click("panel/Cancel"),
     };
     play();
-    const auto &messages = session.document().host().messages().log();
+    const auto &messages = ui.document().host().messages().log();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].kind, "okCancel");
     EXPECT_EQ(messages[1].kind, "warning");
     EXPECT_EQ(messages[1].line1, "Duplicate channel ID or channel name");
-    EXPECT_EQ(bankOf(session).storedSliderCount(), slidersBefore);
-    EXPECT_TRUE(session.document().undoSteps().empty());
+    EXPECT_EQ(bankOf(ui).storedSliderCount(), slidersBefore);
+    EXPECT_TRUE(ui.document().undoSteps().empty());
 }
 
-TEST_F(ViewSessionTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
+TEST_F(ViewUiTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
     const std::string scene = copyOf("face_rig.scene");
     open(scene);
-    const double fps = session.document().scene().framesPerSecond();
+    const double fps = ui.document().scene().framesPerSecond();
     fe.steps = {key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
                 dragHandle(KNOB_OF_SLIDER_0, 30, 0), key('s', hostsim::VIEW_MOD_CTRL)};
     play();
-    EXPECT_FALSE(session.document().modified());
-    const double value = bankOf(session).slider(0).value();
+    EXPECT_FALSE(ui.document().modified());
+    const double value = bankOf(ui).slider(0).value();
 
     hostsim::SceneDocument doc;
     std::string error;
@@ -254,28 +254,28 @@ TEST_F(ViewSessionTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
     EXPECT_NE(r.out.find(shown.str()), std::string::npos) << r.out << "\nwanted " << shown.str();
 }
 
-TEST_F(ViewSessionTest, ClosingWithUnsavedChangesAsks) {
+TEST_F(ViewUiTest, ClosingWithUnsavedChangesAsks) {
     open("demo");
     bool stillRunning = false;
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 25, 0),
-        [](ViewSession &) {
+        [](ViewUi &) {
             return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
         },
-        check([](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
         click("close/Cancel"),
-        check([&](ViewSession &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
-        [](ViewSession &) {
+        check([&](ViewUi &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
+        [](ViewUi &) {
             return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
         },
         click("close/Discard"),
     };
     play();
     EXPECT_TRUE(stillRunning);
-    EXPECT_FALSE(session.running());
+    EXPECT_FALSE(ui.running());
 }
 
-TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
+TEST_F(ViewUiTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     open("demo");
     const std::string saved = path("demo_saved.bscene");
     const std::string other = copyOf("two_banks.scene");
@@ -283,11 +283,11 @@ TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
         dragHandle(KNOB_OF_SLIDER_0, 20, 0),
         key('s', hostsim::VIEW_MOD_CTRL),
         check(
-            [](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+            [](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(saved),
         key(hostsim::VIEW_KEY_ENTER),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             EXPECT_EQ(s.document().path(), saved);
             EXPECT_FALSE(s.document().modified());
             EXPECT_EQ(s.title(), "hostsim view: demo_saved.bscene");
@@ -300,18 +300,18 @@ TEST_F(ViewSessionTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     play();
     // A name ending in .bscene is written in the binary encoding.
     EXPECT_EQ(testsupport::readFile(saved).substr(0, 4), "PQSB");
-    EXPECT_EQ(session.document().path(), other);
-    EXPECT_EQ(session.document().gizmos().banks().size(), 2u);
-    EXPECT_TRUE(session.document().undoSteps().empty());
+    EXPECT_EQ(ui.document().path(), other);
+    EXPECT_EQ(ui.document().viewportUser().banks().size(), 2u);
+    EXPECT_TRUE(ui.document().undoSteps().empty());
 }
 
-TEST_F(ViewSessionTest, AddBankMakesANewInstanceWithItsGizmo) {
+TEST_F(ViewUiTest, AddBankMakesANewInstanceWithItsGizmo) {
     open("");
     fe.steps = {key('b')};
     play();
-    ASSERT_EQ(session.document().gizmos().banks().size(), 1u);
-    EXPECT_EQ(session.document().host().instances().live().size(), 1u);
-    EXPECT_TRUE(session.document().modified());
+    ASSERT_EQ(ui.document().viewportUser().banks().size(), 1u);
+    EXPECT_EQ(ui.document().host().instances().live().size(), 1u);
+    EXPECT_TRUE(ui.document().modified());
 }
 
 // ------------------------------------------- the window's widgets and keys
@@ -322,7 +322,7 @@ constexpr int COLLAPSE = 3 * SLIDERS + 2;
 // A click on handle `index` of the current bank, a pixel off its centre
 // the way a hand lands.
 ScriptFrontend::Step clickHandle(int index) {
-    return [index](ViewSession &s) -> std::vector<ViewInput> {
+    return [index](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
         if (!s.handleAt(s.currentBank(), index, &x, &y)) {
             ADD_FAILURE() << "no handle " << index;
@@ -333,18 +333,18 @@ ScriptFrontend::Step clickHandle(int index) {
     };
 }
 
-TEST_F(ViewSessionTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
+TEST_F(ViewUiTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
     open("demo");
     fe.steps = {
         click("menu/Bank"),
         click("menu/Bank/Remove"),
-        check([](ViewSession &s) {
-            EXPECT_TRUE(s.document().gizmos().banks().empty());
+        check([](ViewUi &s) {
+            EXPECT_TRUE(s.document().viewportUser().banks().empty());
             EXPECT_EQ(s.document().undoSteps().back().what, "remove bank");
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
-        check([](ViewSession &s) {
-            ASSERT_EQ(s.document().gizmos().banks().size(), 1u);
+        check([](ViewUi &s) {
+            ASSERT_EQ(s.document().viewportUser().banks().size(), 1u);
             const hostsim::LiveBank b = bankOf(s);
             EXPECT_EQ(b.storedSliderCount(), SLIDERS);
             EXPECT_EQ(b.name(), "Face Rig");
@@ -352,42 +352,42 @@ TEST_F(ViewSessionTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
         }),
         // The bank made again answers presses as before.
         clickHandle(COLLAPSE),
-        check([](ViewSession &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
+        check([](ViewUi &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
     };
     play();
-    EXPECT_TRUE(session.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.document().host().misuseLog().empty());
 }
 
-TEST_F(ViewSessionTest, HomeEndAndTheKeyButtonsMoveTheClock) {
+TEST_F(ViewUiTest, HomeEndAndTheKeyButtonsMoveTheClock) {
     open("demo");
     fe.steps = {
         key(hostsim::VIEW_KEY_END),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
         key(hostsim::VIEW_KEY_HOME),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
         click("timeline/last key"),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
         click("timeline/first key"),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
     };
     play();
 }
 
-TEST_F(ViewSessionTest, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
+TEST_F(ViewUiTest, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
     open("demo");
     hostsim::ViewRect at0, at9999;
     fe.steps = {
-        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at0)); }),
-        check([](ViewSession &s) { s.document().scene().goToFrame(9999); }),
+        check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at0)); }),
+        check([](ViewUi &s) { s.document().scene().goToFrame(9999); }),
         key(hostsim::VIEW_KEY_RIGHT),
-        check([&](ViewSession &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at9999)); }),
+        check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at9999)); }),
     };
     play();
     EXPECT_EQ(at0.x, at9999.x);
     EXPECT_EQ(at0.w, at9999.w);
 }
 
-TEST_F(ViewSessionTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
+TEST_F(ViewUiTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
     open("demo");
     const std::string scenes = std::string(PLINQ_SOURCE_DIR) + "/scenes";
     fe.steps = {
@@ -395,9 +395,9 @@ TEST_F(ViewSessionTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(scenes + "/"),
         click("prompt/file face_rig.scene"),
-        check([&](ViewSession &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
+        check([&](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
         key(hostsim::VIEW_KEY_ENTER),  // the field still has the focus: it takes the first Enter
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             EXPECT_EQ(s.document().path(), scenes + "/face_rig.scene");
             EXPECT_TRUE(s.modalKinds().empty());
         }),
@@ -407,27 +407,27 @@ TEST_F(ViewSessionTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText("/no such folder/x.scene"),
         click("prompt/OK"),
-        check([](ViewSession &s) {
+        check([](ViewUi &s) {
             EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"message"});
             EXPECT_EQ(s.log().back().rfind("save: ", 0), 0u);
         }),
         key(hostsim::VIEW_KEY_ENTER),
-        check([](ViewSession &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
+        check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
     };
     play();
 }
 
 // ------------------------------------------------------------ small window
 
-TEST_F(ViewSessionTest, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
+TEST_F(ViewUiTest, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
     open("demo", 320, 240);
-    EXPECT_GE(session.viewportRect().h, 0.55f * 240);
+    EXPECT_GE(ui.viewportRect().h, 0.55f * 240);
 }
 
-TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
+TEST_F(ViewUiTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
     open("demo", 320, 240);
-    const float viewportHeight = session.viewportRect().h;
-    auto inside = [](ViewSession &s, const std::string &name) {
+    const float viewportHeight = ui.viewportRect().h;
+    auto inside = [](ViewUi &s, const std::string &name) {
         ViewRect r;
         ASSERT_TRUE(s.widget(name, &r)) << name;
         EXPECT_GE(r.x, 0) << name;
@@ -435,7 +435,7 @@ TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
         EXPECT_LE(r.y + r.h, s.windowHeight()) << name;
     };
     fe.steps = {
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             for (const char *name : {"timeline/start", "timeline/first key", "timeline/previous",
                                      "timeline/play", "timeline/next", "timeline/last key",
                                      "timeline/end", "timeline/panel", "timeline/more"})
@@ -443,10 +443,10 @@ TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
             EXPECT_FALSE(s.widget("timeline/start frame", nullptr));  // behind "..."
         }),
         click("timeline/end"),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
         // The rest is behind "...": the range can be set there.
         click("timeline/more"),
-        check([&](ViewSession &s) {
+        check([&](ViewUi &s) {
             inside(s, "timeline/start frame");
             inside(s, "timeline/end frame");
             inside(s, "timeline/all channels");
@@ -455,23 +455,23 @@ TEST_F(ViewSessionTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText("90"),
         key(hostsim::VIEW_KEY_ENTER),
-        check([](ViewSession &s) { EXPECT_EQ(s.document().scene().sceneInfo()->frameEnd, 90); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().sceneInfo()->frameEnd, 90); }),
     };
     play();
-    EXPECT_EQ(session.viewportRect().h, viewportHeight);  // still one row
+    EXPECT_EQ(ui.viewportRect().h, viewportHeight);  // still one row
 }
 
-TEST_F(ViewSessionTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
+TEST_F(ViewUiTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
     open("demo", 320, 240);
     fe.steps = {
         click("timeline/more"),
-        check([](ViewSession &s) { EXPECT_TRUE(s.widget("timeline/start frame", nullptr)); }),
+        check([](ViewUi &s) { EXPECT_TRUE(s.widget("timeline/start frame", nullptr)); }),
         key(hostsim::VIEW_KEY_ESCAPE),
-        check([](ViewSession &s) { EXPECT_FALSE(s.widget("timeline/start frame", nullptr)); }),
+        check([](ViewUi &s) { EXPECT_FALSE(s.widget("timeline/start frame", nullptr)); }),
         click("menu/File"),
-        check([](ViewSession &s) { EXPECT_TRUE(s.widget("menu/File/Open", nullptr)); }),
+        check([](ViewUi &s) { EXPECT_TRUE(s.widget("menu/File/Open", nullptr)); }),
         key(hostsim::VIEW_KEY_ESCAPE),
-        check([](ViewSession &s) {
+        check([](ViewUi &s) {
             EXPECT_FALSE(s.widget("menu/File/Open", nullptr));
             EXPECT_TRUE(s.running());
         }),

@@ -1,10 +1,5 @@
-// The module's editing panel as a modal dialog a person uses: every control
-// the host's panel service made, at the position and size the service gives
-// it, working with the mouse and the keyboard. A change the person makes is
-// what the scripted user's action does: the control's value is set, then its
-// event callback runs (through the panel service's fireEvent), once the
-// person lets go of the widget (a typed text when the field is left or
-// Enter is pressed, a colour when the picker is let go).
+#include "hostsim/view/view_panel_dialog.h"
+
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
@@ -15,7 +10,8 @@
 #include "hostsim/core/host.h"
 #include "hostsim/picture/panel_picture.h"
 #include "hostsim/services/panels.h"
-#include "hostsim/view/view_session.h"
+#include "hostsim/view/view_controller.h"
+#include "hostsim/view/view_widgets.h"
 
 namespace hostsim {
 
@@ -52,19 +48,28 @@ std::map<const ControlState *, std::string> controlNames(const PanelState &panel
 
 }  // namespace
 
-void ViewSession::changed(ControlState &control) {
+ViewPanelDialog::ViewPanelDialog(ViewController &controller, ViewWidgets &widgets)
+    : ctl_(controller), widgets_(widgets) {}
+
+void ViewPanelDialog::reset() {
+    changedControls_.clear();
+    editText_.clear();
+    typing_ = nullptr;
+}
+
+void ViewPanelDialog::changed(ControlState &control) {
     if (std::find(changedControls_.begin(), changedControls_.end(), &control) ==
         changedControls_.end())
         changedControls_.push_back(&control);
 }
 
-void ViewSession::flushControlEvents() {
+void ViewPanelDialog::flush() {
     if (changedControls_.empty() || ImGui::IsAnyItemActive()) return;
-    for (ControlState *c : changedControls_) later([this, c] { ctl_.controlChanged(*c); });
+    for (ControlState *c : changedControls_) widgets_.later([this, c] { ctl_.controlChanged(*c); });
     changedControls_.clear();
 }
 
-void ViewSession::drawPanel(ViewModal &m) {
+void ViewPanelDialog::draw(ViewModal &m) {
     PanelState &panel = *m.panel;
     int minX = 0, minY = 0, maxX = panel.drawnWidth(), maxY = panel.drawnHeight();
     for (const auto &c : panel.controls) {
@@ -84,7 +89,7 @@ void ViewSession::drawPanel(ViewModal &m) {
         if (c.dead) continue;
         ImGui::PushID(c.order);
         drawControl(c, origin.x + 4 - minX, origin.y + 4 - minY);
-        track(names.at(&c));
+        widgets_.track(names.at(&c));
         ImGui::PopID();
     }
     ImGui::EndChild();
@@ -92,15 +97,15 @@ void ViewSession::drawPanel(ViewModal &m) {
     if (ImGui::Button("OK", ImVec2(90, 0))) {
         m.answer(1);
     }
-    track("panel/OK");
+    widgets_.track("panel/OK");
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(90, 0))) {
         m.answer(0);
     }
-    track("panel/Cancel");
+    widgets_.track("panel/Cancel");
 }
 
-void ViewSession::drawControl(ControlState &c, float ox, float oy) {
+void ViewPanelDialog::drawControl(ControlState &c, float ox, float oy) {
     const float x = ox + c.x, y = oy + c.y, w = static_cast<float>(std::max(c.w, 8));
     const float h = static_cast<float>(std::max(c.h, 8));
     const std::string label = latin1ToUtf8(c.label);
@@ -108,7 +113,7 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
     float box = x;
     if (labelInFront(c)) {
         const float lw = static_cast<float>(std::max(0, std::min(c.labelWidth, c.w)));
-        ImGui::SetCursorScreenPos(ImVec2(x, y + (h - FONT_PX) / 2 - 1));
+        ImGui::SetCursorScreenPos(ImVec2(x, y + (h - VIEW_FONT_PX) / 2 - 1));
         ImGui::TextUnformatted(label.c_str());
         box = x + lw;
         ImGui::SetCursorScreenPos(ImVec2(box, y));
@@ -159,7 +164,7 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
                     c.index = static_cast<int>(i);
                     changed(c);
                 }
-                track(name + "/item " + std::to_string(i));
+                widgets_.track(name + "/item " + std::to_string(i));
                 if (view.hasChip)
                     ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.x + 2, row.y + 2),
                                                               ImVec2(row.x + 14, row.y + 14),
@@ -189,7 +194,7 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
                         c.index = static_cast<int>(i);
                         changed(c);
                     }
-                    track(name + "/row " + std::to_string(i));
+                    widgets_.track(name + "/row " + std::to_string(i));
                     ImGui::PopID();
                 }
                 ImGui::EndListBox();
@@ -213,7 +218,7 @@ void ViewSession::drawControl(ControlState &c, float ox, float oy) {
                     }
                     std::string path;
                     for (const std::string &g : groups) path += g + "/";
-                    track(name + "/" + path + r.text);
+                    widgets_.track(name + "/" + path + r.text);
                 }
                 ImGui::PopID();
             }

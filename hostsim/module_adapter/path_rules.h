@@ -1,10 +1,11 @@
-// The channel-path rules, computed from the host's own scene: the oracle the
-// checks hold the module's bindings against. A path is the names of a
+// This module's channel-path rules, computed from the host's own scene: the
+// oracle the validator's checks hold the module's bindings against, and
+// the owner a report names. A path is the names of a
 // channel's groups from the outside in, without the outermost group when
 // the chain has two or more, then the channel's name; it resolves to the
 // first channel in host order that carries those names level by level.
-#ifndef HOSTSIM_VALIDATE_PATH_RULES_H
-#define HOSTSIM_VALIDATE_PATH_RULES_H
+#ifndef HOSTSIM_MODULE_ADAPTER_PATH_RULES_H
+#define HOSTSIM_MODULE_ADAPTER_PATH_RULES_H
 
 #include <stdint.h>
 
@@ -17,7 +18,6 @@ namespace hostsim {
 
 class Scene;
 
-namespace validate {
 
 using Names = std::vector<std::string>;
 
@@ -56,7 +56,6 @@ inline uint32_t storedItem(HostItem item) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
 }
 
-}  // namespace validate
 }  // namespace hostsim
 
 #endif

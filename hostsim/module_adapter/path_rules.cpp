@@ -1,10 +1,9 @@
-#include "hostsim/validate/path_rules.h"
+#include "hostsim/module_adapter/path_rules.h"
 
 #include "host/item_info.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
-namespace validate {
 
 namespace {
 
@@ -125,5 +124,4 @@ std::string channelTitle(const Scene &scene, HostChannel channel) {
            text(scene.channelName(channel));
 }
 
-}  // namespace validate
 }  // namespace hostsim

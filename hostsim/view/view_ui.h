@@ -9,47 +9,47 @@
 //
 // This layer only draws and turns a person's input into the controller's
 // intents (view_controller.h): a press in the viewport, a menu item, a key.
-// No intent is carried out while a UI frame is being built: the UI notes
-// what the person did and the session carries it out after the frame,
-// where a module call may open a dialog. The controller hands each dialog
-// back here (runDialog), and the session runs a modal loop, pulling input
-// from the frontend and drawing frames, until the person answers it.
-#ifndef HOSTSIM_VIEW_VIEW_SESSION_H
-#define HOSTSIM_VIEW_VIEW_SESSION_H
+// No intent is carried out while a UI frame is being built: what the person
+// did is noted and carried out after the frame, where a module call may
+// open a dialog. The controller hands each dialog back here
+// (runDialog), and the UI runs a modal loop, pulling input from the
+// frontend and drawing frames, until the person answers it. The bank's
+// panel (view_panel_dialog.h) and the timeline (view_timeline_widget.h)
+// are parts of their own.
+#ifndef HOSTSIM_VIEW_VIEW_UI_H
+#define HOSTSIM_VIEW_VIEW_UI_H
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "hostsim/view/view_controller.h"
 #include "hostsim/view/view_input.h"
+#include "hostsim/view/view_panel_dialog.h"
+#include "hostsim/view/view_timeline_widget.h"
+#include "hostsim/view/view_widgets.h"
 
 struct ImGuiContext;
 struct ImDrawData;
 
 namespace hostsim {
 
-struct PanelState;
-struct ControlState;
-struct TimelineModel;
-
-class ViewSession : private ViewShell {
+class ViewUi : private ViewShell {
 public:
-    explicit ViewSession(ViewFrontend &frontend);
-    ~ViewSession() override;
-    ViewSession(const ViewSession &) = delete;
-    ViewSession &operator=(const ViewSession &) = delete;
+    explicit ViewUi(ViewFrontend &frontend);
+    ~ViewUi() override;
+    ViewUi(const ViewUi &) = delete;
+    ViewUi &operator=(const ViewUi &) = delete;
 
     // Opens the module and the scene and draws the first frame. False with
-    // `error`; the session is then not usable.
+    // `error`; the window is then not usable.
     bool open(const ViewOptions &options, std::string *error);
 
     // Runs until the window is closed (a confirmed close, or the frontend
     // has no more input). Returns the exit status: 0.
     int run();
-    // One input: carried out and a frame shown. False once the session
-    // has ended.
+    // One input: carried out and a frame shown. False once the window
+    // has closed.
     bool handle(const ViewInput &input);
 
     // The application under the display: what is shown and what can be done.
@@ -80,12 +80,11 @@ public:
     // "timeline/scrub", "panel/OK", "panel/Add Channel", "panel/All
     // Channels/Face/MorphGroup/Smile", "panel/Selected Channels/row 0",
     // "message/OK", ...). False when the last frame had none.
-    bool widget(const std::string &name, ViewRect *rect) const;
-    std::vector<std::string> widgetNames() const;
+    bool widget(const std::string &name, ViewRect *rect) const { return widgets_.find(name, rect); }
+    std::vector<std::string> widgetNames() const { return widgets_.names(); }
 
-    // Layout constants of the window.
-    static constexpr float FONT_PX = 15;     // the UI font at scale 1
-    static constexpr float SPLITTER_PX = 6;  // the bar between viewport and log
+    // The bar between the viewport and the log, pixels.
+    static constexpr float SPLITTER_PX = 6;
 
 private:
     // ViewShell: what the controller asks of the display.
@@ -103,25 +102,24 @@ private:
     void shortcut(int key, int mods);
     void dialogKey(int key);  // Escape and Enter in the innermost dialog
     void runPending();
-    void later(std::function<void()> action) { pending_.push_back(std::move(action)); }
+    void later(std::function<void()> action) { widgets_.later(std::move(action)); }
+    void track(const std::string &name) { widgets_.track(name); }
+    static void tip(const char *text) { ViewWidgets::tip(text); }
 
-    // The UI, built in frame() (view_ui.cpp and view_panel.cpp).
+    // The UI, built in frame().
     void drawMenuBar();
-    void drawTimeline();
-    void drawTimelineFields(const TimelineModel &model, bool inRow);
+    void drawBottom();  // the splitter, the timeline and the log
     void drawModal(size_t depth);
-    void drawPanel(ViewModal &modal);
-    void drawControl(ControlState &control, float originX, float originY);
     void drawMessage(ViewModal &modal);
     void drawPathPrompt(ViewModal &modal);
     void drawCloseQuestion(ViewModal &modal);
-    void track(const std::string &name);
-    void changed(ControlState &control);
-    void flushControlEvents();
 
     ViewFrontend &frontend_;
     ViewController ctl_{*this};
-    ImGuiContext *ui_ = nullptr;
+    ViewWidgets widgets_;
+    ViewPanelDialog panel_{ctl_, widgets_};
+    ViewTimelineWidget timeline_{ctl_, widgets_};
+    ImGuiContext *imgui_ = nullptr;
     int width_ = 1280, height_ = 800;
     float menuHeight_ = 0, bottomHeight_ = 0;
     double lastFrameTime_ = 0;
@@ -130,15 +128,7 @@ private:
     bool innerPopup_ = false;       // a list or picker is open in the innermost dialog
     bool closeInnerPopup_ = false;  // Escape or Enter closes it at the next frame
     bool closePopups_ = false;      // Escape without a dialog: menus close at the next frame
-    std::vector<std::function<void()>> pending_;
-    std::map<std::string, ViewRect> widgets_;
-    // The panel: controls whose value the person changed, told to the
-    // module once no widget is held any more; text being typed.
-    std::vector<ControlState *> changedControls_;
-    std::map<const ControlState *, std::string> editText_;
-    const ControlState *typing_ = nullptr;  // the text field being typed in
 
-    int scrubFrame_ = -1;   // the frame the scrub bar last sent
     float logHeight_ = -1;  // pixels the person gave the log; -1: five lines
     float scale_ = 1;
 };

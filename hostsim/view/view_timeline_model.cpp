@@ -1,4 +1,4 @@
-#include "hostsim/view/view_timeline.h"
+#include "hostsim/view/view_timeline_model.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,40 @@
+// The timeline under the viewport as a person uses it: a row of buttons
+// (start, first key, previous frame, Play/Stop, next frame, last key, end,
+// Panel), the frame and time, the scene's start and end frames, the
+// channels whose keys are marked, and under them the scrub bar over the
+// scene's range. Every item has a fixed width, so nothing moves as numbers
+// grow. What it shows comes from the timeline's model
+// (view_timeline_model.h); what the person asks for goes to the controller
+// after the frame.
+#ifndef HOSTSIM_VIEW_VIEW_TIMELINE_WIDGET_H
+#define HOSTSIM_VIEW_VIEW_TIMELINE_WIDGET_H
+
+namespace hostsim {
+
+class ViewController;
+class ViewWidgets;
+struct TimelineModel;
+
+class ViewTimelineWidget {
+public:
+    ViewTimelineWidget(ViewController &controller, ViewWidgets &widgets);
+    ViewTimelineWidget(const ViewTimelineWidget &) = delete;
+    ViewTimelineWidget &operator=(const ViewTimelineWidget &) = delete;
+
+    // Draws the row and the scrub bar at the cursor of the current window,
+    // which is `width` pixels wide.
+    void draw(float width);
+
+private:
+    // The time, the range and the channels shown: in the row, or one
+    // under another in the "..." box of a narrow window.
+    void drawFields(const TimelineModel &model, bool inRow);
+
+    ViewController &ctl_;
+    ViewWidgets &widgets_;
+    int scrubFrame_ = -1;  // the frame the scrub bar last sent
+};
+
+}  // namespace hostsim
+
+#endif
