@@ -287,6 +287,14 @@ const MisuseCase misuseCases[] = {
          return 1;
      },
      "MasterGizmo start: no press (no down before it)"},
+    {"start_on_a_press_down_took_to_move",
+     [](GizmoFuncs &g) { g.down = [](void *inst, ToolEvent *) { return fake(inst), 1; }; },
+     [](GizmoProxy &p, ToolEvent *e) {
+         p.down(e);
+         p.start(e);
+         return 2;
+     },
+     "MasterGizmo start: on a press that down took to move the gizmo itself (down answered 1)"},
     {"down_while_a_press_is_held", keepsProtocol,
      [](GizmoProxy &p, ToolEvent *e) {
          p.down(e);
@@ -334,6 +342,68 @@ const MisuseCase misuseCases[] = {
      },
      "MasterGizmo up: opened the graph editor with no drag under way"},
 };
+
+// Presses the protocol allows, which Strict must pass without a word: a
+// down that answers neither 0 nor 1 leaves the press to the handles (start
+// and adjust follow), and the up of a press down took may still act.
+struct AllowedCase {
+    const char *name;
+    void (*plant)(GizmoFuncs &g);
+    int (*play)(GizmoProxy &p, ToolEvent *e);
+};
+
+const AllowedCase allowedCases[] = {
+    {"down_answers_minus_one_then_a_drag",
+     [](GizmoFuncs &g) { g.down = [](void *inst, ToolEvent *) { return fake(inst), -1; }; },
+     [](GizmoProxy &p, ToolEvent *e) {
+         p.down(e);
+         p.start(e);
+         p.adjust(e, 0);
+         p.up(e);
+         return 4;
+     }},
+    {"down_answers_two_then_a_drag",
+     [](GizmoFuncs &g) { g.down = [](void *inst, ToolEvent *) { return fake(inst), 2; }; },
+     [](GizmoProxy &p, ToolEvent *e) {
+         p.down(e);
+         p.start(e);
+         p.adjust(e, 1);
+         p.up(e);
+         return 4;
+     }},
+    {"up_of_a_moved_press_sets_a_key",
+     [](GizmoFuncs &g) {
+         g.down = [](void *inst, ToolEvent *) { return fake(inst), 1; };
+         g.up = [](void *inst, ToolEvent *) {
+             Fake &f = fake(inst);
+             hostsim::Host::current()->scene().setKey(f.envelope, 0, 1);
+         };
+     },
+     [](GizmoProxy &p, ToolEvent *e) {
+         p.down(e);
+         p.move(e);
+         p.up(e);
+         return 3;
+     }},
+};
+
+class GizmoProxyAllowed : public GizmoProxyTest,
+                          public ::testing::WithParamInterface<AllowedCase> {};
+
+TEST_P(GizmoProxyAllowed, StrictPassesEveryCallOnWithoutAWord) {
+    GizmoFuncs g = wellBehaved();
+    GetParam().plant(g);
+    GizmoProxy proxy(g, &state, Checking::Strict, &host);
+    const int made = GetParam().play(proxy, &event);
+    EXPECT_TRUE(misuse().empty()) << firstMisuse();
+    EXPECT_EQ(proxy.lastFailure(), "");
+    EXPECT_EQ(state.calls, made);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GizmoProxyAllowed, ::testing::ValuesIn(allowedCases),
+                         [](const ::testing::TestParamInfo<AllowedCase> &i) {
+                             return std::string(i.param.name);
+                         });
 
 class GizmoProxyMisuse : public GizmoProxyTest, public ::testing::WithParamInterface<MisuseCase> {
 protected:
