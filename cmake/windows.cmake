@@ -36,9 +36,6 @@ endif()
 # needs SDL2, PNG needs libpng); those verbs answer that they are missing.
 file(GLOB HOSTSIM_SOURCES CONFIGURE_DEPENDS hostsim/*/*.cpp)
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/(view|validate)/")
-# Of the validator, only its model of channel owners, which the scene
-# report uses.
-list(APPEND HOSTSIM_SOURCES ${CMAKE_SOURCE_DIR}/hostsim/validate/path_rules.cpp)
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
 list(REMOVE_ITEM HOSTSIM_SOURCES
   ${CMAKE_SOURCE_DIR}/hostsim/cli/main.cpp
