@@ -327,18 +327,23 @@ struct TableCase {
 
 class FolderTableRule : public ::testing::TestWithParam<TableCase> {};
 
+// None when `problem` is empty, else exactly that one.
+void expectProblem(const std::vector<std::string> &problems, const char *problem) {
+    if (!*problem) {
+        EXPECT_TRUE(problems.empty()) << joined(problems);
+    } else {
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_EQ(problems[0], problem);
+    }
+}
+
 TEST_P(FolderTableRule, FindsWhatDisagrees) {
     const std::string readme =
         std::string("## The folders\n\n| folder | holds | uses |\n|---|---|---|\n") +
         GetParam().table + "\n## Next\n| `world/` | `scene.h` | |\n";
     const std::vector<std::string> problems =
         folderTableProblems(folderTable(readme), smallTree, "hostsim/");
-    if (!*GetParam().problem) {
-        EXPECT_TRUE(problems.empty()) << joined(problems);
-    } else {
-        ASSERT_EQ(problems.size(), 1u) << joined(problems);
-        EXPECT_EQ(problems[0], GetParam().problem);
-    }
+    expectProblem(problems, GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,17 +387,12 @@ class LayoutRule : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(LayoutRule, FindsWhatDisagrees) {
     const std::string readme = std::string("## Layout\n\n```\nThe folders:\n") + GetParam().block +
                                "```\n\nbuild/                not in the block\n";
-    const std::vector<std::string> problems = layoutProblems(layout(readme), smallTree,
-                                                             [](const std::string &folder) {
-                                                                 return folder == "hostsim/core" ? std::set<std::string>{"Host", "ServiceRegistry"}
-                                            : std::set<std::string>{};
-                                                             });
-    if (!*GetParam().problem) {
-        EXPECT_TRUE(problems.empty()) << joined(problems);
-    } else {
-        ASSERT_EQ(problems.size(), 1u) << joined(problems);
-        EXPECT_EQ(problems[0], GetParam().problem);
-    }
+    const auto classes = [](const std::string &folder) {
+        return folder == "hostsim/core" ? std::set<std::string>{"Host", "ServiceRegistry"}
+                                        : std::set<std::string>{};
+    };
+    const std::vector<std::string> problems = layoutProblems(layout(readme), smallTree, classes);
+    expectProblem(problems, GetParam().problem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
