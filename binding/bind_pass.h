@@ -32,8 +32,8 @@
 
 #include "bank/slider_bank.h"
 #include "binding/binding_upkeep.h"
-#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
+#include "binding/slider_titles.h"
 #include "runtime/allocation.h"
 
 namespace plinq {

@@ -28,8 +28,7 @@ Names channelPath(const Scene &scene, HostChannel channel) {
 namespace {
 
 // The names from `from` on, resolved below `group` (null: the top level).
-HostChannel resolveBelow(const Scene &scene, HostChanGroup group, const Names &path,
-                         size_t from) {
+HostChannel resolveBelow(const Scene &scene, HostChanGroup group, const Names &path, size_t from) {
     if (from >= path.size()) return nullptr;
     for (size_t i = from; i + 1 < path.size(); ++i) {
         HostChanGroup found = nullptr;

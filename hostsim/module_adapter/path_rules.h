@@ -18,7 +18,6 @@ namespace hostsim {
 
 class Scene;
 
-
 using Names = std::vector<std::string>;
 
 // The path of a live channel (a name the host does not give reads as "").
@@ -43,8 +42,7 @@ HostChannel resolvePathHeldBy(const Scene &scene, const Names &path, HostItem ow
 // is in the scene, the path's channel among those it holds; otherwise (no
 // owner, or one the scene does not hold) the path's first channel.
 // `ownerHere` tells which.
-HostChannel resolveForOwner(const Scene &scene, const Names &path, HostItem owner,
-                            bool *ownerHere);
+HostChannel resolveForOwner(const Scene &scene, const Names &path, HostItem owner, bool *ownerHere);
 // The name a path's first name carries for the item's channels: its own, or
 // for a bone the name of the first non-bone above it (null when none).
 const char *ownerName(const Scene &scene, HostItem item);

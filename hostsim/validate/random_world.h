@@ -16,8 +16,8 @@
 
 #include "hostsim/files/instance_record.h"
 #include "hostsim/module_adapter/bank_record.h"
-#include "hostsim/validate/check.h"
 #include "hostsim/module_adapter/path_rules.h"
+#include "hostsim/validate/check.h"
 
 namespace hostsim {
 

@@ -9,9 +9,9 @@
 
 #include "host/master_handler.h"
 #include "hostsim/core/host.h"
-#include "hostsim/world/type_words.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "hostsim/world/type_words.h"
 
 namespace hostsim {
 

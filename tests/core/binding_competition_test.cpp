@@ -3,9 +3,8 @@
 // scene holds and holds the channel binds it; sliders that bind by path
 // alone take what is left; lower indexes first within each. The same in
 // the rebind pass, in load, after "Quit" and in a bank's copy.
-#include <gtest/gtest.h>
-
 #include <ctype.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -51,9 +50,7 @@ struct Arms {
     HostItem item(char c) const {
         return c == 'F' ? first : c == 'S' ? second : c == 'G' ? gone : nullptr;
     }
-    HostChannel channel(char c) const {
-        return c == 'F' ? firstX : c == 'S' ? secondX : nullptr;
-    }
+    HostChannel channel(char c) const { return c == 'F' ? firstX : c == 'S' ? secondX : nullptr; }
 };
 
 class BindingCompetition : public ::testing::TestWithParam<CompetitionCase> {

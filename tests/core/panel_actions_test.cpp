@@ -1,8 +1,7 @@
 // The panel's actions, played by the scripted user (or by hand where a user
 // picks one of two channels that the browser names alike).
-#include <gtest/gtest.h>
-
 #include <ctype.h>
+#include <gtest/gtest.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -11,10 +10,10 @@
 #include <vector>
 
 #include "binding/channel_path.h"
-#include "runtime/allocation.h"
 #include "hostsim/core/font.h"
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
+#include "runtime/allocation.h"
 
 namespace {
 
@@ -138,35 +137,34 @@ TEST_P(BankPanelAddUnbound, StoredPathAndOwnerCountAsTheChannel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AfterQuit, BankPanelAddUnbound,
-    ::testing::Values(
-        // title, last name, twin, ownerless, lost name, longer, old first name
-        UnboundDuplicateCase{"same path and owner", "Position.X", false, false, false, false,
-                             false, true},
-        UnboundDuplicateCase{"same path, the twin", "Position.X", true, false, false, false,
-                             false, false},
-        UnboundDuplicateCase{"other channel", "Position.Y", false, false, false, false, false,
-                             false},
-        UnboundDuplicateCase{"no owner stored", "Position.X", false, true, false, false, false,
-                             false},
-        UnboundDuplicateCase{"path lost a name", "Position.X", false, false, true, false, false,
-                             false},
-        UnboundDuplicateCase{"path one name longer", "Position.X", false, false, false, true,
-                             false, false},
-        // The owner took another name since: the next time change mends the
-        // path and binds the channel.
-        UnboundDuplicateCase{"owner's old name first", "Position.X", false, false, false, false,
-                             true, true},
-        // Without an owner the first name is the path's own.
-        UnboundDuplicateCase{"no owner, other first name", "Position.X", false, true, false,
-                             false, true, false}),
-    [](const ::testing::TestParamInfo<UnboundDuplicateCase> &info) {
-        std::string name;
-        for (const char *t = info.param.title; *t; ++t)
-            if (isalnum(static_cast<unsigned char>(*t))) name += *t;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(AfterQuit, BankPanelAddUnbound,
+                         ::testing::Values(
+                             // title, last name, twin, ownerless, lost name, longer, old first name
+                             UnboundDuplicateCase{"same path and owner", "Position.X", false, false,
+                                                  false, false, false, true},
+                             UnboundDuplicateCase{"same path, the twin", "Position.X", true, false,
+                                                  false, false, false, false},
+                             UnboundDuplicateCase{"other channel", "Position.Y", false, false,
+                                                  false, false, false, false},
+                             UnboundDuplicateCase{"no owner stored", "Position.X", false, true,
+                                                  false, false, false, false},
+                             UnboundDuplicateCase{"path lost a name", "Position.X", false, false,
+                                                  true, false, false, false},
+                             UnboundDuplicateCase{"path one name longer", "Position.X", false,
+                                                  false, false, true, false, false},
+                             // The owner took another name since: the next time change mends the
+                             // path and binds the channel.
+                             UnboundDuplicateCase{"owner's old name first", "Position.X", false,
+                                                  false, false, false, true, true},
+                             // Without an owner the first name is the path's own.
+                             UnboundDuplicateCase{"no owner, other first name", "Position.X", false,
+                                                  true, false, false, true, false}),
+                         [](const ::testing::TestParamInfo<UnboundDuplicateCase> &info) {
+                             std::string name;
+                             for (const char *t = info.param.title; *t; ++t)
+                                 if (isalnum(static_cast<unsigned char>(*t))) name += *t;
+                             return name;
+                         });
 
 // A channel no item owns (a loose group's): an unbound slider without an
 // owner counts by its whole path, its first name too.

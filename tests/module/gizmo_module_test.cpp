@@ -83,7 +83,7 @@ TEST_F(GizmoModule, KnobDragCreatesAKeyAndTheKnobFollowsInThePicture) {
     DrawRecorder redraws;
     hostsim::DragReport r =
         user.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
-                     static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6, 4, redraws);
+                  static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6, 4, redraws);
     EXPECT_EQ(r.downResult, 0);
     EXPECT_EQ(r.handle, knob);
     EXPECT_EQ(r.motions, 4);
@@ -112,9 +112,8 @@ TEST_F(GizmoModule, CollapseButtonLeavesOnlyTheTitle) {
     double px, py;
     handleAt(3 * 7 + 2, &px, &py);
     DrawRecorder redraws;
-    hostsim::DragReport r =
-        user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 3,
-                     static_cast<int>(py), 3, redraws);
+    hostsim::DragReport r = user.drag(0, static_cast<int>(px), static_cast<int>(py),
+                                      static_cast<int>(px) + 3, static_cast<int>(py), 3, redraws);
     EXPECT_EQ(r.handle, 3 * 7 + 2);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Face Rig"}));
     // The body is one title high now: nothing of the bank below it.
@@ -131,7 +130,7 @@ TEST_F(GizmoModule, TitleStripDragMovesTheBank) {
     DrawRecorder redraws;
     hostsim::DragReport r =
         user.drag(0, static_cast<int>(mx) + 60, static_cast<int>(my), static_cast<int>(mx) + 160,
-                     static_cast<int>(my) + 70, 5, redraws);
+                  static_cast<int>(my) + 70, 5, redraws);
     EXPECT_EQ(r.downResult, 1);
     EXPECT_EQ(r.handle, -1);
     double nx, ny;
@@ -146,7 +145,7 @@ TEST_F(GizmoModule, GraphEditorButtonOpensEverySlidersEnvelope) {
     host.scene().clearCommandLog();
     DrawRecorder redraws;
     user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
-                 static_cast<int>(py), 1, redraws);
+              static_cast<int>(py), 1, redraws);
     ASSERT_EQ(host.scene().editCalls().size(), 1u);
     EXPECT_EQ(host.scene().editCalls()[0].data, bank);
     ASSERT_EQ(host.scene().commandLog().size(), 6u);  // sliders 1 to 6
@@ -200,7 +199,7 @@ TEST_F(GizmoModule, NextKeyArrowMovesTheSceneClock) {
     handleAt(3 * 0 + 2, &px, &py);  // Smile: keys at 0, 1 and 2 s
     DrawRecorder redraws;
     user.drag(0, static_cast<int>(px), static_cast<int>(py), static_cast<int>(px),
-                 static_cast<int>(py), 1, redraws);
+              static_cast<int>(py), 1, redraws);
     EXPECT_EQ(host.scene().time(), 1.0);
     EXPECT_EQ(texts()[1], "85.00%");
 }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/core/host.h"
+#include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"

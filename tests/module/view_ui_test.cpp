@@ -259,15 +259,11 @@ TEST_F(ViewUiTest, ClosingWithUnsavedChangesAsks) {
     bool stillRunning = false;
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 25, 0),
-        [](ViewUi &) {
-            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
-        },
+        [](ViewUi &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
         check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
         click("close/Cancel"),
         check([&](ViewUi &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
-        [](ViewUi &) {
-            return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
-        },
+        [](ViewUi &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
         click("close/Discard"),
     };
     play();
@@ -282,8 +278,7 @@ TEST_F(ViewUiTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 20, 0),
         key('s', hostsim::VIEW_MOD_CTRL),
-        check(
-            [](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(saved),
         key(hostsim::VIEW_KEY_ENTER),
