@@ -33,7 +33,8 @@ endif()
 
 # -- hostsim: the library and the program, as in the Linux build, less the
 # parts that need what Windows has not here (the validator forks, the window
-# needs SDL2, PNG needs libpng); those verbs answer that they are missing.
+# needs SDL2, PNG needs libpng, rigs need Assimp); those verbs answer that
+# they are missing.
 file(GLOB HOSTSIM_SOURCES CONFIGURE_DEPENDS hostsim/*/*.cpp)
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/(view|validate)/")
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
@@ -41,6 +42,8 @@ list(REMOVE_ITEM HOSTSIM_SOURCES
   ${CMAKE_SOURCE_DIR}/hostsim/cli/main.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_view.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_validate.cpp
+  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_import.cpp
+  ${CMAKE_SOURCE_DIR}/hostsim/rig/rig_assimp.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/picture/png_writer.cpp)
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_streams)_windows\\.cpp$")
 add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})

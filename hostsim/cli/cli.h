@@ -22,6 +22,7 @@ int cliRender(const Args &args);   // cli_render.cpp
 int cliDrag(const Args &args);     // cli_drag.cpp
 int cliPanel(const Args &args);    // cli_panel.cpp
 int cliView(const Args &args);     // cli_view.cpp
+int cliImport(const Args &args);   // cli_import.cpp
 
 class Host;
 // One command line as a module sends it, through the command function the

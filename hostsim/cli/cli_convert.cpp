@@ -7,6 +7,7 @@
 #include "hostsim/cli/cli.h"
 #include "hostsim/cli/cli_args.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/rig/rig_import.h"
 
 namespace hostsim {
 
@@ -31,7 +32,7 @@ int cliConvert(const Args &args) {
 
     SceneDocument doc;
     SceneEncoding from = SceneEncoding::Text;
-    if (!readSceneFile(in, &doc, &error, &from)) return cli.fail(error);
+    if (!readSceneOrRig(in, &doc, &error, &from)) return cli.fail(error);
     if (!given) to = from == SceneEncoding::Text ? SceneEncoding::Binary : SceneEncoding::Text;
     if (!writeSceneFile(out, doc, to, &error)) return cli.fail(error);
     printf("converted %s (%s) to %s (%s)\n", in.c_str(), encodingName(from), out.c_str(),

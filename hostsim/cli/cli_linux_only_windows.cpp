@@ -1,6 +1,7 @@
-// The verbs the Windows hostsim lacks: the window needs SDL2 and the
-// validator runs each check in a process of its own (fork). Both answer
-// with why, as an unknown verb would.
+// The verbs the Windows hostsim lacks: the window needs SDL2, the
+// validator runs each check in a process of its own (fork) and the import
+// reads rigs through Assimp. Each answers with why, as an unknown verb
+// would.
 #include <stdio.h>
 
 #include "hostsim/cli/cli.h"
@@ -16,7 +17,14 @@ int notInThisBuild(const char *verb) {
 
 }  // namespace
 
-int cliView(const Args &) { return notInThisBuild("view"); }
-int cliValidate(const Args &) { return notInThisBuild("validate"); }
+int cliView(const Args &) {
+    return notInThisBuild("view");
+}
+int cliValidate(const Args &) {
+    return notInThisBuild("validate");
+}
+int cliImport(const Args &) {
+    return notInThisBuild("import");
+}
 
 }  // namespace hostsim

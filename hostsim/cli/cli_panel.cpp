@@ -21,8 +21,9 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/panel_picture.h"
-#include "hostsim/session/module_session.h"
+#include "hostsim/rig/rig_import.h"
 #include "hostsim/services/panels.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/scripted_user.h"
 #include "hostsim/world/instances.h"
@@ -107,7 +108,7 @@ int cliPanel(const Args &args) {
     if (!user.loadFile(actionsPath, &error)) return cli.fail(error);
     SceneDocument doc;
     const bool demo = scenePath == "demo";
-    if (!demo && !readSceneFile(scenePath, &doc, &error)) return cli.fail(error);
+    if (!demo && !readSceneOrRig(scenePath, &doc, &error)) return cli.fail(error);
 
     if (!session.open(modulePath, &error)) return cli.fail(error);
     if (demo) {

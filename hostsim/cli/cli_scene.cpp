@@ -17,8 +17,9 @@
 #include "hostsim/core/host.h"
 #include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
-#include "hostsim/session/module_session.h"
 #include "hostsim/module_adapter/path_rules.h"
+#include "hostsim/rig/rig_import.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "hostsim/world/type_words.h"
@@ -55,13 +56,12 @@ void printBank(Scene &scene, Instances &instances, int number, void *inst, doubl
         printf("\n");
         // Whose channel it is, as the host sees it, where that is not the
         // stored owner.
-        HostItem holder = s.channel() && scene.isLive(s.channel())
-                              ? channelOwner(scene, s.channel())
-                              : s.owner();
-        std::string binding = !s.channel()          ? "unbound"
-                              : holder == s.owner() ? "bound"
-                                                    : "bound to a channel of item " +
-                                                          itemText(scene, holder);
+        HostItem holder =
+            s.channel() && scene.isLive(s.channel()) ? channelOwner(scene, s.channel()) : s.owner();
+        std::string binding = !s.channel() ? "unbound"
+                              : holder == s.owner()
+                                  ? "bound"
+                                  : "bound to a channel of item " + itemText(scene, holder);
         printf("    %s, owner %s\n", binding.c_str(), itemText(scene, s.owner()).c_str());
         printf("    range %s to %s, value at %g: %s\n", numberText(s.rangeMin()).c_str(),
                numberText(s.rangeMax()).c_str(), time, numberText(s.value()).c_str());
@@ -119,7 +119,7 @@ int cliScene(const Args &args) {
     // Read the file before anything is loaded: a bad file loads nothing.
     SceneDocument doc;
     SceneEncoding encoding = SceneEncoding::Text;
-    if (!readSceneFile(path, &doc, &error, &encoding)) return cli.fail(error);
+    if (!readSceneOrRig(path, &doc, &error, &encoding)) return cli.fail(error);
 
     ModuleSession session;
     if (!session.open(modulePath, &error)) return cli.fail(error);

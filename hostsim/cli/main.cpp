@@ -21,6 +21,9 @@ const Verb verbs[] = {
      "scene SCENE [--time T] [--command LINE]... [--module MODULE]\n"
      "                [--save OUT [--text|--binary]]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
+    {"import", hostsim::cliImport,
+     "import RIG [--animation N|NAME] [--fps F] [--bank PATTERN]... [--module MODULE]\n"
+     "               --save OUT [--text|--binary]"},
     {"render", hostsim::cliRender,
      "render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png"},
     {"drag", hostsim::cliDrag,

@@ -3,6 +3,7 @@
 #include "host/module_descriptor.h"
 #include "hostsim/core/module_file.h"
 #include "hostsim/files/scene_capture.h"
+#include "hostsim/rig/rig_import.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 
@@ -310,7 +311,7 @@ bool ModuleSession::saveScene(SceneDocument *doc, std::string *error) {
 
 bool ModuleSession::loadSceneFile(const std::string &path, std::string *error) {
     SceneDocument doc;
-    if (!readSceneFile(path, &doc, error)) return false;
+    if (!readSceneOrRig(path, &doc, error)) return false;
     if (loadScene(doc, error)) return true;
     *error = path + ": " + *error;
     return false;

@@ -336,7 +336,7 @@ bool ScriptedUser::play(PanelState &panel, const UserAction &a) {
     if (!c) return false;
     switch (a.verb) {
         case UserAction::PICK: {
-            HostChannel channel = channelAt(a.text);
+            HostChannel channel = a.channel ? a.channel : channelAt(a.text);
             if (!channel) return fail(a, "the channel browser shows no channel " + a.text);
             c->pointer = channel;
             break;

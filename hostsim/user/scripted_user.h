@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host_types.h"
+
 namespace hostsim {
 
 class Host;
@@ -56,6 +58,10 @@ struct UserAction {
     double number = 0.0;      // enter
     int ints[3] = {0, 0, 0};  // color: components; choose, select: index; answer: 1 OK, 0 Cancel
     bool byIndex = false;     // choose: ints[0] is the item index
+    // pick: the channel itself, when the program that plays the action
+    // knows it (a name may hold the '/' that separates a written path);
+    // null: the channel `text` names.
+    HostChannel channel = nullptr;
 };
 
 // Parses a script; false with "line N: ..." in *error at the first bad line.
@@ -75,6 +81,8 @@ public:
     // line's error when a line cannot be read.
     bool addScript(const std::string &text, std::string *error);
     bool loadFile(const std::string &path, std::string *error);
+    // Appends one action made by the program rather than read from a script.
+    void add(const UserAction &action) { actions_.push_back(action); }
 
     // Called with the open panel just before an ok or cancel closes it
     // (to picture the panel as it stands).

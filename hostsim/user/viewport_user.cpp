@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "hostsim/core/host.h"
+#include "hostsim/rig/rig_import.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/world/instances.h"
@@ -14,7 +15,9 @@ namespace hostsim {
 
 ViewportUser::ViewportUser(ModuleSession &session) : session_(session), host_(session.host()) {}
 
-bool ViewportUser::activateGizmos(std::string *error) { return session_.activateGizmos(error); }
+bool ViewportUser::activateGizmos(std::string *error) {
+    return session_.activateGizmos(error);
+}
 
 void *ViewportUser::addBank(const InstanceRecord &record, std::string *error) {
     if (!session_.module()) {
@@ -106,14 +109,14 @@ bool ViewportUser::loadDemo(std::string *error) {
     return true;
 }
 
-bool ViewportUser::open(const std::string &module, const std::string &scene, int width,
-                        int height, std::string *error, SceneEncoding *encoding) {
+bool ViewportUser::open(const std::string &module, const std::string &scene, int width, int height,
+                        std::string *error, SceneEncoding *encoding) {
     if (!session_.open(module, error)) return false;
     host_.viewports().reset(width, height);
     if (scene == "demo") return loadDemo(error);
     if (scene.empty()) return true;
     SceneDocument doc;
-    if (!readSceneFile(scene, &doc, error, encoding)) return false;
+    if (!readSceneOrRig(scene, &doc, error, encoding)) return false;
     if (!session_.loadScene(doc, error)) {
         *error = scene + ": " + *error;
         return false;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "hostsim/core/host.h"
+#include "hostsim/rig/rig_import.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"
@@ -320,7 +321,7 @@ bool ViewController::openScene(const std::string &path, std::string *error) {
     // Read before anything is thrown away: a file that cannot be read
     // leaves the scene that is open as it is.
     SceneDocument check;
-    if (!readSceneFile(path, &check, error)) return false;
+    if (!readSceneOrRig(path, &check, error)) return false;
     options_.scene = path;
     if (replaceDocument(path, error)) return true;
     note("open: " + *error);

@@ -1,0 +1,85 @@
+#include "hostsim/rig/rig_convert.h"
+
+#include <cmath>
+
+namespace hostsim {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr double TURN = 2 * PI;
+
+// `a` moved by whole turns to lie within half a turn of `near`.
+double nearest(double a, double near) {
+    return a - TURN * std::round((a - near) / TURN);
+}
+
+double distance(const Hpb &a, const Hpb &b) {
+    return std::fabs(a.h - b.h) + std::fabs(a.p - b.p) + std::fabs(a.b - b.b);
+}
+
+}  // namespace
+
+void matrixFromQuaternion(const Quaternion &in, double m[3][3]) {
+    const double n = std::sqrt(in.w * in.w + in.x * in.x + in.y * in.y + in.z * in.z);
+    Quaternion q;
+    if (std::isfinite(n) && n > 0) q = {in.w / n, in.x / n, in.y / n, in.z / n};
+    const double w = q.w, x = q.x, y = q.y, z = q.z;
+    m[0][0] = 1 - 2 * (y * y + z * z);
+    m[0][1] = 2 * (x * y - w * z);
+    m[0][2] = 2 * (x * z + w * y);
+    m[1][0] = 2 * (x * y + w * z);
+    m[1][1] = 1 - 2 * (x * x + z * z);
+    m[1][2] = 2 * (y * z - w * x);
+    m[2][0] = 2 * (x * z - w * y);
+    m[2][1] = 2 * (y * z + w * x);
+    m[2][2] = 1 - 2 * (x * x + y * y);
+}
+
+void matrixFromHpb(const Hpb &r, double m[3][3]) {
+    const double ch = std::cos(r.h), sh = std::sin(r.h);
+    const double cp = std::cos(r.p), sp = std::sin(r.p);
+    const double cb = std::cos(r.b), sb = std::sin(r.b);
+    m[0][0] = ch * cb + sh * sp * sb;
+    m[0][1] = -ch * sb + sh * sp * cb;
+    m[0][2] = sh * cp;
+    m[1][0] = cp * sb;
+    m[1][1] = cp * cb;
+    m[1][2] = -sp;
+    m[2][0] = -sh * cb + ch * sp * sb;
+    m[2][1] = sh * sb + ch * sp * cb;
+    m[2][2] = ch * cp;
+}
+
+Hpb hpbFromMatrix(const double m[3][3]) {
+    Hpb r;
+    const double s = -m[1][2];
+    r.p = std::asin(s > 1 ? 1 : s < -1 ? -1 : s);
+    // cos P from the two entries it scales, so that rounding in m near the
+    // lock does not make it a NaN.
+    const double cp = std::hypot(m[1][0], m[1][1]);
+    if (cp > 1e-12) {
+        r.h = std::atan2(m[0][2], m[2][2]);
+        r.b = std::atan2(m[1][0], m[1][1]);
+    } else {
+        // P = +-pi/2: only H + B (or H - B) is known; B is taken as 0.
+        r.h = std::atan2(-m[2][0], m[0][0]);
+        r.b = 0;
+    }
+    return r;
+}
+
+Quaternion mirrorZ(const Quaternion &q) {
+    return {q.w, -q.x, -q.y, q.z};
+}
+
+Hpb unwrapHpb(const Hpb &next, const Hpb &previous) {
+    auto near = [&](const Hpb &r) {
+        return Hpb{nearest(r.h, previous.h), nearest(r.p, previous.p), nearest(r.b, previous.b)};
+    };
+    const Hpb a = near(next);
+    const Hpb b = near(Hpb{next.h + PI, PI - next.p, next.b + PI});
+    return distance(b, previous) < distance(a, previous) ? b : a;
+}
+
+}  // namespace hostsim
