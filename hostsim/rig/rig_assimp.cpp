@@ -34,11 +34,13 @@ constexpr const char *BVH_FORMAT_MARK = "BVH";
 // File rates that make no sense as a scene's frames per second.
 constexpr double MIN_FILE_FPS = 1, MAX_FILE_FPS = 1000;
 
-// The reading Assimp is asked for: the node tree as it is in the file
-// (no post-processing moves a node or a key), checked by Assimp's own
-// validation, and FBX pivots folded into their node.
+// The reading Assimp is asked for: the node tree as it is in the file, no
+// post-processing that moves a node or a key. Not Assimp's validation
+// either: it refuses two bones of one name, which real rigs have and the
+// host keeps; what this file reads of Assimp's structures it checks itself
+// (indices against their counts, null entries, a node met twice).
 unsigned readFlags() {
-    return aiProcess_ValidateDataStructure;
+    return 0;
 }
 
 void configure(Assimp::Importer &importer) {
@@ -214,7 +216,9 @@ private:
     bool bvh_ = false;
     double unit_ = 1;  // world units per file unit
     std::vector<Made> made_;
-    std::map<std::string, size_t> byName_;  // first item of each node name
+    // The items of each node name, in node order: the k-th animation
+    // channel of a name animates the k-th node of that name.
+    std::map<std::string, std::vector<size_t>> byName_;
     size_t keys_ = 0;
     double firstKey_ = 0, lastKey_ = 0;
     bool anyKey_ = false;
@@ -312,10 +316,15 @@ bool RigBuilder::makeItems(std::string *error) {
         stack.push_back({root, 0, 0, aiMatrix4x4()});
     }
     size_t helpers = 0;
+    std::set<const aiNode *> met;
     while (!stack.empty()) {
         const Visit v = stack.back();
         stack.pop_back();
         const aiNode *n = v.node;
+        if (!met.insert(n).second) {
+            *error = "the node " + quoted(n->mName.C_Str()) + " is met twice in the node tree";
+            return false;
+        }
         const std::string raw = n->mName.C_Str();
         uint32_t parentItem = v.parentItem, objectItem = v.objectItem;
         aiMatrix4x4 pre = v.pre;
@@ -359,7 +368,7 @@ bool RigBuilder::makeItems(std::string *error) {
             it.parent = parentItem;
             parentItem = it.id;
             if (it.type == ITEM_OBJECT) objectItem = it.id;
-            byName_.emplace(raw, made_.size());
+            byName_[raw].push_back(made_.size());
             made_.push_back(std::move(m));
             pre = aiMatrix4x4();
         }
@@ -400,7 +409,7 @@ bool RigBuilder::takeKeys() {
     // The chosen animation's keys, by item; a channel left without keys
     // takes its rest value when the document is made (finish).
     size_t unused = 0, repeated = 0;
-    std::set<std::string> seenChannel;
+    std::map<std::string, size_t> taken;  // channels of each name taken so far
     for (unsigned c = 0; anim_ && c < anim_->mNumChannels; ++c) {
         const aiNodeAnim *ch = anim_->mChannels[c];
         if (!ch) continue;
@@ -410,11 +419,12 @@ bool RigBuilder::takeKeys() {
             ++unused;
             continue;
         }
-        if (!seenChannel.insert(node).second) {
+        size_t &k = taken[node];
+        if (k >= found->second.size()) {
             ++repeated;
             continue;
         }
-        Made &m = made_[found->second];
+        Made &m = made_[found->second[k++]];
         // A key replaces the node's own transform; what was folded in above
         // it (pivot helpers, the file's unit) still applies.
         const bool plainPre = m.pre.IsIdentity();
@@ -465,7 +475,8 @@ bool RigBuilder::takeKeys() {
         note(std::to_string(unused) +
              " animated node(s) of the file are no item; their keys are not taken");
     if (repeated)
-        note(std::to_string(repeated) + " node(s) animated twice; the first channel is taken");
+        note(std::to_string(repeated) +
+             " channel(s) of the animation name a node more often than the file has it; not taken");
 
     // Morph targets: one channel per target of the first of the node's
     // meshes that has targets.
@@ -490,11 +501,11 @@ bool RigBuilder::takeKeys() {
         const aiMeshMorphAnim *ch = anim_->mMorphMeshChannels[c];
         if (!ch) continue;
         auto found = byName_.find(ch->mName.C_Str());
-        if (found == byName_.end() || made_[found->second].targetTracks.empty()) {
+        if (found == byName_.end() || made_[found->second.front()].targetTracks.empty()) {
             ++unused;
             continue;
         }
-        Made &m = made_[found->second];
+        Made &m = made_[found->second.front()];
         for (unsigned k = 0; k < ch->mNumKeys; ++k) {
             const aiMeshMorphKey &key = ch->mKeys[k];
             const double t = seconds(key.mTime);

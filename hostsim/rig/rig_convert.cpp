@@ -53,11 +53,11 @@ void matrixFromHpb(const Hpb &r, double m[3][3]) {
 
 Hpb hpbFromMatrix(const double m[3][3]) {
     Hpb r;
-    const double s = -m[1][2];
-    r.p = std::asin(s > 1 ? 1 : s < -1 ? -1 : s);
-    // cos P from the two entries it scales, so that rounding in m near the
-    // lock does not make it a NaN.
+    // sin P is -m[1][2] and cos P the length of (m[1][0], m[1][1]); atan2 of
+    // the two keeps P exact near the lock, where asin of a sine close to 1
+    // would lose half its digits.
     const double cp = std::hypot(m[1][0], m[1][1]);
+    r.p = std::atan2(-m[1][2], cp);
     if (cp > 1e-12) {
         r.h = std::atan2(m[0][2], m[2][2]);
         r.b = std::atan2(m[1][0], m[1][1]);

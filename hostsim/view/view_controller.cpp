@@ -25,6 +25,16 @@ std::string baseName(const std::string &path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Where the scene imported from a rig is offered to be saved: beside the
+// rig, its name with ".scene" for the extension.
+std::string sceneNameFor(const std::string &rig) {
+    const size_t dot = rig.rfind('.');
+    const size_t slash = rig.rfind('/');
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? rig.substr(0, dot) : rig) + ".scene";
+}
+
 }  // namespace
 
 std::string latin1ToUtf8(const std::string &text) {
@@ -126,9 +136,10 @@ void ViewController::installUser() {
 }
 
 std::string ViewController::title() const {
-    std::string name = doc_ && !doc_->path().empty() ? baseName(doc_->path())
-                       : options_.scene == "demo"    ? "demo"
-                                                     : "untitled";
+    std::string name = doc_ && !doc_->path().empty()  ? baseName(doc_->path())
+                       : doc_ && !doc_->rig().empty() ? baseName(doc_->rig()) + " (imported)"
+                       : options_.scene == "demo"     ? "demo"
+                                                      : "untitled";
     return "hostsim view: " + name + (doc_ && modified() ? " *" : "");
 }
 
@@ -431,8 +442,10 @@ void ViewController::requestClose() {
 bool ViewController::askPath(ViewModal::Kind kind, std::string *path) {
     ViewModal modal;
     modal.kind = kind;
-    modal.path =
-        doc_->path().empty() ? (kind == ViewModal::OPEN ? "" : "untitled.scene") : doc_->path();
+    modal.path = !doc_->path().empty()     ? doc_->path()
+                 : kind == ViewModal::OPEN ? ""
+                 : !doc_->rig().empty()    ? sceneNameFor(doc_->rig())
+                                           : "untitled.scene";
     if (runModal(modal) != 1) return false;
     *path = utf8ToLatin1(modal.path);
     return !path->empty();

@@ -7,6 +7,7 @@
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
 #include "hostsim/files/scene_capture.h"
+#include "hostsim/rig/rig_import.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/instances.h"
 
@@ -48,7 +49,10 @@ bool ViewDocument::open(const std::string &module, const std::string &scene, int
                         std::string *error) {
     if (!user_->open(module, scene, width, height, error, &encoding_)) return false;
     server_ = session_->server();
-    if (scene != "demo") path_ = scene;
+    if (isRigFile(scene))
+        rig_ = scene;
+    else if (scene != "demo")
+        path_ = scene;
     return true;
 }
 

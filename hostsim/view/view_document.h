@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "host/host_types.h"
+#include "hostsim/core/host.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
-#include "hostsim/core/host.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
@@ -53,8 +53,9 @@ public:
     ViewDocument(const ViewDocument &) = delete;
     ViewDocument &operator=(const ViewDocument &) = delete;
 
-    // Opens the module and loads `scene`: a scene file, "demo" for the
-    // built-in face rig with its bank, or "" for an empty scene. The
+    // Opens the module and loads `scene`: a scene file, a rig (imported,
+    // rig/rig_import.h), "demo" for the built-in face rig with its bank, or
+    // "" for an empty scene. The
     // viewport is `width` x `height`. False with `error`.
     bool open(const std::string &module, const std::string &scene, int width, int height,
               std::string *error);
@@ -63,7 +64,11 @@ public:
     ModuleSession &session() { return *session_; }
     Scene &scene() { return host_->scene(); }
     ViewportUser &viewportUser() { return *user_; }
-    const std::string &path() const { return path_; }  // "" for demo and empty scenes
+    // The scene file saves go to: "" for demo and empty scenes, and for a
+    // rig, which is never written over (its first save asks for a name).
+    const std::string &path() const { return path_; }
+    // The rig the scene was imported from, "" when it came from no rig.
+    const std::string &rig() const { return rig_; }
     SceneEncoding encoding() const { return encoding_; }
     const std::string &server() const { return server_; }
 
@@ -106,6 +111,7 @@ private:
     Host *host_;  // the session's
     std::unique_ptr<ViewportUser> user_;
     std::string path_;
+    std::string rig_;
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";
     std::vector<UndoStep> undo_, redo_;
