@@ -212,6 +212,7 @@ private:
     RigImportReport *report_;
     const aiAnimation *anim_ = nullptr;
     double ticksPerSecond_ = DEFAULT_TICKS_PER_SECOND;
+    bool ticksGiven_ = false;  // the file says how long a tick is
     double fps_ = DEFAULT_RIG_FPS;
     bool bvh_ = false;
     double unit_ = 1;  // world units per file unit
@@ -255,8 +256,8 @@ bool RigBuilder::chooseAnimation(std::string *error) {
     anim_ = s_.mAnimations[index];
     report_->animationIndex = index;
     report_->animation = anim_->mName.C_Str();
-    if (std::isfinite(anim_->mTicksPerSecond) && anim_->mTicksPerSecond > 0)
-        ticksPerSecond_ = anim_->mTicksPerSecond;
+    ticksGiven_ = std::isfinite(anim_->mTicksPerSecond) && anim_->mTicksPerSecond > 0;
+    if (ticksGiven_) ticksPerSecond_ = anim_->mTicksPerSecond;
     return true;
 }
 
@@ -266,7 +267,7 @@ void RigBuilder::chooseRate() {
         return;
     }
     double rate = 0;
-    if (bvh_ && anim_) {
+    if (bvh_ && ticksGiven_) {
         rate = ticksPerSecond_;  // one tick per frame: 1 / frame time
     } else {
         double mode = 0;

@@ -375,16 +375,17 @@ protected:
     }
 };
 
-// A BVH file: a root and `joints` joints in a chain, each named by `name`,
-// with `frames` frames of zero rotation.
-std::string chainBvh(const std::vector<std::string> &names, int frames) {
+// A BVH file: a root and a chain of joints named `names`, with `frames`
+// frames of zero rotation, `frameTime` seconds apart.
+std::string chainBvh(const std::vector<std::string> &names, int frames,
+                     const std::string &frameTime = "0.04") {
     std::string s =
         "HIERARCHY\nROOT Root\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n";
     for (const std::string &n : names)
         s += "  JOINT " + n + "\n  {\n  OFFSET 0 1 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n";
     s += "  End Site\n  {\n  OFFSET 0 1 0\n  }\n";
     for (size_t i = 0; i < names.size(); ++i) s += "  }\n";
-    s += "}\nMOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: 0.04\n";
+    s += "}\nMOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: " + frameTime + "\n";
     for (int f = 0; f < frames; ++f) {
         for (size_t j = 0; j <= names.size(); ++j) s += "0 0 0 ";
         s += "\n";
@@ -428,6 +429,30 @@ TEST_F(RigText, NamesAreKeptByteForByteAndCutAtTheLimit) {
         EXPECT_EQ(doc.items[i].type, ITEM_BONE);
         EXPECT_EQ(doc.items[i].object, 1u);
         EXPECT_EQ(doc.items[i].parent, i);
+    }
+}
+
+TEST_F(RigText, KeyTimesFollowTheFrameTimeOrTwentyFiveTicksASecond) {
+    // A frame time of 0.1 s: frames 0.1 s apart, 10 frames a second. None,
+    // or one below zero: ticks of 1/25 s, and the scene at 30.
+    const struct {
+        const char *frameTime;
+        double keyStep, fps;
+    } cases[] = {{"0.1", 0.1, 10}, {"0", 0.04, 30}, {"-0.5", 0.04, 30}};
+    for (const auto &c : cases) {
+        const std::string p = write("time.bvh", chainBvh({"A"}, 4, c.frameTime));
+        SceneDocument doc;
+        std::string error;
+        ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error))
+            << error;
+        EXPECT_NEAR(doc.framesPerSecond, c.fps, 1e-6) << c.frameTime;
+        const SceneChannel *h = nullptr;
+        for (const SceneChannel &ch : doc.channels)
+            if (ch.group == doc.items[1].group && ch.name.text == "Rotation.H") h = &ch;
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(h->keys.size(), 4u);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(h->keys[k].time, c.keyStep * k, 1e-6) << c.frameTime;
     }
 }
 
