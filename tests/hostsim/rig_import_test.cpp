@@ -345,6 +345,9 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"FBX/animation_with_skeleton.fbx", "Armature|ArmatureAction", 0, 24, 0, 20},
         TimeCase{"FBX/animation_with_skeleton.fbx", "0", 0, 24, 0, 20},
         TimeCase{"FBX/huesitos.fbx", "", 0, 25, 0, 39},
+        // Keys from 1/24 s to past the stated duration: the range takes in
+        // frame 0 and the last key.
+        TimeCase{"Collada/box_nested_animation.dae", "", 0, 30, 0, 51},
         // glTF states no rate: 30; 4.2 s of animation.
         TimeCase{"glTF2/glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", "", 0,
                  30, 0, 126}));
@@ -434,18 +437,21 @@ TEST_F(RigText, NamesAreKeptByteForByteAndCutAtTheLimit) {
 
 TEST_F(RigText, KeyTimesFollowTheFrameTimeOrTwentyFiveTicksASecond) {
     // A frame time of 0.1 s: frames 0.1 s apart, 10 frames a second. None,
-    // or one below zero: ticks of 1/25 s, and the scene at 30.
+    // or one below zero: ticks of 1/25 s, and the scene at 30. A rate of
+    // 1 to 1000 frames a second is the scene's; beyond, the scene runs at
+    // 30 and the keys stay where the file puts them.
     const struct {
         const char *frameTime;
         double keyStep, fps;
-    } cases[] = {{"0.1", 0.1, 10}, {"0", 0.04, 30}, {"-0.5", 0.04, 30}};
+    } cases[] = {{"0.1", 0.1, 10}, {"0", 0.04, 30},        {"-0.5", 0.04, 30},    {"1", 1, 1},
+                 {"2", 2, 30},     {"0.001", 0.001, 1000}, {"0.0005", 0.0005, 30}};
     for (const auto &c : cases) {
         const std::string p = write("time.bvh", chainBvh({"A"}, 4, c.frameTime));
         SceneDocument doc;
         std::string error;
         ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error))
             << error;
-        EXPECT_NEAR(doc.framesPerSecond, c.fps, 1e-6) << c.frameTime;
+        EXPECT_NEAR(doc.framesPerSecond, c.fps, 1e-5 * c.fps) << c.frameTime;
         const SceneChannel *h = nullptr;
         for (const SceneChannel &ch : doc.channels)
             if (ch.group == doc.items[1].group && ch.name.text == "Rotation.H") h = &ch;
@@ -454,6 +460,19 @@ TEST_F(RigText, KeyTimesFollowTheFrameTimeOrTwentyFiveTicksASecond) {
         for (size_t k = 0; k < 4; ++k)
             EXPECT_NEAR(h->keys[k].time, c.keyStep * k, 1e-6) << c.frameTime;
     }
+}
+
+TEST_F(RigText, TheRangeEndsAtTheLastWholeFrame) {
+    // Four frames 0.1 s apart (0.1 read as a float: a hair over) asked for
+    // at 10 per second end at frame 3, not 4.
+    const std::string p = write("tenth.bvh", chainBvh({"A"}, 4, "0.1"));
+    hostsim::RigImportOptions options;
+    options.framesPerSecond = 10;
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, options, &doc, nullptr, &error)) << error;
+    EXPECT_EQ(doc.frameStart, 0);
+    EXPECT_EQ(doc.frameEnd, 3);
 }
 
 TEST_F(RigText, ANameOfExactlyTheLimitIsKept) {
@@ -465,6 +484,12 @@ TEST_F(RigText, ANameOfExactlyTheLimitIsKept) {
     ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, &report, &error)) << error;
     EXPECT_EQ(doc.items[1].name.text, name);
     EXPECT_TRUE(report.notes.empty());
+    // One byte more is cut back to the limit.
+    const std::string longer = write("over.bvh", chainBvh({name + "c", "Tip"}, 1));
+    ASSERT_TRUE(hostsim::importRig(longer, hostsim::RigImportOptions(), &doc, &report, &error))
+        << error;
+    EXPECT_EQ(doc.items[1].name.text, name);
+    EXPECT_EQ(report.notes.size(), 1u);
 }
 
 struct LimitCase {
@@ -533,6 +558,94 @@ TEST_F(RigText, ReadSceneOrRigOpensBoth) {
     ASSERT_TRUE(hostsim::readSceneOrRig(scene, &fromScene, &error, &encoding)) << error;
     EXPECT_EQ(encoding, hostsim::SceneEncoding::Binary);
     EXPECT_TRUE(fromScene == fromRig);
+}
+
+// A glTF file whose skeleton sits beside its mesh at the top: "Body" with
+// a mesh skinned to "Hip" and its child "Knee", which no object is above.
+const char *const skeletonBesideMesh =
+    R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,1]}],"nodes":[{"name":"Body","mesh":0,"skin":0},{"name":"Hip","translation":[0,1,0],"children":[2]},{"name":"Knee","translation":[0,-0.5,0]}],"meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":1,"WEIGHTS_0":2}}]}],"skins":[{"joints":[1,2],"inverseBindMatrices":3}],"buffers":[{"byteLength":224,"uri":"data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAEAAAABAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAAAAAACAPwAAgD8AAAAAAAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAIC/AAAAAAAAgD8="}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":12},{"buffer":0,"byteOffset":48,"byteLength":48},{"buffer":0,"byteOffset":96,"byteLength":128}],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},{"bufferView":1,"componentType":5121,"count":3,"type":"VEC4"},{"bufferView":2,"componentType":5126,"count":3,"type":"VEC4"},{"bufferView":3,"componentType":5126,"count":2,"type":"MAT4"}]})";
+
+TEST_F(RigText, ASkeletonBesideItsMeshIsAnObjectWithItsBones) {
+    const std::string p = write("beside.gltf", skeletonBesideMesh);
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error)) << error;
+    ASSERT_EQ(doc.items.size(), 3u);  // the gathering root is no item
+    EXPECT_EQ(doc.items[0].name.text, "Body");
+    EXPECT_EQ(doc.items[0].type, ITEM_OBJECT);
+    EXPECT_EQ(doc.items[1].name.text, "Hip");
+    EXPECT_EQ(doc.items[1].type, ITEM_OBJECT);  // the top of its skeleton
+    EXPECT_EQ(doc.items[1].parent, 0u);
+    EXPECT_EQ(doc.items[2].name.text, "Knee");
+    EXPECT_EQ(doc.items[2].type, ITEM_BONE);
+    EXPECT_EQ(doc.items[2].object, 2u);
+    EXPECT_EQ(doc.items[2].parent, 2u);
+}
+
+TEST_F(RigText, ASpinIsKeyedWithoutJumps) {
+    // One joint turning 100 degrees a frame about Y: H moves by that much
+    // every key (downwards: mirroring Z turns the sense of a turn about Y),
+    // past the half turn where the angle read alone would jump by a whole
+    // turn.
+    std::string s = chainBvh({"Spinner"}, 0);
+    s = s.substr(0, s.find("MOTION"));
+    s += "MOTION\nFrames: 6\nFrame Time: 0.04\n";
+    for (int f = 0; f < 6; ++f) s += "0 0 0 0 0 " + std::to_string(100 * f) + "\n";
+    const std::string p = write("spin.bvh", s);
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error)) << error;
+    const SceneChannel *h = nullptr;
+    for (const SceneChannel &c : doc.channels)
+        if (c.group == doc.items[1].group && c.name.text == "Rotation.H") h = &c;
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->keys.size(), 6u);
+    const double step = 100 * 3.14159265358979323846 / 180;
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(h->keys[k].value, -step * k, 1e-5) << "key " << k;
+}
+
+TEST(RigMocap, EveryNodeBelowTheRootIsABone) {
+    // In a BVH file every joint is a bone, also those no mesh bone names
+    // (Assimp leaves "Spine1" and the hands out of its mesh's bones).
+    const std::string path = models + "/BVH/01_01.bvh";
+    REQUIRE_MODEL(path);
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(path, hostsim::RigImportOptions(), &doc, nullptr, &error))
+        << error;
+    ASSERT_EQ(doc.items.size(), 38u);
+    EXPECT_EQ(doc.items[0].name.text, "Hips");
+    EXPECT_EQ(doc.items[0].type, ITEM_OBJECT);
+    for (size_t i = 1; i < doc.items.size(); ++i) {
+        EXPECT_EQ(doc.items[i].type, ITEM_BONE) << doc.items[i].name.text;
+        EXPECT_EQ(doc.items[i].object, 1u) << doc.items[i].name.text;
+    }
+}
+
+TEST_F(RigText, KeysCloserThanTheToleranceMergeTheLaterWinning) {
+    // Frames 0.5 microseconds apart: the first three lie within the host's
+    // key tolerance of the first and become one key, with the value of the
+    // last of them; the fourth is a key of its own.
+    std::string s = chainBvh({"Fast"}, 0);
+    s = s.substr(0, s.find("MOTION"));
+    s += "MOTION\nFrames: 4\nFrame Time: 0.0000005\n";
+    for (int f = 0; f < 4; ++f) s += "0 0 0 0 0 " + std::to_string(10 * f) + "\n";
+    const std::string p = write("fast.bvh", s);
+    SceneDocument doc;
+    hostsim::RigImportReport report;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, &report, &error)) << error;
+    const SceneChannel *h = nullptr;
+    for (const SceneChannel &c : doc.channels)
+        if (c.group == doc.items[1].group && c.name.text == "Rotation.H") h = &c;
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->keys.size(), 2u);
+    const double degree = 3.14159265358979323846 / 180;
+    EXPECT_NEAR(h->keys[0].value, -20 * degree, 1e-5);
+    EXPECT_NEAR(h->keys[1].value, -30 * degree, 1e-5);
+    bool noted = false;
+    for (const std::string &n : report.notes) noted |= n.find("merged") != std::string::npos;
+    EXPECT_TRUE(noted);
 }
 
 }  // namespace
