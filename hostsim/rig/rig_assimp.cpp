@@ -665,29 +665,33 @@ bool RigBuilder::build(SceneDocument *out, std::string *error) {
            finish(out, error);
 }
 
-// The first bytes of a scene file of either encoding.
-bool looksLikeSceneFile(const std::string &path) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char head[16] = {0};
-    const size_t n = fread(head, 1, sizeof head, f);
-    fclose(f);
-    const std::string text(SCENE_TEXT_HEADER);
-    return (n >= text.size() && std::string(head, text.size()) == text) ||
-           (n >= 4 && std::equal(head, head + 4, SCENE_BINARY_MAGIC));
-}
-
 }  // namespace
 
 bool rigImportAvailable() {
     return true;
 }
 
-bool isRigFile(const std::string &path) {
-    const std::string ext = lowerExtension(path);
-    if (ext.size() < 2) return false;
-    Assimp::Importer importer;
-    return importer.IsExtensionSupported(ext.c_str()) && !looksLikeSceneFile(path);
+bool hasRigExtension(const std::string &path) {
+    // Assimp's list, asked for once: a file list asks for every file of a
+    // folder on every frame.
+    static const std::set<std::string> extensions = [] {
+        std::set<std::string> out;
+        aiString list;
+        Assimp::Importer().GetExtensionList(list);
+        const std::string all = list.C_Str();  // "*.3ds;*.obj;..."
+        size_t at = 0;
+        while (at < all.size()) {
+            size_t end = all.find(';', at);
+            if (end == std::string::npos) end = all.size();
+            std::string one = all.substr(at, end - at);
+            if (one.compare(0, 1, "*") == 0) one.erase(0, 1);
+            for (char &c : one) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (one.size() > 1) out.insert(one);
+            at = end + 1;
+        }
+        return out;
+    }();
+    return extensions.count(lowerExtension(path)) > 0;
 }
 
 bool importRig(const std::string &path, const RigImportOptions &options, SceneDocument *doc,

@@ -12,7 +12,7 @@ bool rigImportAvailable() {
 
 // The formats people most often hand a host, so that opening one answers
 // why it cannot be opened here rather than that it is no scene file.
-bool isRigFile(const std::string &path) {
+bool hasRigExtension(const std::string &path) {
     static const char *const known[] = {".fbx", ".gltf", ".glb",   ".dae", ".zae", ".bvh",
                                         ".obj", ".3ds",  ".blend", ".x",   ".ply", ".stl"};
     const size_t dot = path.find_last_of('.');

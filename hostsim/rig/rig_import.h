@@ -61,6 +61,11 @@ struct RigImportReport {
 // Always false in a build without the import.
 bool isRigFile(const std::string &path);
 
+// True when `path` ends in the extension of a format the import reads
+// (case aside), whatever the file holds: what a file list shows as a rig
+// without opening each file.
+bool hasRigExtension(const std::string &path);
+
 // True when this build can import rigs (the Windows hostsim cannot).
 bool rigImportAvailable();
 

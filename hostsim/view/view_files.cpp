@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "hostsim/rig/rig_import.h"
+
 namespace hostsim {
 
 namespace {
@@ -19,7 +21,7 @@ bool endsWith(const std::string &s, const std::string &tail) {
 
 }  // namespace
 
-std::vector<FolderEntry> sceneFolder(const std::string &folder) {
+std::vector<FolderEntry> sceneFolder(const std::string &folder, bool rigs) {
     std::vector<FolderEntry> folders, files;
     DIR *dir = opendir(folder.c_str());
     if (!dir) return {};
@@ -30,7 +32,8 @@ std::vector<FolderEntry> sceneFolder(const std::string &folder) {
         if (stat(joinPath(folder, name).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode))
             folders.push_back({name, true});
-        else if (endsWith(name, ".scene") || endsWith(name, ".bscene"))
+        else if (endsWith(name, ".scene") || endsWith(name, ".bscene") ||
+                 (rigs && hasRigExtension(name)))
             files.push_back({name, false});
     }
     closedir(dir);

@@ -1,5 +1,5 @@
-// The file dialogs' view of a folder: its folders and scene files, sorted,
-// without a display.
+// The file dialogs' view of a folder: its folders and scene files (and for
+// Open, rigs), sorted, without a display.
 #ifndef HOSTSIM_VIEW_VIEW_FILES_H
 #define HOSTSIM_VIEW_VIEW_FILES_H
 
@@ -14,8 +14,9 @@ struct FolderEntry {
 };
 
 // The folders (hidden ones left out) and the ".scene" and ".bscene" files
-// of `folder`, each group sorted by name; empty when it cannot be read.
-std::vector<FolderEntry> sceneFolder(const std::string &folder);
+// of `folder` (with `rigs`, also the files whose extension is a rig's),
+// each group sorted by name; empty when it cannot be read.
+std::vector<FolderEntry> sceneFolder(const std::string &folder, bool rigs = false);
 
 // The folder part of a typed name: "scenes/a.scene" gives "scenes",
 // "scenes/" gives "scenes", "a.scene" and "" give ".", "/a" gives "/".

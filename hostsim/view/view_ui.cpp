@@ -514,7 +514,7 @@ void ViewUi::drawMessage(ViewModal &m) {
 }
 
 void ViewUi::drawPathPrompt(ViewModal &m) {
-    ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file to open:"
+    ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file or rig to open:"
                                                      : "Save the scene to:");
     if (m.kind == ViewModal::OPEN && ctl_.modified())
         ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
@@ -525,7 +525,7 @@ void ViewUi::drawPathPrompt(ViewModal &m) {
     ImGui::TextDisabled("%s", folder.c_str());
     if (ImGui::BeginListBox("##files", ImVec2(420, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
         int row = 0;
-        for (const FolderEntry &e : sceneFolder(folder)) {
+        for (const FolderEntry &e : sceneFolder(folder, m.kind == ViewModal::OPEN)) {
             ImGui::PushID(row);
             const std::string shown = e.folder ? e.name + "/" : e.name;
             const std::string full = e.name == ".." ? parentOf(folder) : joinPath(folder, e.name);

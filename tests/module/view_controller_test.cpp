@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <deque>
 #include <functional>
@@ -386,6 +388,23 @@ TEST(ViewFileList, ShowsFoldersThenSceneFilesOnly) {
     }
     EXPECT_TRUE(sawScenes);
     EXPECT_TRUE(hostsim::sceneFolder(root + "/no such folder").empty());
+}
+
+TEST(ViewFileList, OpenAlsoShowsRigs) {
+    char tmpl[] = "/tmp/plinq_files_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const char *names[] = {"walk.BVH", "face.gltf", "a.scene", "notes.txt", "b.bscene"};
+    for (const char *n : names) fclose(fopen((dir + "/" + n).c_str(), "w"));
+    auto listed = [&](bool rigs) {
+        std::string out;
+        for (const hostsim::FolderEntry &e : hostsim::sceneFolder(dir, rigs)) out += e.name + " ";
+        return out;
+    };
+    EXPECT_EQ(listed(false), ".. a.scene b.bscene ");
+    EXPECT_EQ(listed(true), ".. a.scene b.bscene face.gltf walk.BVH ");
+    for (const char *n : names) unlink((dir + "/" + n).c_str());
+    rmdir(tmpl);
 }
 
 // ------------------------------------------------------------------ clock
