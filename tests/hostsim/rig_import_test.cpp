@@ -648,4 +648,47 @@ TEST_F(RigText, KeysCloserThanTheToleranceMergeTheLaterWinning) {
     EXPECT_TRUE(noted);
 }
 
+// A Collada file whose one animation starts a second before zero.
+const char *const keysBeforeZero = R"(<?xml version="1.0" encoding="utf-8"?>
+<COLLADA xmlns="http://www.collada.org/2005/11/COLLADASchema" version="1.4.1">
+  <asset><unit meter="1"/><up_axis>Y_UP</up_axis></asset>
+  <library_animations>
+    <animation id="move">
+      <source id="t"><float_array id="t-a" count="2">-1 1</float_array>
+        <technique_common><accessor source="#t-a" count="2" stride="1"><param name="TIME" type="float"/></accessor></technique_common></source>
+      <source id="v"><float_array id="v-a" count="2">0 5</float_array>
+        <technique_common><accessor source="#v-a" count="2" stride="1"><param name="X" type="float"/></accessor></technique_common></source>
+      <sampler id="s"><input semantic="INPUT" source="#t"/><input semantic="OUTPUT" source="#v"/></sampler>
+      <channel source="#s" target="Mover/location.X"/>
+    </animation>
+  </library_animations>
+  <library_visual_scenes>
+    <visual_scene id="Scene" name="Scene">
+      <node id="Mover" name="Mover"><translate sid="location">0 0 0</translate></node>
+      <node id="Still" name="Still"><translate sid="location">1 2 3</translate></node>
+    </visual_scene>
+  </library_visual_scenes>
+  <scene><instance_visual_scene url="#Scene"/></scene>
+</COLLADA>
+)";
+
+TEST_F(RigText, AnAnimationBeforeZeroStartsTheSceneThere) {
+    const std::string p = write("early.dae", keysBeforeZero);
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error)) << error;
+    EXPECT_EQ(doc.frameStart, -30);
+    EXPECT_EQ(doc.frameEnd, 30);
+    EXPECT_DOUBLE_EQ(doc.time, -1);
+    const SceneItem *still = itemNamed(doc, "Still");
+    ASSERT_NE(still, nullptr);
+    const SceneChannel *x = channelOf(doc, *still, "Position.X");
+    const SceneChannel *z = channelOf(doc, *still, "Position.Z");
+    ASSERT_TRUE(x && z);
+    ASSERT_EQ(x->keys.size(), 1u);
+    EXPECT_DOUBLE_EQ(x->keys[0].time, -1);  // the rest pose at the scene's start
+    EXPECT_DOUBLE_EQ(x->keys[0].value, 1);
+    EXPECT_DOUBLE_EQ(z->keys[0].value, -3);
+}
+
 }  // namespace
