@@ -89,6 +89,16 @@ Pixel projectPoint(const Viewports &viewports, int view, const double world[3]) 
     return p;
 }
 
+// 1, 2 or 5 times a power of ten of world units, the least that leaves
+// GRID_MIN_PX between two lines at `unitsPerPixel`.
+double gridSpacing(double unitsPerPixel) {
+    const double least = Style::GRID_MIN_PX * unitsPerPixel;
+    const double decade = std::pow(10.0, std::floor(std::log10(least)));
+    for (double m : {1.0, 2.0, 5.0})
+        if (m * decade >= least) return m * decade;
+    return 10 * decade;
+}
+
 // The grid, then the two world axes that lie across the view, each in its
 // axis's colour.
 void drawGrid(const Viewports &viewports, int view, const Viewport &vp, Layer &layer) {
@@ -96,10 +106,7 @@ void drawGrid(const Viewports &viewports, int view, const Viewport &vp, Layer &l
     const Pixel o = projectPoint(viewports, view, origin);
     if (!o.ok) return;
     const double w = vp.width, h = vp.height;
-    // The smallest power of ten of world units at least GRID_MIN_PX apart.
-    const double spacing =
-        std::pow(10.0, std::ceil(std::log10(Style::GRID_MIN_PX * vp.unitsPerPixel)));
-    const double step = spacing / vp.unitsPerPixel;  // pixels between lines
+    const double step = gridSpacing(vp.unitsPerPixel) / vp.unitsPerPixel;  // pixels apart
     if (std::isfinite(step) && step > 0) {
         layer.colour(SCENE_GRID_COLOUR);
         const double firstX = o.x - std::floor(o.x / step) * step;

@@ -24,9 +24,10 @@ struct SceneLayerStyle {
     static constexpr double MARKER_PX = 5;  // an object's, light's or camera's dot
     static constexpr double NAME_GAP_PX = 3;
     static constexpr double NAME_HEIGHT_PX = 12;
-    // Grid lines are a power of ten of world units apart, the smallest that
-    // leaves this many pixels between two lines (1 unit at 64 px a unit).
-    static constexpr double GRID_MIN_PX = 16;
+    // Grid lines are 1, 2 or 5 times a power of ten of world units apart,
+    // the least that leaves this many pixels between two lines (1 unit at
+    // 64 px a unit, 0.2 at 256).
+    static constexpr double GRID_MIN_PX = 48;
     // Every element of the layer lies far behind the gizmos' depth.
     static constexpr double DEPTH = 1.0;
 };

@@ -293,12 +293,12 @@ INSTANTIATE_TEST_SUITE_P(Views, WorldAxes,
 
 struct GridCase {
     double unitsPerPixel;
-    double pixelsApart;  // a power of ten of units, at least 16 pixels
+    double pixelsApart;  // 1, 2 or 5 times a power of ten of units, at least 48 pixels
 };
 
 class Grid : public SceneLayer, public ::testing::WithParamInterface<GridCase> {};
 
-TEST_P(Grid, LinesArePowersOfTenApart) {
+TEST_P(Grid, LinesAreOneTwoOrFiveTimesAPowerOfTenApart) {
     hostsim::Viewport *vp = host.viewports().find(0);
     vp->unitsPerPixel = GetParam().unitsPerPixel;
     std::vector<double> xs;
@@ -314,10 +314,13 @@ TEST_P(Grid, LinesArePowersOfTenApart) {
                             [&](double x) { return std::fabs(x - origin.x) < 1e-6; }));
 }
 
+// Units apart, by scale: 1 (64 px), 0.2 (51.2 px), 10 (80 px), 0.05 (51.2
+// px), 200 (50 px), 5 (80 px), 2 (64 px); 0.5 would be 32 px at 1/64.
 INSTANTIATE_TEST_SUITE_P(Scales, Grid,
-                         ::testing::Values(GridCase{1.0 / 64, 64}, GridCase{1.0 / 256, 25.6},
-                                           GridCase{1.0 / 8, 80}, GridCase{1.0 / 1024, 102.4},
-                                           GridCase{4, 25}, GridCase{1.0 / 16, 16}));
+                         ::testing::Values(GridCase{1.0 / 64, 64}, GridCase{1.0 / 256, 51.2},
+                                           GridCase{1.0 / 8, 80}, GridCase{1.0 / 1024, 51.2},
+                                           GridCase{4, 50}, GridCase{1.0 / 16, 80},
+                                           GridCase{1.0 / 32, 64}));
 
 // `render` paints the layer under the banks: two times of a hand-made arm
 // differ where the limb moved, and nowhere else.
