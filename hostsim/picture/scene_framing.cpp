@@ -40,14 +40,14 @@ double dot(const Vec3 &a, const Vec3 &b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-// The smallest power of two at or above `need`, within the rules' range.
+// The smallest power of two at or above `need`, at most 2^MAX_EXPONENT.
 double powerOfTwoAtLeast(double need) {
     using R = FramingRules;
     if (!(need <= std::ldexp(1.0, R::MAX_EXPONENT))) return std::ldexp(1.0, R::MAX_EXPONENT);
     int exponent = 0;
     const double fraction = std::frexp(need, &exponent);  // need = fraction * 2^exponent
     if (fraction == 0.5) --exponent;                      // need is a power of two itself
-    return std::ldexp(1.0, std::max(exponent, R::MIN_EXPONENT));
+    return std::ldexp(1.0, exponent);
 }
 
 // `v` rounded to a whole multiple of `unit`.

@@ -38,8 +38,8 @@ struct FramingRules {
     // A box narrower than this (one item, a rig at one point) is framed as
     // this wide, world units.
     static constexpr double MIN_EXTENT = 1.0;
-    // The scale stays within 2^MIN_EXPONENT and 2^MAX_EXPONENT units a pixel.
-    static constexpr int MIN_EXPONENT = -30;
+    // The scale stays at most 2^MAX_EXPONENT units a pixel (a box of
+    // 1e300 units). MIN_EXTENT keeps it above 2^-32 in any viewport.
     static constexpr int MAX_EXPONENT = 60;
 };
 

@@ -196,6 +196,22 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{
             "OnePointIsOneUnitWide", ViewKind::Front, 640, 480, {3, 4, 5}, {3, 4, 5}, 1.0 / 256},
         BoxCase{"AUnitJustOverTheRoom", ViewKind::Front, 100, 100, {0, 0, 0}, {0, 0, 0}, 1.0 / 64},
+        BoxCase{"OnePointInANarrowViewport",
+                ViewKind::Front,
+                100,
+                1000,
+                {0, 0, 0},
+                {0, 0, 0},
+                1.0 / 64},
+        BoxCase{
+            "OnePointInAFlatViewport", ViewKind::Front, 1000, 100, {0, 0, 0}, {0, 0, 0}, 1.0 / 64},
+        BoxCase{"FarOutBeyondTheDoubles",
+                ViewKind::Front,
+                640,
+                480,
+                {1e308, 0, 0},
+                {1.7e308, 0, 0},
+                std::ldexp(1.0, hostsim::FramingRules::MAX_EXPONENT)},
         BoxCase{"Huge",
                 ViewKind::Front,
                 640,
@@ -255,7 +271,9 @@ TEST(ViewNames, AreFrontSideAndTop) {
         ViewKind kind = ViewKind::Top;
         EXPECT_EQ(hostsim::viewFromName(c.word, &kind), c.known) << c.word;
         EXPECT_EQ(kind, c.kind) << c.word;
-        if (c.known) EXPECT_EQ(std::string(hostsim::viewName(c.kind)), c.word);
+        if (c.known) {
+            EXPECT_EQ(std::string(hostsim::viewName(c.kind)), c.word);
+        }
     }
 }
 

@@ -207,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AxesCase{"Unturned", nullptr, {{1, 0}, {0, -1}, {0, 0}}},
                       AxesCase{"HeadingQuarter", "Rotation.H", {{0, 0}, {0, -1}, {1, 0}}},
                       AxesCase{"PitchQuarter", "Rotation.P", {{1, 0}, {0, 0}, {0, 1}}},
-                      AxesCase{"BankQuarter", "Rotation.B", {{0, -1}, {-1, 0}, {0, 0}}}),
+                      AxesCase{"BankQuarter", "Rotation.B", {{0, -1}, {-1, 0}, {0, 0}}},
+                      // Scale stretches the children, not the axes' length.
+                      AxesCase{"Stretched", "Scale.X", {{1, 0}, {0, -1}, {0, 0}}}),
     [](const ::testing::TestParamInfo<AxesCase> &info) { return std::string(info.param.name); });
 
 // Every type keeps its colour: objects, lights and cameras a dot in theirs,
@@ -227,6 +229,46 @@ TEST_F(SceneLayer, EachTypeKeepsItsColour) {
         });
         EXPECT_TRUE(found) << "type " << type;
     }
+}
+
+// A bone whose parent is gone (a fixture) keeps its dot but draws no line;
+// a joint at a place that is not a finite number (a scale of 1e300 twice
+// over) draws nothing; an object far outside the view draws nothing of its
+// own.
+TEST_F(SceneLayer, JointsWithoutAPlaceOrAParentDrawNoLine) {
+    HostItem body = place(scene, scene.addObject("Body"), 0, 0, 0);
+    HostItem loose = place(scene, scene.addBone(body, "Loose"), 1, 1, 0);
+    scene.setItemParent(loose, nullptr);
+    HostItem big = place(scene, scene.addBone(body, "Big"), 0, 2, 0);
+    key(scene, big, "Scale.X", 1e300);
+    HostItem bigger = place(scene, scene.addBone(body, "Bigger", big), 0, 0, 0);
+    key(scene, bigger, "Scale.X", 1e300);
+    place(scene, scene.addBone(body, "Gone", bigger), 1, 0, 0);  // at x = infinity
+    place(scene, scene.addBone(body, "Lost", bigger), 0, 1, 0);  // at x = 0 * infinity
+    place(scene, scene.addObject("Away"), 100, 0, 0);
+    const std::vector<DrawCall> calls = layer();
+    const float *boneColour = hostsim::SCENE_ITEM_COLOUR[ITEM_BONE];
+    std::vector<Drawn> lines, dots;
+    for (const Drawn &d : drawnOf(calls, DrawKind::Line))
+        if (d.in(boneColour)) lines.push_back(d);
+    for (const Drawn &d : drawnOf(calls, DrawKind::Quad))
+        if (d.in(boneColour)) dots.push_back(d);
+    // Lines: Big to Body, and Bigger to Big (at Big's place).
+    const Px bodyAt = project(0, 0, 0), bigAt = project(0, 2, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(joins(lines[0].call, bigAt, bodyAt));
+    EXPECT_TRUE(joins(lines[1].call, bigAt, bigAt));
+    // Dots: Loose, Big and Bigger.
+    ASSERT_EQ(dots.size(), 3u);
+    EXPECT_TRUE(dotAt(dots[0].call, project(1, 1, 0)));
+    EXPECT_TRUE(dotAt(dots[1].call, bigAt));
+    for (const DrawCall &c : calls)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(std::isfinite(c.pos[k][0]) && std::isfinite(c.pos[k][1]));
+    // Only Body's name: Away lies 6400 pixels to the right.
+    std::vector<std::string> texts;
+    for (const Drawn &d : drawnOf(calls, DrawKind::Text)) texts.push_back(d.call.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"Body"});
 }
 
 // Items at one place get their names one under the other.

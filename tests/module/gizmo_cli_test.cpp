@@ -13,6 +13,7 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
+#include "hostsim/picture/scene_framing.h"
 #include "hostsim/picture/scene_layer.h"
 #include "hostsim/user/viewport_user.h"
 #include "support/run_command.h"
@@ -123,6 +124,34 @@ TEST_F(GizmoCli, RenderViewsMoveTheSceneNotTheBank) {
         EXPECT_EQ(handles[v], handles[0]) << v;
         EXPECT_EQ(drawn[v], drawn[0]) << v;
         EXPECT_GT(differingOutside(images[v], images[0]), 100) << v;
+    }
+}
+
+// Opening a scene file frames viewport 0 on it, as the demonstration is
+// framed: the view is what framing the scene now gives, not the view the
+// host starts with; an empty scene keeps that one.
+TEST(ViewportUserOpen, FramesTheSceneItOpens) {
+    for (const std::string &scene : {std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene",
+                                     std::string("demo"), std::string()}) {
+        hostsim::ModuleSession session;
+        hostsim::ViewportUser user(session);
+        std::string error;
+        ASSERT_TRUE(user.open(PLINQ_MODULE_PATH, scene, 640, 480, &error)) << error;
+        hostsim::Viewport *vp = session.host().viewports().find(0);
+        const hostsim::Viewport opened = *vp;
+        if (scene.empty()) {
+            EXPECT_EQ(opened.unitsPerPixel, 1.0 / 64);
+            EXPECT_FALSE(hostsim::frameScene(session.host(), 0));
+            continue;
+        }
+        EXPECT_NE(opened.unitsPerPixel, 1.0 / 64) << scene;  // its items stand within a unit
+        vp->unitsPerPixel = 1;
+        vp->centre = {7, 8, 9};
+        ASSERT_TRUE(hostsim::frameScene(session.host(), 0));
+        EXPECT_EQ(vp->unitsPerPixel, opened.unitsPerPixel) << scene;
+        EXPECT_EQ(vp->centre.x, opened.centre.x) << scene;
+        EXPECT_EQ(vp->centre.y, opened.centre.y) << scene;
+        EXPECT_EQ(vp->centre.z, opened.centre.z) << scene;
     }
 }
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "hostsim/core/host.h"
 #include "hostsim/module_adapter/bank_record.h"
+#include "hostsim/picture/scene_layer.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/viewport_user.h"
@@ -202,6 +204,39 @@ TEST_F(GizmoModule, NextKeyArrowMovesTheSceneClock) {
               static_cast<int>(py), 1, redraws);
     EXPECT_EQ(host.scene().time(), 1.0);
     EXPECT_EQ(texts()[1], "85.00%");
+}
+
+// The bank lies over the scene: where the scene layer's grid runs under
+// the bank's translucent body, the picture shows the bank's colour over
+// the grid's, not the grid's own.
+TEST_F(GizmoModule, TheBankLiesOverTheScene) {
+    DrawRecorder recorder;
+    user.drawAll(recorder);
+    double box[4];
+    ASSERT_TRUE(user.extent(bank, box));
+    std::vector<DrawCall> layer;
+    hostsim::drawSceneLayer(host, 0, &layer);
+    const hostsim::Image image = user.render(0);
+    auto byte = [](float v) { return static_cast<uint8_t>(lround(v * 255)); };
+    const hostsim::Rgba8 grid{byte(hostsim::SCENE_GRID_COLOUR[0]),
+                              byte(hostsim::SCENE_GRID_COLOUR[1]),
+                              byte(hostsim::SCENE_GRID_COLOUR[2]), 255};
+    // The vertical grid lines that cross the bank, checked on each row of it.
+    int checked = 0, gridOnTop = 0;
+    bool inGridColour = false;
+    for (const DrawCall &c : layer) {
+        if (c.kind == DrawKind::SetColor)
+            inGridColour = std::equal(c.color, c.color + 4, hostsim::SCENE_GRID_COLOUR);
+        if (c.kind != DrawKind::Line || !inGridColour) continue;
+        if (c.pos[0][0] != c.pos[1][0] || c.pos[0][0] < box[0] || c.pos[0][0] >= box[2]) continue;
+        const int x = static_cast<int>(c.pos[0][0]);
+        for (int y = static_cast<int>(box[1]) + 1; y < static_cast<int>(box[3]) - 1; ++y) {
+            ++checked;
+            gridOnTop += image.at(x, y) == grid;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(gridOnTop, 0);
 }
 
 // Framing moves the scene under the banks, never a bank: with a rig far
