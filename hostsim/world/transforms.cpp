@@ -80,11 +80,6 @@ void transformDirection(const Transform &x, const double in[3], double out[3]) {
     for (int r = 0; r < 3; ++r) out[r] = x.m[r][0] * v[0] + x.m[r][1] * v[1] + x.m[r][2] * v[2];
 }
 
-void transformPoint(const Transform &x, const double in[3], double out[3]) {
-    transformDirection(x, in, out);
-    for (int r = 0; r < 3; ++r) out[r] += x.t[r];
-}
-
 Transform localTransform(const Scene &scene, HostItem item, double time) {
     double values[SLOTS] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
     bool found[SLOTS] = {};
@@ -129,8 +124,8 @@ void WorldPose::compute(const Scene &scene, double time) {
             state_[at] = 1;
             chain_.push_back(at);
             const HostItem parent = scene.itemParent(scene.itemById(static_cast<uint32_t>(at + 1)));
+            // A live item's parent is a live item: its id is at most n.
             at = parent ? indexOf(parent) : NONE;
-            if (at != NONE && at >= n) at = NONE;
         }
         size_t above = at != NONE && state_[at] == 2 ? at : NONE;
         for (size_t k = chain_.size(); k-- > 0;) {

@@ -43,8 +43,8 @@ void rotationFromHpb(double h, double p, double b, double m[3][3]);
 // parent * local.
 Transform composeTransforms(const Transform &parent, const Transform &local);
 
-// out = x * in (+ x.t for a point); `in` and `out` may be the same array.
-void transformPoint(const Transform &x, const double in[3], double out[3]);
+// out = x.m * in, a direction turned and stretched as the item's axes
+// are; `in` and `out` may be the same array.
 void transformDirection(const Transform &x, const double in[3], double out[3]);
 
 // The item's local transform at `time`. A missing channel counts 0 (Scale:

@@ -271,9 +271,9 @@ INSTANTIATE_TEST_SUITE_P(HostEnvelope, HostEnvelopeEval,
                                            EvalCase{3.0, 30.0}, EvalCase{7.0, 30.0}));
 
 // Every size of envelope from 1 key to past a power of two, and one of
-// thousands: on each key its value, halfway between two keys the mean of
-// theirs, just after a key close to it; checked against the keys read back
-// one by one. The keys lie at irregular times.
+// thousands: on each key exactly its value, halfway between two keys the
+// mean of theirs, just after a key close to it; checked against the keys
+// made, one by one. The keys lie at irregular times.
 TEST_F(HostWorld, EvaluationFindsTheRightKeysAtEverySize) {
     HostChanGroup g = scene.addGroup(nullptr, "G");
     for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 4097}) {
@@ -281,8 +281,8 @@ TEST_F(HostWorld, EvaluationFindsTheRightKeysAtEverySize) {
         std::vector<hostsim::KeyValue> made;
         double t = -2.0;
         for (int k = 0; k < n; ++k) {
-            t += 0.25 + (k * 37 % 11) / 8.0;  // gaps of 0.25 to 1.5 s
-            made.push_back({t, (k * 7919 % 101) / 4.0});
+            t += 0.25 + (k * 37 % 11) / 8.0;              // gaps of 0.25 to 1.5 s
+            made.push_back({t, (k * 7919 % 101) / 7.0});  // most not exact in binary
             envs->createKey(env, t, made.back().value);
         }
         ASSERT_EQ(scene.keys(env).size(), static_cast<size_t>(n));

@@ -220,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {1e308, 0, 0},
                 std::ldexp(1.0, hostsim::FramingRules::MAX_EXPONENT)},
         BoxCase{"TinyViewport", ViewKind::Front, 1, 1, {0, 0, 0}, {0, 0, 0}, 2},
-        BoxCase{"NoViewport", ViewKind::Front, 0, -5, {0, 0, 0}, {0, 0, 0}, 2}),
+        BoxCase{"NoViewport", ViewKind::Front, 0, -5, {0, 0, 0}, {0, 0, 0}, 2},
+        BoxCase{"NoHeight", ViewKind::Front, 640, 0, {0, 0, 0}, {0, 0, 0}, 2}),
     [](const ::testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
 
 // The centre is the box's middle, rounded to a whole pixel of the scale.
@@ -253,10 +254,11 @@ TEST(FrameScene, LeavesTheViewAloneWithNothingToFrame) {
     key(scene, bigger, "Scale.X", 1e300);
     place(scene, scene.addBone(big, "Far", bigger), 1, 0, 0);
     place(scene, scene.addObject("Here"), 40, 50, 60);
+    place(scene, scene.addObject("Behind"), 10, 10, -20);
     ASSERT_TRUE(hostsim::frameScene(host, 0));
     EXPECT_EQ(vp->centre.x, 20);
     EXPECT_EQ(vp->centre.y, 25);
-    EXPECT_EQ(vp->centre.z, 30);
+    EXPECT_EQ(vp->centre.z, 20);
 }
 
 TEST(ViewNames, AreFrontSideAndTop) {

@@ -276,14 +276,16 @@ TEST_F(SceneLayer, NamesAtOnePlaceStandOneUnderAnother) {
     place(scene, scene.addObject("First"), 1, 1, 0);
     place(scene, scene.addLight("Second"), 1, 1, 0);
     place(scene, scene.addObject("Apart"), -3, -1, 0);
+    place(scene, scene.addObject("Left"), -1, 1, 0);  // at the same height, clear of the others
     const std::vector<Drawn> texts = drawnOf(layer(), DrawKind::Text);
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].call.pos[0][0], texts[1].call.pos[0][0]);
     EXPECT_EQ(texts[1].call.pos[0][1] - texts[0].call.pos[0][1],
               SceneLayerStyle::NAME_HEIGHT_PX + SceneLayerStyle::NAME_GAP_PX);
     // One apart keeps its place.
     const Px apart = project(-3, -1, 0);
     EXPECT_EQ(texts[2].call.pos[0][1], texts[0].call.pos[0][1] - project(1, 1, 0).y + apart.y);
+    EXPECT_EQ(texts[3].call.pos[0][1], texts[0].call.pos[0][1]);
 }
 
 struct ViewAxesCase {
@@ -357,12 +359,13 @@ TEST_P(Grid, LinesAreOneTwoOrFiveTimesAPowerOfTenApart) {
 }
 
 // Units apart, by scale: 1 (64 px), 0.2 (51.2 px), 10 (80 px), 0.05 (51.2
-// px), 200 (50 px), 5 (80 px), 2 (64 px); 0.5 would be 32 px at 1/64.
+// px), 200 (50 px), 5 (80 px), 2 (64 px), and 1 at 48 px a unit, just
+// enough; 0.5 would be 32 px at 1/64.
 INSTANTIATE_TEST_SUITE_P(Scales, Grid,
                          ::testing::Values(GridCase{1.0 / 64, 64}, GridCase{1.0 / 256, 51.2},
                                            GridCase{1.0 / 8, 80}, GridCase{1.0 / 1024, 51.2},
                                            GridCase{4, 50}, GridCase{1.0 / 16, 80},
-                                           GridCase{1.0 / 32, 64}));
+                                           GridCase{1.0 / 32, 64}, GridCase{1.0 / 48, 48}));
 
 // `render` paints the layer under the banks: two times of a hand-made arm
 // differ where the limb moved, and nowhere else.

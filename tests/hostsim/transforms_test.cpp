@@ -133,6 +133,16 @@ const Case CASES[] = {
          return bone(s, arm, nullptr, "Upper", 1, 1, 1);
      },
      {3, 4, 5}},
+    // Scale acts on the offset before the turn (R * S): X stretched to 2,
+    // then turned to Y.
+    {"ScaleActsBeforeTheTurn",
+     [](Scene &s) {
+         HostItem arm = object(s, "Arm");
+         key(s, arm, "Scale.X", 2);
+         key(s, arm, "Rotation.B", QUARTER);
+         return bone(s, arm, nullptr, "Upper", 1, 0, 0);
+     },
+     {0, 2, 0}},
     {"UnkeyedScaleCountsOne",
      [](Scene &s) {
          HostItem arm = s.addObject("Arm");
@@ -168,12 +178,15 @@ const Case CASES[] = {
          return arm;
      },
      {4, 0, 0}},
+    // Made before the standard channels, so that each would count first.
     {"ChannelsOfOtherNamesCountNothing",
      [](Scene &s) {
-         HostItem arm = object(s, "Arm", 1, 0, 0);
+         HostItem arm = s.addObject("Arm");
          for (const char *name : {"Position.W", "Position.XY", "Position", "Rotation.X", "Scale.H",
-                                  "position.Y", "Scale."})
+                                  "position.Y", "Scale.", "Scale.XX", "Rotation.PB"})
              s.setKey(s.channelEnvelope(s.addChannel(s.itemChanGroup(arm), name)), 0, 9);
+         s.addStandardChannels(arm);
+         keyPosition(s, arm, 1, 0, 0);
          return bone(s, arm, nullptr, "Upper", 0, 1, 0);
      },
      {1, 1, 0}},
