@@ -8,9 +8,16 @@
 // sliders, the largest a bank can be, dragged: target under 4 ms a step.
 // View/Idle: an input that changes nothing (a tick): the UI's frames only,
 // the viewport picture kept.
+// View/FrameSkeleton31Bank64: one frame step (Right or Left) in a 1920 x
+// 1080 window over a 31-bone skeleton, animated at every frame, under the
+// demo's bank and a bank of 64 bound sliders: the time change, the pose,
+// the scene layer and both banks painted and the UI's frames built.
+// Target under 4 ms a frame (a time: reported, not gated).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 
+#include "bench/figures.h"
+#include "bench/skeleton.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/view/view_ui.h"
 #include "hostsim/world/scene.h"
@@ -105,12 +112,49 @@ void BM_DragStep64(benchmark::State &state) {
 }
 BENCHMARK(BM_DragStep64)->Name("View/DragStep1920x1080Bank64")->Unit(benchmark::kMillisecond);
 
+void BM_FrameSkeleton(benchmark::State &state) {
+    Window w;
+    hostsim::Scene &scene = w.ui.document().scene();
+    if (!plinq_bench::addSkeleton(scene, "Figure", 1)) {
+        state.SkipWithError("the skeleton is not 31 bones");
+        return;
+    }
+    std::string error;
+    void *bank = w.ui.document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
+    if (!bank) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    scene.notifyItemsChanged();
+    w.ui.controller().frameView();  // the figure and the face in the view
+    int step = 0;
+    for (auto _ : state) {
+        // Forth and back over frames 0 to 20, each a new pose.
+        const int key = step++ % 40 < 20 ? hostsim::VIEW_KEY_RIGHT : hostsim::VIEW_KEY_LEFT;
+        w.ui.handle(hostsim::ViewInput::keyDown(key, 0));
+        w.ui.handle(hostsim::ViewInput::keyUp(key, 0));
+    }
+    state.counters["bones"] = plinq_bench::SKELETON_BONES;
+}
+BENCHMARK(BM_FrameSkeleton)->Name("View/FrameSkeleton31Bank64")->Unit(benchmark::kMillisecond);
+
 void BM_Idle(benchmark::State &state) {
     Window w;
     for (auto _ : state) w.ui.handle(hostsim::ViewInput::of(hostsim::ViewInput::TICK));
 }
 BENCHMARK(BM_Idle)->Name("View/Idle")->Unit(benchmark::kMillisecond);
 
+void printFigures(const plinq_bench::FigureReporter &r, plinq_bench::Gate &gate) {
+    const std::string figure = "window frame, 31-bone skeleton and 64-slider bank, 1920x1080";
+    const double ms = r.time("View/FrameSkeleton31Bank64") / 1e6;
+    if (ms > 0)
+        gate.figure(figure, ms, "ms", 4.0, false, 2);
+    else
+        gate.missing(figure, false);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    return plinq_bench::runBenchmarks(argc, argv, printFigures);
+}

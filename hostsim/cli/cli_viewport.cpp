@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "hostsim/core/host.h"
+#include "hostsim/picture/scene_framing.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
@@ -17,6 +18,8 @@ void viewportOptions(CliArgs &cli, ViewportOptions *o) {
     });
     cli.value("--size", "WxH (1 to 8192 each)",
               [o](const std::string &v) { return parseSize(v, &o->width, &o->height); });
+    cli.value("--view", viewNames(),
+              [o](const std::string &v) { return viewFromName(v, &o->view); });
     cli.value("-o", &o->output);
     cli.value("--module", &o->module);
 }
@@ -25,6 +28,7 @@ bool openViewportUser(ViewportUser &user, const ViewportOptions &o, std::string 
     const std::string module = o.module.empty() ? moduleBesideProgram() : o.module;
     const std::string scene = o.scene.empty() ? "demo" : o.scene;
     if (!user.open(module, scene, o.width, o.height, error)) return false;
+    if (o.view != ViewKind::Front) user.frameView(0, o.view);
     // A time change, as the host sends when the user moves the clock: the
     // banks take the time and read their values at it.
     if (o.timeGiven) user.session().host().scene().setTime(o.time);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hostsim/cli/cli_args.h"
+#include "hostsim/services/viewports.h"
 
 namespace hostsim {
 
@@ -19,16 +20,19 @@ struct ViewportOptions {
     double time = 0;
     bool timeGiven = false;
     int width = 640, height = 480;
-    std::string output;  // -o PNG
+    ViewKind view = ViewKind::Front;  // --view front|side|top
+    std::string output;               // -o PNG
 };
 
-// Declares the common options on `cli`: --time T, --size WxH, -o OUT.png
-// and --module MODULE, read into `options`.
+// Declares the common options on `cli`: --time T, --size WxH, --view
+// front|side|top, -o OUT.png and --module MODULE, read into `options`.
 void viewportOptions(CliArgs &cli, ViewportOptions *options);
 
 // Opens the module, sizes viewport 0, loads the scene (file or demo) with
-// the gizmo on every bank (ViewportUser::open) and moves the clock to the
-// time asked for (or keeps the scene's). False with `error`.
+// the gizmo on every bank (ViewportUser::open), makes viewport 0 the view
+// asked for, framed on the scene as loaded, and then moves the clock to the
+// time asked for (or keeps the scene's): pictures at two times of one
+// scene share one framing. False with `error`.
 bool openViewportUser(ViewportUser &user, const ViewportOptions &options, std::string *error);
 
 // Prints the host's misuse log ("misuse: ...") to stdout.

@@ -25,10 +25,12 @@ const Verb verbs[] = {
      "import RIG [--animation N|NAME] [--fps F] [--bank PATTERN]... [--module MODULE]\n"
      "               --save OUT [--text|--binary]"},
     {"render", hostsim::cliRender,
-     "render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png"},
+     "render [SCENE] [--time T] [--size WxH] [--view front|side|top] [--module MODULE]\n"
+     "               [--handles] -o OUT.png"},
     {"drag", hostsim::cliDrag,
-     "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH] [--module MODULE]\n"
-     "               [-o OUT.png] [--save OUT [--text|--binary]]"},
+     "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH]\n"
+     "               [--view front|side|top] [--module MODULE] [-o OUT.png]\n"
+     "               [--save OUT [--text|--binary]]"},
     {"view", hostsim::cliView,
      "view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
      "               [--screenshot OUT.png [--after N]]"},

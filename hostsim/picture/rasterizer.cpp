@@ -56,15 +56,26 @@ struct Blend {
     float alpha;       // clamped coverage
     float keep;        // 1 - alpha
     bool paints;       // alpha > 0 (a zero coverage leaves every byte as it is)
+    bool opaque;       // alpha 1: the old bytes count 0, the result is `bytes`
+    uint8_t bytes[4];  // what an opaque blend writes
 
     Blend(const float c[3], float a) {
         alpha = std::min(1.0f, std::max(0.0f, a));
         keep = 1 - alpha;
         for (int i = 0; i < 3; ++i) src[i] = std::min(1.0f, std::max(0.0f, c[i])) * 255.0f;
         paints = alpha > 0;
+        opaque = alpha == 1;
+        // The same arithmetic as apply's with keep 0 (old * 0 adds exactly 0).
+        for (int i = 0; i < 3; ++i) bytes[i] = roundComponent(src[i] * alpha);
+        bytes[3] = roundComponent(255.0f * alpha);
     }
-    // The pixel whose bytes are at p; the caller has clipped.
+    // The pixel whose bytes are at p; the caller has clipped. Grid lines,
+    // axes and bones are opaque: their pixels take four stores.
     void apply(uint8_t *p) const {
+        if (opaque) {
+            for (int i = 0; i < 4; ++i) p[i] = bytes[i];
+            return;
+        }
         for (int i = 0; i < 3; ++i) p[i] = roundComponent(src[i] * alpha + p[i] * keep);
         p[3] = roundComponent(255.0f * alpha + p[3] * keep);
     }
@@ -161,8 +172,7 @@ void paintText(const Element &e, Image &image) {
             for (int x = fromX; x < toX; ++x) {
                 if (!cov[x]) continue;
                 const Blend b(e.color, e.color[3] * cov[x] / 255.0f);
-                if (b.paints)
-                    b.apply(row + x * 4);
+                if (b.paints) b.apply(row + x * 4);
             }
         }
     }
@@ -170,8 +180,7 @@ void paintText(const Element &e, Image &image) {
 
 // The part of the line that lies in the picture (with a pixel to spare on
 // each side), as parameters t0 <= t1 along it; false when none does.
-bool clipLine(double x0, double y0, double dx, double dy, int w, int h, double *t0,
-              double *t1) {
+bool clipLine(double x0, double y0, double dx, double dy, int w, int h, double *t0, double *t1) {
     const double p[4] = {-dx, dx, -dy, dy};
     const double q[4] = {x0 + 1, w + 1 - x0, y0 + 1, h + 1 - y0};
     double a = 0, b = 1;
@@ -218,7 +227,10 @@ void paintLine(const Element &e, Image &image) {
         const double k = kFrom + i;
         if (e.pattern == LPAT_TRACK && fmod(k, 5) >= 3) continue;  // dashes: 3 on, 2 off
         const double t = (k + 0.5) / steps;
-        const double px = floor(x0 + dx * t), py = floor(y0 + dy * t);
+        const double px = x0 + dx * t, py = y0 + dy * t;
+        // The pixel is (floor(px), floor(py)); within the picture floor is
+        // the conversion's truncation, and floor(v) lies in [0, w) exactly
+        // when v does.
         if (!(px >= 0 && px < w && py >= 0 && py < h)) continue;
         const int ix = static_cast<int>(px), iy = static_cast<int>(py);
         b.apply(pixels + (static_cast<size_t>(iy) * w + ix) * 4);

@@ -6,22 +6,6 @@ namespace hostsim {
 
 namespace {
 
-struct Axes {
-    Vec3 right, up, forward;  // orthonormal
-};
-
-Axes axesOf(ViewKind kind) {
-    switch (kind) {
-        case ViewKind::Top:
-            return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
-        case ViewKind::Right:
-            return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
-        case ViewKind::Front:
-        default:
-            return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    }
-}
-
 double dot(const Vec3 &a, const Vec3 &b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
@@ -86,6 +70,18 @@ const ViewportInfo serviceRecord{numViewportsEntry, rectEntry, projectEntry, unp
 
 }  // namespace
 
+ViewAxes viewAxes(ViewKind kind) {
+    switch (kind) {
+        case ViewKind::Top:
+            return {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+        case ViewKind::Right:
+            return {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}};
+        case ViewKind::Front:
+        default:
+            return {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    }
+}
+
 Viewports::Viewports() {
     reset(640, 480);
 }
@@ -118,7 +114,7 @@ bool Viewports::project(int view, const double world[3], double *px, double *py,
                         double *depth) const {
     const Viewport *vp = find(view);
     if (!vp) return false;
-    const Axes a = axesOf(vp->kind);
+    const ViewAxes a = viewAxes(vp->kind);
     const Vec3 d{world[0] - vp->centre.x, world[1] - vp->centre.y, world[2] - vp->centre.z};
     *px = vp->width / 2.0 + dot(d, a.right) / vp->unitsPerPixel;
     *py = vp->height / 2.0 - dot(d, a.up) / vp->unitsPerPixel;
@@ -129,7 +125,7 @@ bool Viewports::project(int view, const double world[3], double *px, double *py,
 bool Viewports::unproject(int view, double px, double py, double depth, double world[3]) const {
     const Viewport *vp = find(view);
     if (!vp) return false;
-    const Axes a = axesOf(vp->kind);
+    const ViewAxes a = viewAxes(vp->kind);
     const double r = (px - vp->width / 2.0) * vp->unitsPerPixel;
     const double u = (vp->height / 2.0 - py) * vp->unitsPerPixel;
     const double f = depth * vp->unitsPerDepth;

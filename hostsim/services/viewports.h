@@ -27,6 +27,13 @@ enum class ViewKind {
     Right   // looks along -x: screen right = +z, screen up = +y
 };
 
+// The world directions of a view's screen right, screen up and depth
+// (away from the viewer); orthonormal.
+struct ViewAxes {
+    Vec3 right, up, forward;
+};
+ViewAxes viewAxes(ViewKind kind);
+
 struct Viewport {
     std::string name;
     int left = 0, top = 0;          // on the host's window, pixels

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "hostsim/core/host.h"
+#include "hostsim/picture/scene_framing.h"
+#include "hostsim/picture/scene_layer.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
@@ -113,7 +115,11 @@ bool ViewportUser::open(const std::string &module, const std::string &scene, int
                         std::string *error, SceneEncoding *encoding) {
     if (!session_.open(module, error)) return false;
     host_.viewports().reset(width, height);
-    if (scene == "demo") return loadDemo(error);
+    if (scene == "demo") {
+        if (!loadDemo(error)) return false;
+        frameView(0);
+        return true;
+    }
     if (scene.empty()) return true;
     SceneDocument doc;
     if (!readSceneOrRig(scene, &doc, error, encoding)) return false;
@@ -121,7 +127,20 @@ bool ViewportUser::open(const std::string &module, const std::string &scene, int
         *error = scene + ": " + *error;
         return false;
     }
-    return activateGizmos(error);
+    if (!activateGizmos(error)) return false;
+    frameView(0);
+    return true;
+}
+
+bool ViewportUser::frameView(int view) {
+    return frameScene(host_, view);
+}
+
+bool ViewportUser::frameView(int view, ViewKind kind) {
+    Viewport *vp = host_.viewports().find(view);
+    if (!vp) return false;
+    vp->kind = kind;
+    return frameView(view);
 }
 
 void ViewportUser::drawAll(DrawRecorder &recorder) {
@@ -146,12 +165,23 @@ void ViewportUser::drawAll(DrawRecorder &recorder) {
     }
 }
 
+void ViewportUser::paint(int view, DrawRecorder &recorder, Image &image) {
+    image.fill(VIEWPORT_BACKGROUND);
+    // The layer is painted on its own first, so that it lies under every
+    // bank whatever depths the banks draw at.
+    layer_.clear();
+    drawSceneLayer(host_, view, pose_, &layer_);
+    rasterize(layer_, image);
+    recorder.setView(view);
+    drawAll(recorder);
+    rasterize(recorder.calls(), image);
+}
+
 Image ViewportUser::render(int view) {
     DrawRecorder recorder(view);
-    drawAll(recorder);
     const Viewport *vp = host_.viewports().find(view);
     Image image(vp ? vp->width : 0, vp ? vp->height : 0, VIEWPORT_BACKGROUND);
-    rasterize(recorder.calls(), image);
+    paint(view, recorder, image);
     return image;
 }
 

@@ -15,8 +15,10 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
+#include "hostsim/services/viewports.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/pointer_driver.h"
+#include "hostsim/world/transforms.h"
 
 namespace hostsim {
 
@@ -51,8 +53,9 @@ public:
     // Opens `module` in the session, makes viewport 0 `width` x `height`
     // and loads `scene` with the gizmo on every bank: a scene file (either
     // encoding, told in *encoding), "demo" for the face rig with its bank,
-    // or "" for an empty scene. False with `error`; a load the module
-    // refuses names the file.
+    // or "" for an empty scene. Viewport 0, a front view, is then framed on
+    // the scene (frameView). False with `error`; a load the module refuses
+    // names the file.
     bool open(const std::string &module, const std::string &scene, int width, int height,
               std::string *error, SceneEncoding *encoding = nullptr);
 
@@ -63,10 +66,22 @@ public:
     // The bank's gizmo as the host calls it (the session's proxy), or null.
     GizmoProxy *gizmo(void *bank) const { return session_.activeGizmo(bank); }
 
+    // Frames viewport `view` on the scene at its current time
+    // (picture/scene_framing.h); with `kind`, makes it that view first.
+    // False for an unknown viewport or a scene without items (the view's
+    // kind is set all the same). The banks stay where they are: they are
+    // drawn in viewport pixels.
+    bool frameView(int view);
+    bool frameView(int view, ViewKind kind);
+
     // Draws every bank over viewport `view` into `recorder` (cleared
     // first), in creation order, and notes what each drew.
     void drawAll(DrawRecorder &recorder);
-    // drawAll, then the recorded calls painted over the background.
+    // The viewport as a person sees it, into `image` (the viewport's size):
+    // the background, the scene layer (picture/scene_layer.h), then
+    // drawAll's calls over it.
+    void paint(int view, DrawRecorder &recorder, Image &image);
+    // paint into a new picture.
     Image render(int view);
 
     // The bank a press at pixel (px, py) of the last drawAll goes to: the
@@ -94,6 +109,9 @@ private:
     ModuleSession &session_;
     Host &host_;
     std::vector<Extent> extents_;
+    // Kept between paints, so that a window painting every frame reuses them.
+    WorldPose pose_;
+    std::vector<DrawCall> layer_;
 };
 
 }  // namespace hostsim

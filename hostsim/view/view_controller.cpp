@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "hostsim/core/host.h"
+#include "hostsim/picture/scene_framing.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_log.h"
-#include "hostsim/view/view_scene_layer.h"
 #include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -98,10 +98,26 @@ void ViewController::setViewport(const ViewRect &vp) {
     if (vp.w != viewport_.w || vp.h != viewport_.h) imageStale_ = true;
     viewport_ = vp;
     if (doc_) {
+        // A new size keeps the view, its centre and its scale: the scene
+        // stays where it was on the screen's centre.
         Viewport *v = doc_->host().viewports().find(0);
-        if (v && (v->width != static_cast<int>(vp.w) || v->height != static_cast<int>(vp.h)))
-            doc_->host().viewports().reset(static_cast<int>(vp.w), static_cast<int>(vp.h));
+        if (v) {
+            v->width = static_cast<int>(vp.w);
+            v->height = static_cast<int>(vp.h);
+        }
     }
+}
+
+void ViewController::setView(ViewKind kind) {
+    view_ = kind;
+    doc_->viewportUser().frameView(0, kind);
+    imageStale_ = true;
+    note(std::string(viewName(kind)) + " view");
+}
+
+void ViewController::frameView() {
+    doc_->viewportUser().frameView(0);
+    imageStale_ = true;
 }
 
 bool ViewController::replaceDocument(const std::string &scene, std::string *error) {
@@ -122,6 +138,9 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
                                    static_cast<int>(viewport_.h), error);
     installUser();
     imageStale_ = true;
+    // The view the person chose stays through an open; the document framed
+    // its front view.
+    if (opened && view_ != ViewKind::Front) doc_->viewportUser().frameView(0, view_);
     if (opened) {
         clock_.fitRangeToKeys();
         note("opened " + (scene.empty() ? std::string("an empty scene") : scene));
@@ -171,15 +190,8 @@ bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
 const Image &ViewController::viewportImage() {
     if (!imageStale_) return image_;
     const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
-    if (image_.width() != w || image_.height() != h)
-        image_ = Image(w, h, VIEWPORT_BACKGROUND);
-    else
-        image_.fill(VIEWPORT_BACKGROUND);
-    std::vector<DrawCall> layer;
-    drawSceneLayer(doc_->host(), 0, &layer);
-    rasterize(layer, image_);
-    doc_->viewportUser().drawAll(recorder_);
-    rasterize(recorder_.calls(), image_);
+    if (image_.width() != w || image_.height() != h) image_ = Image(w, h, VIEWPORT_BACKGROUND);
+    doc_->viewportUser().paint(0, recorder_, image_);
     imageStale_ = false;
     ++imageSerial_;
     return image_;

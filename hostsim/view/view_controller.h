@@ -22,6 +22,7 @@
 #include "hostsim/core/messages.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
+#include "hostsim/services/viewports.h"
 #include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_document.h"
 #include "hostsim/view/view_input.h"
@@ -148,6 +149,14 @@ public:
     void requestClose();
     void stopRunning() { running_ = false; }
 
+    // ---- intents: the view
+    // Makes the viewport a front, side or top view framed on the scene at
+    // the current time; the view stays through an open.
+    void setView(ViewKind kind);
+    ViewKind view() const { return view_; }
+    // Frames the view on the scene at the current time.
+    void frameView();
+
     // ---- intents: the innermost dialog
     void answerDialog(int result);
     // Escape (its Cancel) or Enter (its default button); false when the
@@ -224,6 +233,7 @@ private:
                          collectLog();
                      }};
     bool allChannelKeys_ = false;  // the timeline marks every channel's keys
+    ViewKind view_ = ViewKind::Front;
 };
 
 // The module's texts are 8-bit Latin-1 (0xB0 is the degree sign); the UI

@@ -343,6 +343,18 @@ void ViewUi::shortcut(int key, int mods) {
         case 'b':
             later([this] { ctl_.addBank(); });
             break;
+        case '1':
+            later([this] { ctl_.setView(ViewKind::Front); });
+            break;
+        case '2':
+            later([this] { ctl_.setView(ViewKind::Right); });
+            break;
+        case '3':
+            later([this] { ctl_.setView(ViewKind::Top); });
+            break;
+        case 'f':
+            later([this] { ctl_.frameView(); });
+            break;
         default:
             break;
     }
@@ -404,6 +416,31 @@ void ViewUi::drawMenuBar() {
         ImGui::EndMenu();
     }
     track("menu/Bank");
+    if (ImGui::BeginMenu("View", idle)) {
+        // The keys are the views' order on a number row: 1 front, 2 side, 3 top.
+        static const struct {
+            ViewKind kind;
+            const char *label, *key, *widget, *tip;
+        } views[] = {{ViewKind::Front, "Front", "1", "menu/View/Front",
+                      "Look along +Z: X to the right, Y up; framed on the scene"},
+                     {ViewKind::Right, "Side", "2", "menu/View/Side",
+                      "Look along -X: Z to the right, Y up; framed on the scene"},
+                     {ViewKind::Top, "Top", "3", "menu/View/Top",
+                      "Look down along -Y: X to the right, Z up; framed on the scene"}};
+        for (const auto &v : views) {
+            const ViewKind kind = v.kind;
+            if (ImGui::MenuItem(v.label, v.key, ctl_.view() == kind))
+                later([this, kind] { ctl_.setView(kind); });
+            track(v.widget);
+            tip(v.tip);
+        }
+        ImGui::Separator();
+        if (ImGui::MenuItem("Frame scene", "F")) later([this] { ctl_.frameView(); });
+        track("menu/View/Frame");
+        tip("Centre the view on the scene as it stands at this frame, and fit it in");
+        ImGui::EndMenu();
+    }
+    track("menu/View");
     ImGui::EndMainMenuBar();
 }
 

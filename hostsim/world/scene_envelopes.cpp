@@ -41,17 +41,58 @@ bool Scene::evaluateLive(HostEnvelope envelope, double time, double *value) cons
     return true;
 }
 
+namespace {
+
+// The last of `n` keys (sorted, n >= 2) at or before `time`, where the
+// first key is before `time` and the last after it: a binary search whose
+// steps are written out, each a compare and a conditional move at a fixed
+// distance, so each costs three instructions and no branch. 100,000 keys
+// take 17 steps where 10 take 4, and the call's fixed work keeps the two
+// within a factor of two (bench/world_bench.cpp counts it).
+//
+// The first step splits the keys at n - p, p the largest power of two at
+// most n: the key sought is then within p keys of `at`, and steps of p/2,
+// p/4, ..., 1 keys find it, never reading past the last key.
+const Key *lastKeyAtOrBefore(const Key *keys, size_t n, double time) {
+    const int bits = 63 - __builtin_clzll(n);  // log2 of p
+    const Key *at = keys;
+    const size_t p = size_t(1) << bits;
+    if (keys[n - p].time <= time) at = keys + (n - p);
+        // clang-format off
+    // One written-out step of 2^b keys; the cases fall through from the
+    // largest step the keys need down to a step of one key.
+#define HALVE(b)                                                               \
+    case (b) + 1:                                                              \
+        at = at[size_t(1) << (b)].time <= time ? at + (size_t(1) << (b)) : at; \
+        [[fallthrough]];
+    switch (bits) {
+        default:
+            // More keys than 2^32: the steps above 2^31 keys one at a time.
+            for (size_t step = p / 2; step > (size_t(1) << 31); step /= 2)
+                at = at[step].time <= time ? at + step : at;
+            [[fallthrough]];
+        HALVE(31) HALVE(30) HALVE(29) HALVE(28) HALVE(27) HALVE(26) HALVE(25) HALVE(24)
+        HALVE(23) HALVE(22) HALVE(21) HALVE(20) HALVE(19) HALVE(18) HALVE(17) HALVE(16)
+        HALVE(15) HALVE(14) HALVE(13) HALVE(12) HALVE(11) HALVE(10) HALVE(9) HALVE(8)
+        HALVE(7) HALVE(6) HALVE(5) HALVE(4) HALVE(3) HALVE(2) HALVE(1) HALVE(0)
+        case 0:
+            break;
+    }
+#undef HALVE
+    // clang-format on
+    return at;
+}
+
+}  // namespace
+
 double Scene::Impl::interpolate(const Envelope &e, double time) {
     if (e.keys.empty()) return 0.0;
     const std::vector<Key> &k = e.keys;
     if (!(time > k.front().time)) return k.front().value;  // NaN time: the first value
     if (time >= k.back().time) return k.back().value;
-    // First key after `time`; the one before it is at or before `time`.
-    size_t hi = std::upper_bound(k.begin(), k.end(), time,
-                                 [](double t, const Key &key) { return t < key.time; }) -
-                k.begin();
-    const Key &a = k[hi - 1];
-    const Key &b = k[hi];
+    const Key *at = lastKeyAtOrBefore(k.data(), k.size(), time);
+    const Key &a = at[0];
+    const Key &b = at[1];  // there is one: `time` is before the last key
     double span = b.time - a.time;
     return a.value + (b.value - a.value) * ((time - a.time) / span);
 }

@@ -270,6 +270,38 @@ INSTANTIATE_TEST_SUITE_P(HostEnvelope, HostEnvelopeEval,
                                            EvalCase{2.0, 20.0}, EvalCase{2.9, 29.0},
                                            EvalCase{3.0, 30.0}, EvalCase{7.0, 30.0}));
 
+// Every size of envelope from 1 key to past a power of two, and one of
+// thousands: on each key exactly its value, halfway between two keys the
+// mean of theirs, just after a key close to it; checked against the keys
+// made, one by one. The keys lie at irregular times.
+TEST_F(HostWorld, EvaluationFindsTheRightKeysAtEverySize) {
+    HostChanGroup g = scene.addGroup(nullptr, "G");
+    for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 4097}) {
+        HostEnvelope env = chans->channelEnvelope(scene.addChannel(g, "C"));
+        std::vector<hostsim::KeyValue> made;
+        double t = -2.0;
+        for (int k = 0; k < n; ++k) {
+            t += 0.25 + (k * 37 % 11) / 8.0;              // gaps of 0.25 to 1.5 s
+            made.push_back({t, (k * 7919 % 101) / 7.0});  // most not exact in binary
+            envs->createKey(env, t, made.back().value);
+        }
+        ASSERT_EQ(scene.keys(env).size(), static_cast<size_t>(n));
+        EXPECT_EQ(envs->evaluate(env, made.front().time - 1), made.front().value) << n;
+        EXPECT_EQ(envs->evaluate(env, made.back().time + 1), made.back().value) << n;
+        for (int k = 0; k < n; ++k) {
+            const hostsim::KeyValue &a = made[static_cast<size_t>(k)];
+            ASSERT_EQ(envs->evaluate(env, a.time), a.value) << n << " keys, key " << k;
+            if (k + 1 == n) break;
+            const hostsim::KeyValue &b = made[static_cast<size_t>(k) + 1];
+            ASSERT_DOUBLE_EQ(envs->evaluate(env, (a.time + b.time) / 2), (a.value + b.value) / 2)
+                << n << " keys, after key " << k;
+            const double justAfter = a.time + (b.time - a.time) / 1024;
+            ASSERT_DOUBLE_EQ(envs->evaluate(env, justAfter), a.value + (b.value - a.value) / 1024)
+                << n << " keys, just after key " << k;
+        }
+    }
+}
+
 TEST_F(HostWorld, EnvelopeWithoutKeysIsZeroAndChannelWithoutEnvelopeHasNone) {
     HostChanGroup g = scene.addGroup(nullptr, "G");
     HostChannel keyed = scene.addChannel(g, "Keyed");

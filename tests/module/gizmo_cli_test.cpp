@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/picture/png_writer.h"
+#include "hostsim/picture/scene_framing.h"
+#include "hostsim/picture/scene_layer.h"
+#include "hostsim/user/viewport_user.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +23,12 @@ namespace {
 
 using hostsim::Image;
 using testsupport::runProgram;
+
+// A colour of the scene layer as the rasteriser paints it, opaque.
+hostsim::Rgba8 colourOf(const float c[4]) {
+    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(v * 255)); };
+    return {byte(c[0]), byte(c[1]), byte(c[2]), 255};
+}
 
 class GizmoCli : public testsupport::TempDirTest {
 protected:
@@ -60,10 +70,104 @@ TEST_F(GizmoCli, RenderDrawsTheDemonstrationBank) {
     Image image = readImage(png);
     ASSERT_EQ(image.width(), 640);
     ASSERT_EQ(image.height(), 480);
-    // The bank sits at (40, 40); the viewport around it is plain.
-    EXPECT_NE(image.at(150, 100), hostsim::VIEWPORT_BACKGROUND);
-    EXPECT_EQ(image.at(600, 400), hostsim::VIEWPORT_BACKGROUND);
-    EXPECT_EQ(image.at(20, 20), hostsim::VIEWPORT_BACKGROUND);
+    // The bank sits at (40, 40) over the scene layer; around it the
+    // viewport shows the layer's grid over the background, and no bank.
+    auto sceneOnly = [](hostsim::Rgba8 c) {
+        return c == hostsim::VIEWPORT_BACKGROUND || c == colourOf(hostsim::SCENE_GRID_COLOUR);
+    };
+    EXPECT_FALSE(sceneOnly(image.at(150, 100))) << image.at(150, 100);
+    EXPECT_TRUE(sceneOnly(image.at(600, 400))) << image.at(600, 400);
+    EXPECT_TRUE(sceneOnly(image.at(20, 20))) << image.at(20, 20);
+}
+
+// `--view` picks the view the scene is framed in; the bank is drawn in
+// viewport pixels, so it draws the same calls in every view (the scene
+// shows through its translucent body) and its handles are where they were.
+TEST_F(GizmoCli, RenderViewsMoveTheSceneNotTheBank) {
+    const std::string scene = std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene";
+    std::vector<Image> images;
+    std::vector<std::string> handles;
+    for (const char *view : {"front", "side", "top"}) {
+        const std::string png = path(std::string(view) + ".png");
+        auto r = hostsim({"render", scene, "--view", view, "--time", "1", "--handles", "-o", png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        handles.push_back(r.out.substr(r.out.find('\n') + 1));
+        images.push_back(readImage(png));
+    }
+    // What the bank draws and where, as the host lays it out, in each view.
+    double box[4];
+    std::vector<std::string> drawn;
+    for (hostsim::ViewKind kind :
+         {hostsim::ViewKind::Front, hostsim::ViewKind::Right, hostsim::ViewKind::Top}) {
+        hostsim::ModuleSession session;
+        hostsim::ViewportUser user(session);
+        std::string error;
+        ASSERT_TRUE(user.open(PLINQ_MODULE_PATH, scene, 640, 480, &error)) << error;
+        user.frameView(0, kind);
+        session.host().scene().setTime(1);
+        hostsim::DrawRecorder recorder;
+        user.drawAll(recorder);
+        drawn.push_back(recorder.listing());
+        ASSERT_EQ(user.banks().size(), 1u);
+        ASSERT_TRUE(user.extent(user.banks()[0], box));
+    }
+    // Pixels that differ outside the bank's box: the scene seen another way.
+    auto differingOutside = [&](const Image &a, const Image &b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.at(x, y) != b.at(x, y) &&
+                     !(x >= box[0] && x < box[2] && y >= box[1] && y < box[3]);
+        return n;
+    };
+    for (size_t v = 1; v < images.size(); ++v) {
+        EXPECT_EQ(handles[v], handles[0]) << v;
+        EXPECT_EQ(drawn[v], drawn[0]) << v;
+        EXPECT_GT(differingOutside(images[v], images[0]), 100) << v;
+    }
+}
+
+// Opening a scene file frames viewport 0 on it, as the demonstration is
+// framed: the view is what framing the scene now gives, not the view the
+// host starts with; an empty scene keeps that one.
+TEST(ViewportUserOpen, FramesTheSceneItOpens) {
+    for (const std::string &scene : {std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene",
+                                     std::string("demo"), std::string()}) {
+        hostsim::ModuleSession session;
+        hostsim::ViewportUser user(session);
+        std::string error;
+        ASSERT_TRUE(user.open(PLINQ_MODULE_PATH, scene, 640, 480, &error)) << error;
+        hostsim::Viewport *vp = session.host().viewports().find(0);
+        const hostsim::Viewport opened = *vp;
+        if (scene.empty()) {
+            EXPECT_EQ(opened.unitsPerPixel, 1.0 / 64);
+            EXPECT_FALSE(hostsim::frameScene(session.host(), 0));
+            continue;
+        }
+        EXPECT_NE(opened.unitsPerPixel, 1.0 / 64) << scene;  // its items stand within a unit
+        vp->unitsPerPixel = 1;
+        vp->centre = {7, 8, 9};
+        ASSERT_TRUE(hostsim::frameScene(session.host(), 0));
+        EXPECT_EQ(vp->unitsPerPixel, opened.unitsPerPixel) << scene;
+        EXPECT_EQ(vp->centre.x, opened.centre.x) << scene;
+        EXPECT_EQ(vp->centre.y, opened.centre.y) << scene;
+        EXPECT_EQ(vp->centre.z, opened.centre.z) << scene;
+    }
+}
+
+// The usage lists the view option of both verbs that draw a viewport.
+TEST_F(GizmoCli, UsageListsTheViews) {
+    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"--help"});
+    ASSERT_EQ(r.status, 0);
+    const size_t render = r.out.find("hostsim render"), drag = r.out.find("hostsim drag");
+    const size_t next = r.out.find("hostsim view");
+    ASSERT_NE(render, std::string::npos);
+    ASSERT_NE(drag, std::string::npos);
+    ASSERT_NE(next, std::string::npos);
+    const std::string renderUsage = r.out.substr(render, drag - render);
+    const std::string dragUsage = r.out.substr(drag, next - drag);
+    EXPECT_NE(renderUsage.find("[--view front|side|top]"), std::string::npos) << r.out;
+    EXPECT_NE(dragUsage.find("[--view front|side|top]"), std::string::npos) << r.out;
 }
 
 TEST_F(GizmoCli, RenderSizeAndHandles) {
@@ -345,6 +449,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"render", "-o", "x.png", "--time", "soon"}, 2, "--time wants seconds"},
         BadArgs{{"render", "-o", "x.png", "--bogus"}, 2, "unknown option \"--bogus\""},
         BadArgs{{"render", "/nonexistent/s.scene", "-o", "x.png"}, 1, "hostsim render: "},
+        BadArgs{{"render", "-o", "x.png", "--view", "back"},
+                2,
+                "--view wants front|side|top, not \"back\""},
+        BadArgs{{"drag", "--from", "1,2", "--to", "3,4", "--view", "right"},
+                2,
+                "--view wants front|side|top, not \"right\""},
         BadArgs{{"drag", "--from", "1,2"}, 2, "both --from X,Y and --to X,Y are needed"},
         BadArgs{{"drag", "--from", "1;2", "--to", "3,4"}, 2, "--from wants X,Y"},
         BadArgs{{"drag", "--from", "1,2", "--to", "3,4", "--steps", "0"},

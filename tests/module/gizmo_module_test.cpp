@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "hostsim/core/host.h"
 #include "hostsim/module_adapter/bank_record.h"
+#include "hostsim/picture/scene_layer.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/demo_scene.h"
 #include "hostsim/user/viewport_user.h"
@@ -203,5 +205,102 @@ TEST_F(GizmoModule, NextKeyArrowMovesTheSceneClock) {
     EXPECT_EQ(host.scene().time(), 1.0);
     EXPECT_EQ(texts()[1], "85.00%");
 }
+
+// The bank lies over the scene: where the scene layer's grid runs under
+// the bank's translucent body, the picture shows the bank's colour over
+// the grid's, not the grid's own.
+TEST_F(GizmoModule, TheBankLiesOverTheScene) {
+    DrawRecorder recorder;
+    user.drawAll(recorder);
+    double box[4];
+    ASSERT_TRUE(user.extent(bank, box));
+    std::vector<DrawCall> layer;
+    hostsim::drawSceneLayer(host, 0, &layer);
+    const hostsim::Image image = user.render(0);
+    auto byte = [](float v) { return static_cast<uint8_t>(lround(v * 255)); };
+    const hostsim::Rgba8 grid{byte(hostsim::SCENE_GRID_COLOUR[0]),
+                              byte(hostsim::SCENE_GRID_COLOUR[1]),
+                              byte(hostsim::SCENE_GRID_COLOUR[2]), 255};
+    // The vertical grid lines that cross the bank, checked on each row of it.
+    int checked = 0, gridOnTop = 0;
+    bool inGridColour = false;
+    for (const DrawCall &c : layer) {
+        if (c.kind == DrawKind::SetColor)
+            inGridColour = std::equal(c.color, c.color + 4, hostsim::SCENE_GRID_COLOUR);
+        if (c.kind != DrawKind::Line || !inGridColour) continue;
+        if (c.pos[0][0] != c.pos[1][0] || c.pos[0][0] < box[0] || c.pos[0][0] >= box[2]) continue;
+        const int x = static_cast<int>(c.pos[0][0]);
+        for (int y = static_cast<int>(box[1]) + 1; y < static_cast<int>(box[3]) - 1; ++y) {
+            ++checked;
+            gridOnTop += image.at(x, y) == grid;
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(gridOnTop, 0);
+}
+
+// Framing moves the scene under the banks, never a bank: with a rig far
+// from the origin added and the view framed on it, in each view, every
+// handle is at the pixel it was and a knob drag keys what the same drag
+// keyed before the framing.
+class GizmoFramed : public GizmoModule, public ::testing::WithParamInterface<hostsim::ViewKind> {
+protected:
+    std::vector<std::pair<double, double>> handlePixels() {
+        hostsim::GizmoProxy *gizmo = user.gizmo(bank);
+        ToolEvent e{};
+        std::vector<std::pair<double, double>> out;
+        for (int i = 0; i < gizmo->count(&e); ++i) {
+            double px = 0, py = 0;
+            handleAt(i, &px, &py);
+            out.emplace_back(px, py);
+        }
+        return out;
+    }
+    // The knob of slider 5 (Jaw Pitch) dragged 40 pixels: the key it makes.
+    hostsim::KeyValue dragJawKnob() {
+        const int knob = 3 * 5;
+        double px, py;
+        handleAt(knob, &px, &py);
+        DrawRecorder redraws;
+        hostsim::DragReport r =
+            user.drag(0, static_cast<int>(px) + 2, static_cast<int>(py) - 6,
+                      static_cast<int>(px) + 2 + 40, static_cast<int>(py) - 6, 4, redraws);
+        EXPECT_EQ(r.handle, knob);
+        const std::vector<hostsim::KeyValue> keys =
+            host.scene().keys(envelope("Jaw", "Rotation.P"));
+        EXPECT_EQ(keys.size(), 3u);  // keys at 0 and 1 s, and the new one
+        return keys.empty() ? hostsim::KeyValue{0, 0} : keys.back();
+    }
+};
+
+TEST_P(GizmoFramed, HandlesStayAndAKnobDragKeysAsBefore) {
+    hostsim::Scene &scene = host.scene();
+    HostItem far = scene.addObjectAsUser("Far");
+    const double at[3] = {1234.5, -678.25, 4321};
+    const char *axes[3] = {"Position.X", "Position.Y", "Position.Z"};
+    for (int k = 0; k < 3; ++k)
+        scene.setKey(scene.channelEnvelope(scene.itemChannel(far, axes[k])), 0, at[k]);
+    scene.setTime(1.5);
+    const std::vector<std::pair<double, double>> before = handlePixels();
+    const hostsim::KeyValue unframed = dragJawKnob();
+    ASSERT_EQ(unframed.time, 1.5);
+    // Taken back, as an undo takes it back, and the bank told the time again.
+    HostEnvelope jaw = envelope("Jaw", "Rotation.P");
+    ASSERT_TRUE(scene.removeKey(jaw, scene.findKey(jaw, 1.5)));
+    scene.setTime(1.5);
+
+    ASSERT_TRUE(user.frameView(0, GetParam()));
+    const hostsim::Viewport *vp = host.viewports().find(0);
+    EXPECT_EQ(vp->kind, GetParam());
+    EXPECT_GT(vp->unitsPerPixel, 1.0 / 64);  // the scene spans thousands of units
+    EXPECT_EQ(handlePixels(), before);
+    const hostsim::KeyValue framed = dragJawKnob();
+    EXPECT_EQ(framed.time, unframed.time);
+    EXPECT_EQ(framed.value, unframed.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GizmoFramed,
+                         ::testing::Values(hostsim::ViewKind::Front, hostsim::ViewKind::Right,
+                                           hostsim::ViewKind::Top));
 
 }  // namespace

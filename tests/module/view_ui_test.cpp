@@ -16,6 +16,7 @@
 
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/picture/scene_framing.h"
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -410,6 +411,112 @@ TEST_F(ViewUiTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
     };
     play();
+}
+
+// ------------------------------------------------------------------ views
+
+// The View menu and the keys 1, 2 and 3 make the viewport a front, side or
+// top view framed on the scene; F frames it again at the current frame.
+// The bank stays where it was drawn, its knob still drags, and the view
+// stays through File > Open and a new window size.
+TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
+    const std::string scene = copyOf("face_rig.scene");
+    open(scene);
+    auto viewport = [](ViewUi &s) { return *s.document().host().viewports().find(0); };
+    const hostsim::Viewport atOpen = viewport(ui);
+    EXPECT_EQ(atOpen.kind, hostsim::ViewKind::Front);
+    int kx = 0, ky = 0;
+    ASSERT_TRUE(ui.handleAt(ui.currentBank(), KNOB_OF_SLIDER_0, &kx, &ky));
+    std::vector<uint8_t> front;
+    auto sameBankPlace = [&](ViewUi &s) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(s.handleAt(s.currentBank(), KNOB_OF_SLIDER_0, &x, &y));
+        EXPECT_EQ(x, kx);
+        EXPECT_EQ(y, ky);
+    };
+    // What the same scene framed in `kind` gives, from the host's own framing.
+    auto framedAs = [](ViewUi &s, hostsim::ViewKind kind) {
+        hostsim::Host &host = s.document().host();
+        const hostsim::Viewport keep = *host.viewports().find(0);
+        host.viewports().find(0)->kind = kind;
+        EXPECT_TRUE(hostsim::frameScene(host, 0));
+        const hostsim::Viewport framed = *host.viewports().find(0);
+        *host.viewports().find(0) = keep;
+        return framed;
+    };
+    auto expectView = [&](ViewUi &s, hostsim::ViewKind kind) {
+        const hostsim::Viewport now = viewport(s), want = framedAs(s, kind);
+        EXPECT_EQ(now.kind, kind);
+        EXPECT_EQ(now.unitsPerPixel, want.unitsPerPixel);
+        EXPECT_EQ(now.centre.x, want.centre.x);
+        EXPECT_EQ(now.centre.y, want.centre.y);
+        EXPECT_EQ(now.centre.z, want.centre.z);
+        EXPECT_EQ(s.log().back(), std::string(hostsim::viewName(kind)) + " view");
+        sameBankPlace(s);
+    };
+    fe.steps = {
+        check([&](ViewUi &s) { front = s.viewportImage().bytes(); }),
+        click("menu/View"),
+        click("menu/View/Side"),
+        check([&](ViewUi &s) {
+            expectView(s, hostsim::ViewKind::Right);
+            // The camera stands 5 units behind the face: side on, the
+            // picture is another.
+            EXPECT_NE(s.viewportImage().bytes(), front);
+        }),
+        key('3'),
+        check([&](ViewUi &s) { expectView(s, hostsim::ViewKind::Top); }),
+        key('1'),
+        check([&](ViewUi &s) {
+            expectView(s, hostsim::ViewKind::Front);
+            EXPECT_EQ(s.viewportImage().bytes(), front);
+        }),
+        key('2'),
+        // At frame 30 the face has risen a quarter unit: F centres on it there.
+        check([&](ViewUi &s) { s.controller().setFrame(30); }),
+        key('f'),
+        check([&](ViewUi &s) {
+            const hostsim::Viewport now = viewport(s);
+            const hostsim::Viewport want = framedAs(s, hostsim::ViewKind::Right);
+            EXPECT_EQ(now.kind, hostsim::ViewKind::Right);
+            EXPECT_EQ(now.centre.y, want.centre.y);
+            s.controller().setFrame(0);
+            EXPECT_NE(now.centre.y, framedAs(s, hostsim::ViewKind::Right).centre.y);
+            s.controller().setFrame(30);
+        }),
+        // The knob still drags: a key at frame 30 on the first slider.
+        dragHandle(KNOB_OF_SLIDER_0, 40, 0, 4),
+        check([&](ViewUi &s) {
+            const double fps = s.document().scene().framesPerSecond();
+            EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 30 / fps));
+        }),
+        // A new window size keeps the view where it was.
+        [](ViewUi &) {
+            ViewInput resize = ViewInput::of(ViewInput::RESIZE);
+            resize.x = 1100;
+            resize.y = 760;
+            return std::vector<ViewInput>{resize};
+        },
+        check([&](ViewUi &s) {
+            EXPECT_EQ(viewport(s).kind, hostsim::ViewKind::Right);
+            EXPECT_EQ(viewport(s).width, 1100);
+            EXPECT_EQ(viewport(s).centre.y, framedAs(s, hostsim::ViewKind::Right).centre.y);
+        }),
+        // Opening a file keeps the side view, framed on the new scene.
+        key('o', hostsim::VIEW_MOD_CTRL),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(scene),
+        click("prompt/OK"),
+        check([&](ViewUi &s) {
+            EXPECT_TRUE(s.modalKinds().empty());
+            EXPECT_EQ(viewport(s).kind, hostsim::ViewKind::Right);
+            const hostsim::Viewport want = framedAs(s, hostsim::ViewKind::Right);
+            EXPECT_EQ(viewport(s).centre.z, want.centre.z);
+            EXPECT_EQ(viewport(s).unitsPerPixel, want.unitsPerPixel);
+        }),
+    };
+    play();
+    EXPECT_TRUE(ui.document().host().misuseLog().empty());
 }
 
 // ------------------------------------------------------------ small window

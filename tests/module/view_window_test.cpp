@@ -42,11 +42,12 @@ struct TempDir {
 };
 
 // A ViewUi without a display on `scene` at the window's size, `frames`
-// frames on: where the first knob is, and what the viewport shows.
+// frames on (after the keys `first`): where the first knob is, and what the
+// viewport shows.
 struct Headless {
     ScriptFrontend fe;
     ViewUi ui{fe};
-    Headless(const std::string &scene, int frames) {
+    Headless(const std::string &scene, int frames, std::vector<int> first = {}) {
         fe.ui = &ui;
         hostsim::ViewOptions options;
         options.scene = scene;
@@ -55,6 +56,7 @@ struct Headless {
         options.height = HEIGHT;
         std::string error;
         EXPECT_TRUE(ui.open(options, &error)) << error;
+        for (int k : first) fe.steps.push_back(key(k));
         for (int i = 0; i < frames; ++i) fe.steps.push_back(key(hostsim::VIEW_KEY_RIGHT));
         ui.run();
     }
@@ -112,14 +114,19 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
         keyed = keyed || std::fabs(k.time - 3 / fps) < 1e-6;
     EXPECT_TRUE(keyed) << "no key at frame 3 in the saved scene";
 
-    // The window's viewport is what the UI paints for the saved scene.
+    // The window's viewport is what the UI paints for the saved scene. The
+    // window framed the scene when it opened it, at frame 0, and kept that
+    // framing at frame 3: the saved scene is framed at frame 0 too (Home,
+    // F), then shown at frame 3.
     hostsim::Image shot(1, 1);
     std::string error;
     ASSERT_TRUE(hostsim::readPng(dir.path + "/shot.png", &shot, &error)) << error;
     ASSERT_EQ(shot.width(), WIDTH);
     ASSERT_EQ(shot.height(), HEIGHT);
-    const hostsim::Image &painted = after.ui.viewportImage();
-    const ViewRect vp = after.ui.viewportRect();
+    Headless framed(scene, 3, {hostsim::VIEW_KEY_HOME, 'f'});
+    ASSERT_EQ(framed.ui.document().scene().frame(), 3);
+    const hostsim::Image &painted = framed.ui.viewportImage();
+    const ViewRect vp = framed.ui.viewportRect();
     int differing = 0;
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) {
