@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "hostsim/world/transforms.h"
+
 namespace hostsim {
 
 namespace {
@@ -37,18 +39,8 @@ void matrixFromQuaternion(const Quaternion &in, double m[3][3]) {
 }
 
 void matrixFromHpb(const Hpb &r, double m[3][3]) {
-    const double ch = std::cos(r.h), sh = std::sin(r.h);
-    const double cp = std::cos(r.p), sp = std::sin(r.p);
-    const double cb = std::cos(r.b), sb = std::sin(r.b);
-    m[0][0] = ch * cb + sh * sp * sb;
-    m[0][1] = -ch * sb + sh * sp * cb;
-    m[0][2] = sh * cp;
-    m[1][0] = cp * sb;
-    m[1][1] = cp * cb;
-    m[1][2] = -sp;
-    m[2][0] = -sh * cb + ch * sp * sb;
-    m[2][1] = sh * sb + ch * sp * cb;
-    m[2][2] = ch * cp;
+    // The viewport poses items by this very matrix.
+    rotationFromHpb(r.h, r.p, r.b, m);
 }
 
 Hpb hpbFromMatrix(const double m[3][3]) {

@@ -30,7 +30,8 @@ struct Hpb {
 // non-finite one is the identity), m[row][column].
 void matrixFromQuaternion(const Quaternion &q, double m[3][3]);
 
-// R = Ry(h) Rx(p) Rz(b).
+// R = Ry(h) Rx(p) Rz(b): the world's rotationFromHpb (world/transforms.h),
+// the matrix the viewport poses items by.
 void matrixFromHpb(const Hpb &r, double m[3][3]);
 
 // H, P and B of a rotation matrix: P in [-pi/2, pi/2], H and B in

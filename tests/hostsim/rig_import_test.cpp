@@ -18,8 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/core/host.h"
+#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/rig/rig_convert.h"
+#include "hostsim/services/viewports.h"
+#include "hostsim/world/scene.h"
+#include "hostsim/world/transforms.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -689,6 +694,33 @@ TEST_F(RigText, AnAnimationBeforeZeroStartsTheSceneThere) {
     EXPECT_DOUBLE_EQ(x->keys[0].time, -1);  // the rest pose at the scene's start
     EXPECT_DOUBLE_EQ(x->keys[0].value, 1);
     EXPECT_DOUBLE_EQ(z->keys[0].value, -3);
+}
+
+TEST(RigMocap, TheActorFacesTheFrontViewLeftArmOnThePicturesRight) {
+    // Loaded into a host and posed at the start: in the front view (screen
+    // right = +X) the actor's left hand lies right of the right hand, and
+    // the head above the feet.
+    const std::string path = models + "/BVH/01_01.bvh";
+    REQUIRE_MODEL(path);
+    SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(path, hostsim::RigImportOptions(), &doc, nullptr, &error))
+        << error;
+    hostsim::Host host;
+    ASSERT_TRUE(hostsim::loadScene(doc, host, "", &error)) << error;
+    hostsim::Scene &scene = host.scene();
+    hostsim::WorldPose pose;
+    pose.compute(scene, scene.time());
+    auto at = [&](const char *name) {
+        const hostsim::Transform *t = pose.find(scene.findItem(name));
+        EXPECT_NE(t, nullptr) << name;
+        return t ? hostsim::Vec3{t->t[0], t->t[1], t->t[2]} : hostsim::Vec3{0, 0, 0};
+    };
+    EXPECT_GT(at("LeftHand").x, at("RightHand").x + 5);
+    EXPECT_GT(at("LeftFoot").x, at("RightFoot").x);
+    EXPECT_GT(at("Head").y, at("LeftFoot").y + 10);
+    // Facing the viewer: the toes point toward the front view's eye (-Z).
+    EXPECT_LT(at("LeftToeBase").z, at("LeftFoot").z);
 }
 
 }  // namespace
