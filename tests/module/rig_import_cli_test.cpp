@@ -854,7 +854,7 @@ TEST_P(RigAcrossBuilds, ImportsWhatThe64BitBuildImports) {
     const char *encoding = GetParam().binary ? "--binary" : "--text";
     CommandResult r = hostsimRun({"import", modelDir + GetParam().model, "--save", here, encoding});
     ASSERT_EQ(r.status, 0) << r.err;
-    CommandResult w = testsupport::runProgram(
+    CommandResult w = testsupport::runNativeProgram(
         PLINQ_HOSTSIM64_PATH, {"import", modelDir + GetParam().model, "--save", there, encoding});
     ASSERT_EQ(w.status, 0) << w.err;
     const std::string bytes = readFile(here);
