@@ -1,8 +1,8 @@
-// `hostsim import` through the program, as a user runs it: rigs that no
-// file of ours describes are refused in one line and leave nothing behind,
+// `hostsim import` through the program, as a user runs it: a file that is
+// no rig Assimp can read is refused in one line and leaves nothing behind,
 // a rig beyond the host's limits is refused whole, banks built from a
 // pattern bind, drag, follow a renamed bone and save back to themselves,
-// and both builds write the same files.
+// and both builds import the same rigs.
 //
 // Assimp's test models (PLINQ_RIG_MODELS) are not ours to commit: a test
 // that needs one skips, saying which, where it is missing. The rigs of the
