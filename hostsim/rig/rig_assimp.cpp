@@ -608,8 +608,7 @@ bool RigBuilder::finish(SceneDocument *out, std::string *error) {
         if (!bad.empty()) *error = "the rig makes no scene: expected " + bad;
         return bad.empty();
     };
-    for (size_t i = 0; i < made_.size() && bad.empty(); ++i) {
-        Made &m = made_[i];
+    auto standardChannels = [&](Made &m) -> bool {
         const Trs rest = hostTrs(m.pre * m.node->mTransformation);
         const double restValue[STANDARD_COUNT] = {rest.pos[0],   rest.pos[1],   rest.pos[2],
                                                   rest.rot.h,    rest.rot.p,    rest.rot.b,
@@ -618,10 +617,11 @@ bool RigBuilder::finish(SceneDocument *out, std::string *error) {
             if (!addTrack(STANDARD_NAME[c], m.item.group, STANDARD_TYPE[c], m.tracks[c],
                           restValue[c]))
                 return false;
-    }
-    for (size_t i = 0; i < made_.size() && bad.empty(); ++i) {
+        return true;
+    };
+    auto morphChannels = [&](size_t i) -> bool {
         Made &m = made_[i];
-        if (!morphGroups[i]) continue;
+        if (!morphGroups[i]) return true;
         const aiMesh *mesh = nullptr;
         for (unsigned k = 0; k < m.node->mNumMeshes && !mesh; ++k) {
             const unsigned index = m.node->mMeshes[k];
@@ -635,6 +635,22 @@ bool RigBuilder::finish(SceneDocument *out, std::string *error) {
             if (!addTrack(m.targetNames[t], morphGroups[i], LWET_PERCENT, m.targetTracks[t], rest))
                 return false;
         }
+        return true;
+    };
+    // The channels in the order the host walks its group tree (a scene
+    // saved after a load lists them so, and a file in that order loads and
+    // saves to the same bytes): an item's group under the outermost group,
+    // then the groups inside it in the order they were made, its bones' in
+    // id order and then its morph group, made after every item.
+    std::vector<std::vector<size_t>> bonesOf(made_.size());
+    for (size_t i = 0; i < made_.size(); ++i)
+        if (made_[i].item.type == ITEM_BONE) bonesOf[made_[i].item.object - 1].push_back(i);
+    for (size_t i = 0; i < made_.size() && bad.empty(); ++i) {
+        if (made_[i].item.type == ITEM_BONE) continue;
+        if (!standardChannels(made_[i])) return false;
+        for (size_t bone : bonesOf[i])
+            if (!standardChannels(made_[bone])) return false;
+        if (!morphChannels(i)) return false;
     }
     size_t badItem = 0;
     if (bad.empty()) bad = checker.finish(&badItem);

@@ -10,6 +10,14 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 constexpr double TURN = 2 * PI;
+// cos P below which a rotation is taken as locked. A rig's numbers are
+// single precision (Assimp's ai_real): a bone turned exactly 90 degrees
+// arrives some 1e-7 off the lock, and then H and B on their own follow the
+// rounding alone (one FBX bone's H came out 0.34 apart in the i386 and the
+// x86-64 builds, and from one key to the next of a bone that never moves),
+// though H - B or H + B does not. Taken as locked, the rotation moves by at
+// most this many radians.
+constexpr double LOCK_COS = 1e-5;
 
 // `a` moved by whole turns to lie within half a turn of `near`.
 double nearest(double a, double near) {
@@ -50,7 +58,7 @@ Hpb hpbFromMatrix(const double m[3][3]) {
     // would lose half its digits.
     const double cp = std::hypot(m[1][0], m[1][1]);
     r.p = std::atan2(-m[1][2], cp);
-    if (cp > 1e-12) {
+    if (cp > LOCK_COS) {
         r.h = std::atan2(m[0][2], m[2][2]);
         r.b = std::atan2(m[1][0], m[1][1]);
     } else {

@@ -37,9 +37,11 @@ std::string readFile(const std::string &path) {
     return ss.str();
 }
 
-CommandResult runProgram(const std::string &program, const std::vector<std::string> &args) {
+namespace {
+
+CommandResult run(const std::string &emulator, const std::string &program,
+                  const std::vector<std::string> &args) {
     std::vector<std::string> argv;
-    std::string emulator = PLINQ_EMULATOR;
     if (!emulator.empty()) argv.push_back(emulator);
     argv.push_back(program);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -51,13 +53,16 @@ CommandResult runProgram(const std::string &program, const std::vector<std::stri
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     CommandResult result;
     pid_t pid;
     if (posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ) == 0) {
         int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     result.out = readFile(outPath);
@@ -68,6 +73,16 @@ CommandResult runProgram(const std::string &program, const std::vector<std::stri
     unlink(outPath.substr(0, outPath.size() - 4).c_str());
     unlink(errPath.substr(0, errPath.size() - 4).c_str());
     return result;
+}
+
+}  // namespace
+
+CommandResult runProgram(const std::string &program, const std::vector<std::string> &args) {
+    return run(PLINQ_EMULATOR, program, args);
+}
+
+CommandResult runNativeProgram(const std::string &program, const std::vector<std::string> &args) {
+    return run("", program, args);
 }
 
 std::vector<std::pair<double, double>> handlePositions(const std::string &out) {

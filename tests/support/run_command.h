@@ -10,14 +10,17 @@
 namespace testsupport {
 
 struct CommandResult {
-    int status = -1;      // exit status; -1 when the program did not exit normally
-    std::string out;      // standard output
-    std::string err;      // standard error
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs `program` with `args` (no shell involved); PLINQ_EMULATOR, when not
 // empty, is put in front. Standard input is /dev/null.
 CommandResult runProgram(const std::string &program, const std::vector<std::string> &args);
+// The same without the emulator: for a program of the build machine's own
+// kind (the 64-bit build's hostsim, from the i386 build's tests).
+CommandResult runNativeProgram(const std::string &program, const std::vector<std::string> &args);
 
 std::string readFile(const std::string &path);
 
