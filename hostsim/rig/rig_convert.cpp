@@ -15,9 +15,9 @@ constexpr double TURN = 2 * PI;
 // arrives some 1e-7 off the lock, and then H and B on their own follow the
 // rounding alone (one FBX bone's H came out 0.34 apart in the i386 and the
 // x86-64 builds, and from one key to the next of a bone that never moves),
-// though H - B or H + B does not. Taken as locked, the rotation moves by at
-// most this many radians.
-constexpr double LOCK_COS = 1e-5;
+// though H - B or H + B does not. Taken as locked, the matrix moves by at
+// most twice this, within the 1e-6 the import keeps every rotation to.
+constexpr double LOCK_COS = 4e-7;
 
 // `a` moved by whole turns to lie within half a turn of `near`.
 double nearest(double a, double near) {

@@ -35,9 +35,9 @@ void matrixFromQuaternion(const Quaternion &q, double m[3][3]);
 void matrixFromHpb(const Hpb &r, double m[3][3]);
 
 // H, P and B of a rotation matrix: P in [-pi/2, pi/2], H and B in
-// [-pi, pi]. At P = +-pi/2 (gimbal lock), and within 1e-5 of it in cos P,
-// closer than single-precision rig numbers can tell, B is 0 and H takes
-// the whole turn.
+// [-pi, pi]. At P = +-pi/2 (gimbal lock), and within 4e-7 of it in cos P,
+// where single-precision rig numbers arrive from an exact quarter turn, B
+// is 0 and H takes the whole turn.
 Hpb hpbFromMatrix(const double m[3][3]);
 
 // A rotation of the file's right-handed space as the same rotation of the

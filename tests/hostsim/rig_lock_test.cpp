@@ -74,16 +74,18 @@ TEST_P(NearTheLock, RoundingDoesNotDecideHeadingAndBank) {
 
 // A bone turned exactly 90 degrees arrives some 1e-7 off the lock from a
 // single-precision file (up to 1.2e-6 seen from FBX); taken as locked up
-// to 1e-5.
+// to 4e-7, where the matrix moves by at most 8e-7, within the 1e-6 the
+// import keeps to. Further off, H and B are exact.
 const LockCase LOCK_CASES[] = {
     {"up_on_the_lock", 1, 0, true},
     {"up_rounded_off_the_lock", 1, 1.7e-7, true},
-    {"up_just_within", 1, 0.9e-5, true},
-    {"up_just_beyond", 1, 1.1e-5, false},
+    {"up_just_within", 1, 3.9e-7, true},
+    {"up_just_beyond", 1, 4.1e-7, false},
     {"up_a_seventh_of_a_degree_off", 1, 2.4e-3, false},
-    {"down_rounded_off_the_lock", -1, 1.2e-6, true},
-    {"down_just_within", -1, 0.9e-5, true},
-    {"down_just_beyond", -1, 1.1e-5, false},
+    {"down_rounded_off_the_lock", -1, 1.7e-7, true},
+    {"down_just_within", -1, 3.9e-7, true},
+    {"down_just_beyond", -1, 4.1e-7, false},
+    {"down_further_off", -1, 1.2e-6, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rotations, NearTheLock, ::testing::ValuesIn(LOCK_CASES),
