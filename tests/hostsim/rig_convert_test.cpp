@@ -47,15 +47,21 @@ void axisMatrix(int axis, double angle, double m[3][3]) {
         for (int k = 0; k < 3; ++k) m[r][k] = pick[r][k];
 }
 
+// R = Ry(h) Rx(p) Rz(b), multiplied out from the three turns.
+void rotationProduct(double h, double p, double b, double m[3][3]) {
+    double ry[3][3], rx[3][3], rz[3][3], ryx[3][3];
+    axisMatrix(1, h, ry);
+    axisMatrix(0, p, rx);
+    axisMatrix(2, b, rz);
+    multiply(ry, rx, ryx);
+    multiply(ryx, rz, m);
+}
+
 TEST(RigRotation, HpbIsHeadingAfterPitchAfterBank) {
     // R = Ry(H) Rx(P) Rz(B): the order the viewport poses items in.
     const Hpb r{0.7, -0.4, 1.9};
-    double ry[3][3], rx[3][3], rz[3][3], ryx[3][3], expected[3][3], got[3][3];
-    axisMatrix(1, r.h, ry);
-    axisMatrix(0, r.p, rx);
-    axisMatrix(2, r.b, rz);
-    multiply(ry, rx, ryx);
-    multiply(ryx, rz, expected);
+    double expected[3][3], got[3][3];
+    rotationProduct(r.h, r.p, r.b, expected);
     hostsim::matrixFromHpb(r, got);
     EXPECT_LT(largestDifference(expected, got), 1e-15);
 }
@@ -189,5 +195,64 @@ TEST(RigRotation, UnwrapKeepsAKeyThatIsAlreadyNear) {
     EXPECT_NEAR(far.h, 0.15, 1e-12);
     EXPECT_NEAR(far.b, 0.2, 1e-12);
 }
+
+// H, P and B of a rotation near the gimbal lock (P = +-90 degrees): within
+// what single-precision rig numbers can tell of the lock, B is 0 and H
+// takes the whole turn, so rounding does not decide H and B; further off,
+// H, P and B come back as they went in.
+struct LockCase {
+    const char *name;
+    double up;   // +1: P toward +90 degrees, -1: toward -90
+    double off;  // radians between P and the lock (cos P is about this)
+    bool locked;
+};
+
+void PrintTo(const LockCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class NearTheLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(NearTheLock, RoundingDoesNotDecideHeadingAndBank) {
+    const LockCase &c = GetParam();
+    const double h = 0.7, b = -0.4, p = c.up * (PI / 2 - c.off);
+    double m[3][3];
+    rotationProduct(h, p, b, m);
+    const Hpb r = hostsim::hpbFromMatrix(m);
+    double back[3][3];
+    rotationProduct(r.h, r.p, r.b, back);
+    if (c.locked) {
+        EXPECT_EQ(r.b, 0.0);
+        // H takes the turn B had: the rotation moves by no more than the
+        // distance from the lock.
+        EXPECT_LE(largestDifference(m, back), 2 * c.off + 1e-12);
+    } else {
+        EXPECT_NEAR(r.h, h, 1e-9);
+        EXPECT_NEAR(r.p, p, 1e-9);
+        EXPECT_NEAR(r.b, b, 1e-9);
+        EXPECT_LE(largestDifference(m, back), 1e-9);
+    }
+}
+
+// A bone turned exactly 90 degrees arrives some 1e-7 off the lock from a
+// single-precision file (up to 1.2e-6 seen from FBX); taken as locked up
+// to 4e-7, where the matrix moves by at most 8e-7, within the 1e-6 the
+// import keeps to. Further off, H and B are exact.
+const LockCase LOCK_CASES[] = {
+    {"up_on_the_lock", 1, 0, true},
+    {"up_rounded_off_the_lock", 1, 1.7e-7, true},
+    {"up_just_within", 1, 3.9e-7, true},
+    {"up_just_beyond", 1, 4.1e-7, false},
+    {"up_a_seventh_of_a_degree_off", 1, 2.4e-3, false},
+    {"down_rounded_off_the_lock", -1, 1.7e-7, true},
+    {"down_just_within", -1, 3.9e-7, true},
+    {"down_just_beyond", -1, 4.1e-7, false},
+    {"down_further_off", -1, 1.2e-6, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rotations, NearTheLock, ::testing::ValuesIn(LOCK_CASES),
+                         [](const ::testing::TestParamInfo<LockCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

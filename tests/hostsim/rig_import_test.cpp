@@ -457,9 +457,7 @@ TEST_F(RigText, KeyTimesFollowTheFrameTimeOrTwentyFiveTicksASecond) {
         ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error))
             << error;
         EXPECT_NEAR(doc.framesPerSecond, c.fps, 1e-5 * c.fps) << c.frameTime;
-        const SceneChannel *h = nullptr;
-        for (const SceneChannel &ch : doc.channels)
-            if (ch.group == doc.items[1].group && ch.name.text == "Rotation.H") h = &ch;
+        const SceneChannel *h = channelOf(doc, doc.items[1], "Rotation.H");
         ASSERT_NE(h, nullptr);
         ASSERT_EQ(h->keys.size(), 4u);
         for (size_t k = 0; k < 4; ++k)
@@ -600,9 +598,7 @@ TEST_F(RigText, ASpinIsKeyedWithoutJumps) {
     SceneDocument doc;
     std::string error;
     ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error)) << error;
-    const SceneChannel *h = nullptr;
-    for (const SceneChannel &c : doc.channels)
-        if (c.group == doc.items[1].group && c.name.text == "Rotation.H") h = &c;
+    const SceneChannel *h = channelOf(doc, doc.items[1], "Rotation.H");
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(h->keys.size(), 6u);
     const double step = 100 * 3.14159265358979323846 / 180;
@@ -640,9 +636,7 @@ TEST_F(RigText, KeysCloserThanTheToleranceMergeTheLaterWinning) {
     hostsim::RigImportReport report;
     std::string error;
     ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, &report, &error)) << error;
-    const SceneChannel *h = nullptr;
-    for (const SceneChannel &c : doc.channels)
-        if (c.group == doc.items[1].group && c.name.text == "Rotation.H") h = &c;
+    const SceneChannel *h = channelOf(doc, doc.items[1], "Rotation.H");
     ASSERT_NE(h, nullptr);
     ASSERT_EQ(h->keys.size(), 2u);
     const double degree = 3.14159265358979323846 / 180;
