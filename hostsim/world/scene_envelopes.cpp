@@ -67,11 +67,13 @@ const Key *lastKeyAtOrBefore(const Key *keys, size_t n, double time) {
         [[fallthrough]];
     switch (bits) {
         default:
-            // More keys than 2^32: the steps above 2^31 keys one at a time.
-            for (size_t step = p / 2; step > (size_t(1) << 31); step /= 2)
+            // More keys than 2^28, which the host's key serials never reach:
+            // the steps above 2^27 keys one at a time. (Written-out steps of
+            // 2^31 keys would overrun a 32-bit address space.)
+            for (size_t step = p / 2; step > (size_t(1) << 27); step /= 2)
                 at = at[step].time <= time ? at + step : at;
             [[fallthrough]];
-        HALVE(31) HALVE(30) HALVE(29) HALVE(28) HALVE(27) HALVE(26) HALVE(25) HALVE(24)
+        HALVE(27) HALVE(26) HALVE(25) HALVE(24)
         HALVE(23) HALVE(22) HALVE(21) HALVE(20) HALVE(19) HALVE(18) HALVE(17) HALVE(16)
         HALVE(15) HALVE(14) HALVE(13) HALVE(12) HALVE(11) HALVE(10) HALVE(9) HALVE(8)
         HALVE(7) HALVE(6) HALVE(5) HALVE(4) HALVE(3) HALVE(2) HALVE(1) HALVE(0)
