@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -23,6 +24,8 @@
 
 #include "hostsim/core/quote.h"
 #include "hostsim/files/scene_file.h"
+#include "hostsim/picture/png_writer.h"
+#include "hostsim/picture/rasterizer.h"
 #include "hostsim/rig/rig_import.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
@@ -864,5 +867,46 @@ TEST_P(RigAcrossBuilds, ImportsWhatThe64BitBuildImports) {
 
 INSTANTIATE_TEST_SUITE_P(Models, RigAcrossBuilds, ::testing::ValuesIn(MODELS), modelCaseName);
 #endif
+
+class RigRender : public testsupport::TempDirTest {};
+
+TEST_F(RigRender, TheFrontViewAtTwoTimesDiffersWhereTheLimbsMoved) {
+    // The motion capture opened as it is, rendered at the start and 3 s
+    // later with one framing: the pictures differ, in a region no larger
+    // than the actor's, and the same time drawn twice is the same picture.
+    SKIP_WITHOUT_MODEL(MOCAP);
+    const std::string rig = modelDir + MOCAP;
+    auto render = [&](const char *time, const std::string &out) {
+        CommandResult r = hostsimRun(
+            {"render", rig, "--view", "front", "--time", time, "--size", "320x240", "-o", out});
+        EXPECT_EQ(r.status, 0) << r.err;
+        hostsim::Image image(1, 1);
+        std::string error;
+        EXPECT_TRUE(hostsim::readPng(out, &image, &error)) << error;
+        return image;
+    };
+    const hostsim::Image start = render("0", path("start.png"));
+    const hostsim::Image again = render("0", path("again.png"));
+    const hostsim::Image later = render("3", path("later.png"));
+    ASSERT_EQ(start.width(), 320);
+    ASSERT_EQ(later.width(), 320);
+    EXPECT_TRUE(start.bytes() == again.bytes());
+    int differ = 0, x0 = 320, x1 = -1, y0 = 240, y1 = -1;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const size_t at = (size_t(y) * 320 + x) * 4;
+            if (std::equal(start.bytes().begin() + at, start.bytes().begin() + at + 4,
+                           later.bytes().begin() + at))
+                continue;
+            ++differ;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    EXPECT_GT(differ, 50);
+    // The actor, framed with a margin, stays clear of the picture's edges.
+    EXPECT_GT(x0, 0);
+    EXPECT_LT(x1, 319);
+    EXPECT_GT(y0, 0);
+    EXPECT_LT(y1, 239);
+}
 
 }  // namespace
