@@ -296,6 +296,36 @@ TEST_F(ViewControllerTest, TheSceneRangeIsSavedWithTheSceneAndOpenedAgain) {
     remove(path.c_str());
 }
 
+TEST_F(ViewControllerTest, ARigOpenedIsNeverSavedOver) {
+    // A small BVH rig: opened, it is the scene, but saves go to a scene
+    // file of its name, never to the rig.
+    const std::string rig = ::testing::TempDir() + "view_controller_arm.bvh";
+    const std::string bvh =
+        "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n CHANNELS 3 Zrotation Xrotation Yrotation\n"
+        " JOINT Arm\n {\n OFFSET 1 0 0\n CHANNELS 3 Zrotation Xrotation Yrotation\n"
+        " End Site\n {\n OFFSET 1 0 0\n }\n }\n}\nMOTION\nFrames: 2\nFrame Time: 0.5\n"
+        "0 0 0 0 0 0\n0 0 0 0 0 90\n";
+    FILE *f = fopen(rig.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bvh.data(), 1, bvh.size(), f);
+    fclose(f);
+    open(rig);
+    EXPECT_TRUE(ctl.document().path().empty());
+    EXPECT_EQ(ctl.document().rig(), rig);
+    EXPECT_NE(ctl.title().find("view_controller_arm.bvh (imported)"), std::string::npos)
+        << ctl.title();
+    EXPECT_NE(ctl.document().scene().findItem("Arm"), nullptr);
+    std::string error;
+    EXPECT_FALSE(ctl.document().save("", &error));  // no file of its own to save to
+    f = fopen(rig.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string bytes(bvh.size() + 16, '\0');
+    bytes.resize(fread(&bytes[0], 1, bytes.size(), f));
+    fclose(f);
+    EXPECT_EQ(bytes, bvh);
+    remove(rig.c_str());
+}
+
 // ---------------------------------------------------------------- timeline
 
 TEST_F(ViewControllerTest, TheTimelineSpansTheSceneRangeAndKeepsThePlayheadOnIt) {
