@@ -129,8 +129,11 @@ int cliScene(const Args &args) {
 
     Instances &instances = session.host().instances();
     printf("scene %s (%s): fps %g, time %g, items %d, channels %d, banks %zu\n", path.c_str(),
-           encoding == SceneEncoding::Text ? "text" : "binary", scene.framesPerSecond(),
-           scene.time(), scene.itemCount(), scene.channelCount(), instances.live().size());
+           isRigFile(path)                   ? "a rig, imported"
+           : encoding == SceneEncoding::Text ? "text"
+                                             : "binary",
+           scene.framesPerSecond(), scene.time(), scene.itemCount(), scene.channelCount(),
+           instances.live().size());
     for (const std::string &line : commands) runCommand(session.host(), line);
     if (!commands.empty()) printItems(scene);
     int number = 0;
