@@ -114,6 +114,18 @@ if(PLINQ_BITS EQUAL 64)
     PASS_REGULAR_EXPRESSION "MasterHandler[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterInterface[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterGizmo[^\n]*\n  activation result 0 \\(ok\\)\n")
   list(APPEND PLINQ_WINE_TESTS hostsim_info_wine)
 
+  # Rigs need Assimp, which this build has not: the import verb and a rig
+  # given to any verb answer so, in one line.
+  add_test(NAME hostsim_import_wine
+    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> import walk.bvh --save walk.scene)
+  set_tests_properties(hostsim_import_wine PROPERTIES
+    PASS_REGULAR_EXPRESSION "hostsim import: not part of the Windows build")
+  add_test(NAME hostsim_rig_scene_wine
+    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> scene walk.bvh --module $<TARGET_FILE:plinq_module>)
+  set_tests_properties(hostsim_rig_scene_wine PROPERTIES
+    PASS_REGULAR_EXPRESSION "walk.bvh: importing rigs is not part of this build")
+  list(APPEND PLINQ_WINE_TESTS hostsim_import_wine hostsim_rig_scene_wine)
+
   add_test(NAME module_tests_wine COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:module_tests>)
   list(APPEND PLINQ_WINE_TESTS module_tests_wine)
 
