@@ -420,12 +420,12 @@ bool RigBuilder::takeKeys() {
             ++unused;
             continue;
         }
-        size_t &k = taken[node];
-        if (k >= found->second.size()) {
+        size_t &nth = taken[node];
+        if (nth >= found->second.size()) {
             ++repeated;
             continue;
         }
-        Made &m = made_[found->second[k++]];
+        Made &m = made_[found->second[nth++]];
         // A key replaces the node's own transform; what was folded in above
         // it (pivot helpers, the file's unit) still applies.
         const bool plainPre = m.pre.IsIdentity();
