@@ -384,9 +384,10 @@ protected:
 };
 
 // A BVH file: a root and a chain of joints named `names`, with `frames`
-// frames of zero rotation, `frameTime` seconds apart.
+// frames `frameTime` seconds apart, every joint unturned but the last,
+// which turns `yDegrees` more about Y at each frame.
 std::string chainBvh(const std::vector<std::string> &names, int frames,
-                     const std::string &frameTime = "0.04") {
+                     const std::string &frameTime = "0.04", int yDegrees = 0) {
     std::string s =
         "HIERARCHY\nROOT Root\n{\n  OFFSET 0 0 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n";
     for (const std::string &n : names)
@@ -395,8 +396,8 @@ std::string chainBvh(const std::vector<std::string> &names, int frames,
     for (size_t i = 0; i < names.size(); ++i) s += "  }\n";
     s += "}\nMOTION\nFrames: " + std::to_string(frames) + "\nFrame Time: " + frameTime + "\n";
     for (int f = 0; f < frames; ++f) {
-        for (size_t j = 0; j <= names.size(); ++j) s += "0 0 0 ";
-        s += "\n";
+        for (size_t j = 0; j < names.size(); ++j) s += "0 0 0 ";
+        s += "0 0 " + std::to_string(yDegrees * f) + "\n";
     }
     return s;
 }
@@ -590,11 +591,7 @@ TEST_F(RigText, ASpinIsKeyedWithoutJumps) {
     // every key (downwards: mirroring Z turns the sense of a turn about Y),
     // past the half turn where the angle read alone would jump by a whole
     // turn.
-    std::string s = chainBvh({"Spinner"}, 0);
-    s = s.substr(0, s.find("MOTION"));
-    s += "MOTION\nFrames: 6\nFrame Time: 0.04\n";
-    for (int f = 0; f < 6; ++f) s += "0 0 0 0 0 " + std::to_string(100 * f) + "\n";
-    const std::string p = write("spin.bvh", s);
+    const std::string p = write("spin.bvh", chainBvh({"Spinner"}, 6, "0.04", 100));
     SceneDocument doc;
     std::string error;
     ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, nullptr, &error)) << error;
@@ -627,11 +624,7 @@ TEST_F(RigText, KeysCloserThanTheToleranceMergeTheLaterWinning) {
     // Frames 0.5 microseconds apart: the first three lie within the host's
     // key tolerance of the first and become one key, with the value of the
     // last of them; the fourth is a key of its own.
-    std::string s = chainBvh({"Fast"}, 0);
-    s = s.substr(0, s.find("MOTION"));
-    s += "MOTION\nFrames: 4\nFrame Time: 0.0000005\n";
-    for (int f = 0; f < 4; ++f) s += "0 0 0 0 0 " + std::to_string(10 * f) + "\n";
-    const std::string p = write("fast.bvh", s);
+    const std::string p = write("fast.bvh", chainBvh({"Fast"}, 4, "0.0000005", 10));
     SceneDocument doc;
     hostsim::RigImportReport report;
     std::string error;

@@ -13,23 +13,16 @@
 #include "hostsim/core/host.h"
 #include "hostsim/world/scene.h"
 #include "hostsim/world/transforms.h"
+#include "keyed_items.h"
 
 namespace {
 
+using keyed_items::key;
+using keyed_items::keyPosition;
+using keyed_items::place;
+
 using hostsim::Scene;
 using hostsim::ViewKind;
-
-void key(Scene &s, HostItem item, const char *name, double value) {
-    s.setKey(s.channelEnvelope(s.itemChannel(item, name)), 0, value);
-}
-
-HostItem place(Scene &s, HostItem item, double x, double y, double z) {
-    s.addStandardChannels(item);
-    key(s, item, "Position.X", x);
-    key(s, item, "Position.Y", y);
-    key(s, item, "Position.Z", z);
-    return item;
-}
 
 bool powerOfTwo(double v) {
     int e = 0;

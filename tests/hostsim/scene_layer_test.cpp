@@ -17,8 +17,13 @@
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
+#include "keyed_items.h"
 
 namespace {
+
+using keyed_items::key;
+using keyed_items::keyPosition;
+using keyed_items::place;
 
 using hostsim::DrawCall;
 using hostsim::DrawKind;
@@ -26,18 +31,6 @@ using hostsim::Scene;
 using hostsim::SceneLayerStyle;
 
 const double QUARTER = std::acos(0.0);  // a quarter turn, radians
-
-void key(Scene &s, HostItem item, const char *name, double value, double time = 0) {
-    s.setKey(s.channelEnvelope(s.itemChannel(item, name)), time, value);
-}
-
-HostItem place(Scene &s, HostItem item, double x, double y, double z) {
-    s.addStandardChannels(item);
-    key(s, item, "Position.X", x);
-    key(s, item, "Position.Y", y);
-    key(s, item, "Position.Z", z);
-    return item;
-}
 
 // An element of the layer with the colour it is drawn in.
 struct Drawn {
@@ -94,6 +87,16 @@ protected:
 };
 
 // A line's ends as an unordered pair, near the two points.
+// The lines and dots drawn in the bones' colour.
+void boneMarks(const std::vector<DrawCall> &calls, std::vector<Drawn> *lines,
+               std::vector<Drawn> *dots) {
+    const float *boneColour = hostsim::SCENE_ITEM_COLOUR[ITEM_BONE];
+    for (const Drawn &d : drawnOf(calls, DrawKind::Line))
+        if (d.in(boneColour)) lines->push_back(d);
+    for (const Drawn &d : drawnOf(calls, DrawKind::Quad))
+        if (d.in(boneColour)) dots->push_back(d);
+}
+
 bool joins(const DrawCall &line, Px a, Px b) {
     auto near = [](const double *p, Px q) {
         return std::fabs(p[0] - q.x) < 1e-6 && std::fabs(p[1] - q.y) < 1e-6;
@@ -127,12 +130,8 @@ TEST_P(ArmPose, BonesAreLinesBetweenTheProjectedJoints) {
     buildArm();
     scene.setTime(GetParam().time);
     const std::vector<DrawCall> calls = layer();
-    const float *boneColour = hostsim::SCENE_ITEM_COLOUR[ITEM_BONE];
     std::vector<Drawn> lines, dots;
-    for (const Drawn &d : drawnOf(calls, DrawKind::Line))
-        if (d.in(boneColour)) lines.push_back(d);
-    for (const Drawn &d : drawnOf(calls, DrawKind::Quad))
-        if (d.in(boneColour)) dots.push_back(d);
+    boneMarks(calls, &lines, &dots);
 
     const Px armAt = project(0.5, 0.5, 0), upperAt = project(1.5, 0.5, 0);
     const double *l = GetParam().lower;
@@ -247,12 +246,8 @@ TEST_F(SceneLayer, JointsWithoutAPlaceOrAParentDrawNoLine) {
     place(scene, scene.addBone(body, "Lost", bigger), 0, 1, 0);  // at x = 0 * infinity
     place(scene, scene.addObject("Away"), 100, 0, 0);
     const std::vector<DrawCall> calls = layer();
-    const float *boneColour = hostsim::SCENE_ITEM_COLOUR[ITEM_BONE];
     std::vector<Drawn> lines, dots;
-    for (const Drawn &d : drawnOf(calls, DrawKind::Line))
-        if (d.in(boneColour)) lines.push_back(d);
-    for (const Drawn &d : drawnOf(calls, DrawKind::Quad))
-        if (d.in(boneColour)) dots.push_back(d);
+    boneMarks(calls, &lines, &dots);
     // Lines: Big to Body, and Bigger to Big (at Big's place).
     const Px bodyAt = project(0, 0, 0), bigAt = project(0, 2, 0);
     ASSERT_EQ(lines.size(), 2u);

@@ -13,27 +13,19 @@
 #include "host/channel_info.h"
 #include "hostsim/core/host.h"
 #include "hostsim/world/scene.h"
+#include "keyed_items.h"
 
 namespace {
+
+using keyed_items::key;
+using keyed_items::keyPosition;
+using keyed_items::place;
 
 using hostsim::Scene;
 using hostsim::Transform;
 
 const double QUARTER = std::acos(0.0);  // a quarter turn, radians
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Keys `value` at time 0 on the item's channel `name`.
-void key(Scene &s, HostItem item, const char *name, double value, double time = 0) {
-    HostChannel c = s.itemChannel(item, name);
-    ASSERT_NE(c, nullptr) << name;
-    s.setKey(s.channelEnvelope(c), time, value);
-}
-
-void keyPosition(Scene &s, HostItem item, double x, double y, double z) {
-    key(s, item, "Position.X", x);
-    key(s, item, "Position.Y", y);
-    key(s, item, "Position.Z", z);
-}
 
 // An object with its standard channels at the given place.
 HostItem object(Scene &s, const char *name, double x = 0, double y = 0, double z = 0) {
