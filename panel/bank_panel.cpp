@@ -211,6 +211,9 @@ const char *openBankPanel(SliderBank *bank) {
     }
     int height = 0;
     panels->set(panel, PAN_H, &height);
+    // The slider fields edit the current slider, so they open showing it;
+    // a bank without sliders opens with them as the service makes them.
+    showCurrentSlider(bank);
 
     if (!panels->open(panel, PANF_BLOCKING)) {
         // The edits made while open stay: the panel works on the bank itself.

@@ -19,7 +19,8 @@ const char *openBankPanel(SliderBank *bank);
 
 // Loads slider currentSlider into the list selection, the range fields, the
 // slider colour swatch and the label field, and redraws them. Does nothing
-// when currentSlider names no slider in use.
+// when currentSlider names no slider in use. The panel calls it as it
+// opens, so its fields show the slider they edit.
 void showCurrentSlider(SliderBank *bank);
 
 // Turns `channel` into a new slider at the end of the bank. 1 when added;

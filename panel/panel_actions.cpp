@@ -3,8 +3,8 @@
 #include <string.h>
 
 #include "binding/binding_upkeep.h"
-#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
+#include "binding/slider_titles.h"
 #include "panel/bank_panel.h"
 #include "panel/color_presets.h"
 #include "panel/panel_values.h"
@@ -49,8 +49,7 @@ bool isDuplicate(const SliderBank *bank, HostChannel channel, HostItem owner) {
         const SliderEntry &s = bank->sliders[i];
         if (s.channel == channel) return true;
         if (s.channelItem != owner) continue;
-        if (s.channel ? sameChannelPath(s.channel, channel) != 0
-                      : storedPathIs(s, live, liveCount))
+        if (s.channel ? sameChannelPath(s.channel, channel) != 0 : storedPathIs(s, live, liveCount))
             return true;
     }
     return false;
@@ -91,8 +90,7 @@ int addSliderChannel(SliderBank *bank, HostChannel channel) {
     // flag alone.
     memset(&s, 0, sizeof s);
     s.channel = channel;
-    s.pathCount =
-        buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete, &s.firstNameLost);
+    s.pathCount = buildChannelPath(channel, s.path, PATH_SLOTS, &s.incomplete, &s.firstNameLost);
     s.rangeMin = 0.0;
 
     const ChannelInfo *channels = hostServices.channelInfo;
@@ -142,8 +140,9 @@ void onSliderSelect(PanelControl *control, void *data) {
     SliderBank *bank = asBank(data);
     if (!bank) return;
     int row = getControlInt(control, CTL_VALUE);
-    if (row < 0 || row >= bank->sliderCount || row >= MAX_SLIDERS || row == bank->currentSlider)
-        return;
+    // Selecting the current row again shows it again, as a person who picks
+    // the row they see selected expects.
+    if (row < 0 || row >= bank->sliderCount || row >= MAX_SLIDERS) return;
     bank->currentSlider = row;
     setControlInt(bank->ctlColorPreset, CTL_VALUE, PRESET_NONE);
     showCurrentSlider(bank);

@@ -345,7 +345,7 @@ TEST(BankPanelLabel, TypedLabelIsCustomAndRemeasured) {
     EXPECT_STREQ(s.label, "X");
     EXPECT_EQ(s.flags & plinq::SLIDER_CUSTOM_LABEL, plinq::SLIDER_CUSTOM_LABEL);
     EXPECT_EQ(w.bank->labelWidth, wideTitle);
-    EXPECT_EQ(w.list().renders, 1);
+    EXPECT_EQ(w.list().renders, 2) << "the opening's show and the edit's";
     EXPECT_EQ(w.list().listRows()[1], "Cube:Position.X : X");
 
     // Relabelling the widest slider brings the width down.
@@ -360,7 +360,7 @@ TEST(BankPanelLabel, SameTextIsNoEdit) {
     w.run("type \"Label\" Cube:Position.X\nok");
     EXPECT_EQ(w.bank->sliders[0].flags & plinq::SLIDER_CUSTOM_LABEL, 0u);
     EXPECT_EQ(w.bank->labelWidth, 999);
-    EXPECT_EQ(w.list().renders, 0);
+    EXPECT_EQ(w.list().renders, 1) << "the opening's show alone";
 }
 
 TEST(BankPanelLabel, LongTextsAreCutToTheirArrays) {
@@ -438,12 +438,28 @@ TEST(BankPanelSelect, RowBecomesCurrentAndTheBrowserShowsItsChannel) {
     EXPECT_EQ(w.sliderSwatch().rgb[1], 32);
 }
 
-TEST(BankPanelSelect, CurrentRowDoesNothing) {
+TEST(BankPanelSelect, CurrentRowShowsItAgainAndChangesNothingStored) {
     PanelWorld w;
-    w.run(fiveSliders() + "select \"Selected Channels\" 4\nok");
-    EXPECT_EQ(w.bank->currentSlider, 4);
-    EXPECT_EQ(w.popDown().index, 10) << "the last addition's preset stays: no refresh";
-    EXPECT_EQ(w.label().renders, 5) << "one show per addition, none for the selection";
+    w.run(fiveSliders() + "ok");
+    w.bank->currentSlider = 3;
+    const plinq::SliderEntry before = w.bank->sliders[3];
+    w.runByHand([&](hostsim::PanelState &p) {
+        // What the fields show is typed over without reaching the bank.
+        hostsim::ControlState *max = p.find("Range Max", "FloatControl");
+        hostsim::ControlState *label = p.find("Label", "EditControl");
+        max->real = 90;
+        label->text = "typed";
+        hostsim::ControlState *list = p.find("Selected Channels", "ListBoxControl");
+        list->index = 3;
+        w.host.panels().fireEvent(*list);
+    });
+    EXPECT_EQ(w.bank->currentSlider, 3);
+    EXPECT_DOUBLE_EQ(w.rangeMax().real, 360.0);
+    EXPECT_DOUBLE_EQ(w.rangeMin().real, -360.0);
+    EXPECT_EQ(w.label().text, "Cube:Rotation.H");
+    EXPECT_EQ(w.popDown().index, plinq::PRESET_NONE);
+    EXPECT_EQ(w.browser().pointer, w.bank->sliders[3].channel);
+    EXPECT_EQ(memcmp(&before, &w.bank->sliders[3], sizeof before), 0);
 }
 
 TEST(BankPanelSelect, RowsOutsideTheListDoNothing) {
@@ -457,7 +473,7 @@ TEST(BankPanelSelect, RowsOutsideTheListDoNothing) {
         });
         EXPECT_EQ(w.bank->currentSlider, 1) << "row " << row;
         EXPECT_EQ(w.popDown().index, plinq::PRESET_NONE) << "row " << row;
-        EXPECT_EQ(w.label().renders, 0) << "row " << row;
+        EXPECT_EQ(w.label().renders, 1) << "the opening's show alone; row " << row;
     }
 }
 
@@ -493,7 +509,8 @@ TEST(BankPanelMove, PastEitherEndDoesNothing) {
     EXPECT_EQ(memcmp(&w.bank->sliders, before.data() + offsetof(plinq::SliderBank, sliders),
                      sizeof w.bank->sliders),
               0);
-    EXPECT_EQ(w.list().index, -1) << "the list was not touched";
+    EXPECT_EQ(w.list().index, 4);
+    EXPECT_EQ(w.list().renders, 1) << "the opening's show alone: the list was not touched";
     w.run("select \"Selected Channels\" 0\npress \"Move Up\"\nok");
     EXPECT_EQ(w.bank->currentSlider, 0);
     EXPECT_EQ(memcmp(&w.bank->sliders, before.data() + offsetof(plinq::SliderBank, sliders),

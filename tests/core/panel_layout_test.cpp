@@ -215,6 +215,60 @@ TEST(BankPanelLayout, OnlyNameSwatchAndPopDownGetFirstValues) {
     EXPECT_EQ(w.browser().pointer, nullptr);
 }
 
+// A bank that has sliders opens with the slider fields showing the current
+// slider, in display units; a current index that names no slider in use
+// leaves them as the service makes them.
+struct OpenShowsCase {
+    int current;
+    int listIndex;    // -1: no selection
+    double min, max;  // the range fields
+    const char *label;
+};
+
+class BankPanelOpenShows : public ::testing::TestWithParam<OpenShowsCase> {};
+
+TEST_P(BankPanelOpenShows, FieldsShowTheCurrentSliderAndStoreNothing) {
+    const OpenShowsCase &k = GetParam();
+    PanelWorld w;
+    w.run(
+        "pick \"All Channels\" Cube/Position.X\npick \"All Channels\" Cube/Rotation.H\n"
+        "pick \"All Channels\" Key/Intensity\nok");
+    w.bank->currentSlider = k.current;
+    plinq::SliderEntry before[3];
+    memcpy(before, w.bank->sliders, sizeof before);
+    EXPECT_STREQ(w.run("cancel"), "Yow!");
+    EXPECT_EQ(w.list().index, k.listIndex);
+    EXPECT_DOUBLE_EQ(w.rangeMin().real, k.min);
+    EXPECT_DOUBLE_EQ(w.rangeMax().real, k.max);
+    EXPECT_EQ(w.label().text, k.label);
+    if (k.listIndex >= 0) {
+        const plinq::SliderEntry &s = w.bank->sliders[k.current];
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.sliderSwatch().rgb[i], static_cast<int>(255 * s.color[i] + 0.5f)) << i;
+    }
+    EXPECT_EQ(memcmp(before, w.bank->sliders, sizeof before), 0) << "opening stores nothing";
+    EXPECT_EQ(w.bank->currentSlider, k.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sliders, BankPanelOpenShows,
+                         ::testing::Values(OpenShowsCase{0, 0, 0, 1, "Cube:Position.X"},
+                                           OpenShowsCase{1, 1, -360, 360, "Cube:Rotation.H"},
+                                           OpenShowsCase{2, 2, 0, 100, "Key:Intensity"},
+                                           OpenShowsCase{3, -1, 0, 0, ""},
+                                           OpenShowsCase{-1, -1, 0, 0, ""}));
+
+TEST(BankPanelOpenShows, AnEditAfterReopeningLandsOnTheSliderShown) {
+    PanelWorld w;
+    w.run("pick \"All Channels\" Cube/Position.X\npick \"All Channels\" Cube/Rotation.H\nok");
+    w.bank->currentSlider = 1;  // as a knob drag leaves it
+    w.run("enter \"Range Max\" 90\nok");
+    EXPECT_EQ(w.list().index, 1);
+    EXPECT_DOUBLE_EQ(w.rangeMin().real, -360) << "the minimum shown is the one kept";
+    EXPECT_DOUBLE_EQ(w.bank->sliders[1].rangeMax, 90 * 0.017453292519943295);
+    EXPECT_DOUBLE_EQ(w.bank->sliders[1].rangeMin, -6.283185307179586);
+    EXPECT_DOUBLE_EQ(w.bank->sliders[0].rangeMax, 1) << "the other slider is untouched";
+}
+
 TEST(BankPanelLifecycle, RefusedPanelAnswersNoneAndLeavesTheBank) {
     PanelWorld w;
     w.run("pick \"All Channels\" Cube/Position.X\nok");

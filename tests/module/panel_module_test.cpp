@@ -13,11 +13,11 @@
 
 #include "host/gizmo.h"
 #include "host/master_interface.h"
-#include "hostsim/files/instance_record.h"
-#include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/files/instance_record.h"
+#include "hostsim/files/scene_file.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/panels.h"
@@ -42,7 +42,8 @@ protected:
         bank = host.instances().create();
         ASSERT_NE(bank, nullptr);
         face.inst = bank;
-        ASSERT_EQ(module()->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0) << error;
+        ASSERT_EQ(module()->activate("MasterInterface", MASTER_INTERFACE_VERSION, &face, &error), 0)
+            << error;
         ASSERT_NE(face.options, nullptr);
         host.messages().clear();
     }
@@ -141,6 +142,49 @@ TEST_F(PanelThroughModule, EditsReachTheScenesRecord) {
     EXPECT_EQ(v[31].text, "Smile");
     // The bank bound both channels.
     EXPECT_EQ(host.scene().callbackCount(bank), 2);
+}
+
+TEST_F(PanelThroughModule, AReopenedPanelShowsTheSliderItsFieldsEdit) {
+    HostItem twin = host.scene().addObject("Cube");  // a second item of the same name
+    host.scene().addStandardChannels(twin);
+    ASSERT_STREQ(open("pick \"All Channels\" Cube/Rotation.H\n"
+                      "pick \"All Channels\" Cube/MorphGroup/Smile\n"
+                      "select \"Selected Channels\" 0\nok"),
+                 nullptr);
+    const std::vector<RecordValue> before = saved();
+    // Opened again: the fields show slider 0, the current one, and the
+    // opening itself stores nothing.
+    EXPECT_STREQ(open("cancel"), "Yow!");
+    hostsim::PanelState *p = &panel();
+    EXPECT_EQ(p->find("Selected Channels", "ListBoxControl")->index, 0);
+    EXPECT_DOUBLE_EQ(p->find("Range Min", "FloatControl")->real, -360);
+    EXPECT_DOUBLE_EQ(p->find("Range Max", "FloatControl")->real, 360);
+    EXPECT_EQ(p->find("Label", "EditControl")->text, "Cube:Rotation.H");
+    EXPECT_EQ(p->find(" ", "MiniRGBControl", 2)->rgb[0], 240);
+    EXPECT_EQ(saved(), before);
+
+    // What is typed into the range shown lands on the slider shown.
+    EXPECT_STREQ(open("enter \"Range Max\" 90\nok"), nullptr);
+    std::vector<RecordValue> v = saved();
+    ASSERT_GE(v.size(), 27u);
+    EXPECT_EQ(v[12].text, "Rotation.H");
+    EXPECT_EQ(v[14].asFP(), static_cast<float>(-6.283185307179586));
+    EXPECT_EQ(v[15].asFP(), static_cast<float>(1.5707963267948966)) << "90 degrees";
+    EXPECT_EQ(v[25].asFP(), -1.0f) << "the morph keeps its range";
+    EXPECT_EQ(v[26].asFP(), 1.0f);
+
+    // The record loads into a fresh bank and saves as it was.
+    void *again = host.instances().create();
+    ASSERT_NE(again, nullptr);
+    hostsim::InstanceRecord record;
+    record.server = "plinq_Sliders";
+    record.values = v;
+    hostsim::RecordReader reader(record);
+    EXPECT_EQ(host.instances().funcs().load(again, reader.state()), nullptr);
+    std::swap(bank, again);
+    EXPECT_EQ(saved(), v);
+    std::swap(bank, again);
+    EXPECT_EQ(host.scene().callbackCount(again), 2) << "both channels bound again";
 }
 
 TEST_F(PanelThroughModule, DuplicateWarningNamesTheChannel) {
