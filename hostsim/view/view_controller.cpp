@@ -344,7 +344,7 @@ void ViewController::hover(int x, int y) {
 }
 
 std::string ViewController::bankTip() const {
-    if (!tipArmed_ || pointer_ || !modals_.empty() ||
+    if (!tipArmed_ || !modals_.empty() ||
         !viewport_.contains(static_cast<float>(tipX_), static_cast<float>(tipY_)))
         return "";
     const double px = tipX_ - viewport_.x, py = tipY_ - viewport_.y;
@@ -536,9 +536,16 @@ void ViewController::collectLog() {
     Host &host = doc_->host();
     Scene &scene = host.scene();
     const auto &commands = scene.commandLog();
-    for (; seenCommands_ < commands.size(); ++seenCommands_)
+    for (; seenCommands_ < commands.size(); ++seenCommands_) {
         note("command \"" + commands[seenCommands_].line + "\" (" + commands[seenCommands_].status +
              ")");
+        // The module put an envelope on the graph editor's list: the pane
+        // shows the list. (The list also shrinks when a channel goes; that
+        // opens nothing.)
+        if (commands[seenCommands_].result == 1 &&
+            commands[seenCommands_].line.rfind("GE_SetEnvID ", 0) == 0)
+            graphOpen_ = true;
+    }
     const auto &edits = scene.editCalls();
     for (; seenEdits_ < edits.size(); ++seenEdits_) {
         note("graph editor opened on " + envelopePathText(scene, edits[seenEdits_].envelope));
@@ -546,7 +553,6 @@ void ViewController::collectLog() {
     }
     const auto &list = scene.graphEditorList();
     if (list.size() != seenGraphList_) {
-        if (!list.empty()) graphOpen_ = true;
         std::string text = "graph editor's list:";
         for (HostEnvelope env : list) text += " " + envelopePathText(scene, env);
         if (list.empty()) text += " (empty)";

@@ -196,8 +196,8 @@ public:
     bool currentBankOutline(ViewRect *rect) const;
 
     // The graph editor pane: open once the module opened an envelope for
-    // editing or changed the graph editor's list (Scene::graphEditorList),
-    // until the person closes it.
+    // editing or put one on the graph editor's list ("GE_SetEnvID"; the
+    // list is Scene::graphEditorList), until the person closes it.
     bool graphEditorOpen() const { return graphOpen_; }
     void closeGraphEditor() { graphOpen_ = false; }
     // The open dialogs, outermost first.

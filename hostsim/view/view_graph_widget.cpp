@@ -57,8 +57,8 @@ void ViewGraphWidget::draw(const ViewRect &viewport) {
     }
     const float font = ImGui::GetFontSize();
     const float margin = font / 2;
-    const ImVec2 size(std::min(viewport.w * 0.6f, 44 * font),
-                      std::min(viewport.h * 0.55f, 18 * font));
+    const ImVec2 size(std::min(viewport.w * 0.7f, 56 * font),
+                      std::min(viewport.h * 0.5f, 18 * font));
     ImGui::SetNextWindowPos(ImVec2(viewport.x + viewport.w - size.x - margin,
                                    viewport.y + viewport.h - size.y - margin),
                             ImGuiCond_Appearing);
@@ -132,22 +132,33 @@ void ViewGraphWidget::drawPlot(float width, float height) {
     ImGui::EndChild();
     ImGui::SameLine();
 
-    // The plot, with the first and last frames under it.
+    // The plot, the values of its top and bottom edges to its left and
+    // the frames under it. The values' column fits "-0.000"; a longer
+    // number reaches into the gap before it.
+    const float gutter = ImGui::CalcTextSize("-0.000").x + style.ItemSpacing.x;
+    ImGui::SetCursorScreenPos(
+        ImVec2(ImGui::GetCursorScreenPos().x + gutter, ImGui::GetCursorScreenPos().y));
     const float labels = font + style.ItemSpacing.y;
     const ImVec2 plotSize(std::max(1.0f, ImGui::GetContentRegionAvail().x),
                           std::max(1.0f, height - labels));
     ImGui::InvisibleButton("##graph plot", plotSize);
-    widgets_.track("graph/plot");
     const bool clicked = ImGui::IsItemClicked(ImGuiMouseButton_Left);
     const bool hovered = ImGui::IsItemHovered();
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+    // The curves' first and last frames lie a key's width inside the
+    // plot's sides, so the keys there are whole (the value axis has its
+    // margin above and below).
+    const float radius = std::max(3.0f, font * 0.25f);
+    const float inset = std::min(2 * radius + 2, (b.x - a.x) / 4);
+    const GraphPlot plot{a.x + inset, a.y, b.x - a.x - 2 * inset, b.y - a.y};
+    widgets_.place("graph/plot", ViewRect{plot.x, plot.y, plot.w, plot.h});
 
-    basis.x = a.x;
-    basis.y = a.y;
-    basis.w = b.x - a.x;
-    basis.h = b.y - a.y;
+    basis.x = plot.x;
+    basis.y = plot.y;
+    basis.w = plot.w;
+    basis.h = plot.h;
     if (!(basis == basis_)) {
-        model_ = graphModel(scene, list, GraphPlot{a.x, a.y, b.x - a.x, b.y - a.y});
+        model_ = graphModel(scene, list, plot);
         basis_ = basis;
     }
     shown_ = true;
@@ -178,12 +189,11 @@ void ViewGraphWidget::drawPlot(float width, float height) {
         const GraphCurve &curve = model_.curves[c];
         points.clear();
         for (size_t i = 0; i < curve.ys.size(); ++i)
-            points.push_back(ImVec2(a.x + static_cast<float>(i), curve.ys[i]));
+            points.push_back(ImVec2(plot.x + static_cast<float>(i), curve.ys[i]));
         if (points.size() >= 2)
             draw->AddPolyline(points.data(), static_cast<int>(points.size()), curveColour(c), 0,
                               1.5f);
     }
-    const float radius = std::max(3.0f, font * 0.25f);
     for (size_t c = 0; c < model_.curves.size(); ++c) {
         const std::vector<GraphKey> &keys = model_.curves[c].keys;
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -194,17 +204,31 @@ void ViewGraphWidget::drawPlot(float width, float height) {
         }
     }
     draw->AddLine(ImVec2(model_.nowX, a.y), ImVec2(model_.nowX, b.y), PLOT_NOW, 2);
-    const std::string high = number(model_.high), low = number(model_.low);
-    draw->AddText(ImVec2(a.x + 3, a.y + 1), PLOT_LABEL, high.c_str());
-    draw->AddText(ImVec2(a.x + 3, b.y - font - 1), PLOT_LABEL, low.c_str());
     draw->PopClipRect();
     draw->AddRect(a, b, PLOT_BORDER);
 
-    char first[16], last[16];
-    snprintf(first, sizeof first, "%d", model_.first);
-    snprintf(last, sizeof last, "%d", model_.last);
-    draw->AddText(ImVec2(a.x, b.y + 1), PLOT_LABEL, first);
-    draw->AddText(ImVec2(b.x - ImGui::CalcTextSize(last).x, b.y + 1), PLOT_LABEL, last);
+    // The values at the top and bottom edges, right against the plot.
+    const float gap = style.ItemSpacing.x / 2;
+    const std::string high = number(model_.high), low = number(model_.low);
+    draw->AddText(ImVec2(a.x - gap - ImGui::CalcTextSize(high.c_str()).x, a.y), PLOT_LABEL,
+                  high.c_str());
+    draw->AddText(ImVec2(a.x - gap - ImGui::CalcTextSize(low.c_str()).x, b.y - font), PLOT_LABEL,
+                  low.c_str());
+    // The first and last frames under the plot's ends, and the current
+    // frame under the time line where it leaves them room.
+    auto frameLabel = [&](int frame, float x, ImU32 colour) {
+        const std::string text = std::to_string(frame);
+        const float w = ImGui::CalcTextSize(text.c_str()).x;
+        const float left = std::max(a.x, std::min(x - w / 2, b.x - w));
+        draw->AddText(ImVec2(left, b.y + 1), colour, text.c_str());
+        return ImVec2(left, left + w);
+    };
+    const ImVec2 first = frameLabel(model_.first, model_.xOf(model_.first), PLOT_LABEL);
+    const ImVec2 last = frameLabel(model_.last, model_.xOf(model_.last), PLOT_LABEL);
+    const std::string now = std::to_string(scene.frame());
+    const float nowW = ImGui::CalcTextSize(now.c_str()).x;
+    if (model_.nowX - nowW / 2 > first.y + gap && model_.nowX + nowW / 2 < last.x - gap)
+        frameLabel(scene.frame(), model_.nowX, PLOT_NOW);
 }
 
 }  // namespace hostsim

@@ -181,6 +181,7 @@ TEST_F(GraphModelTest, AnEnvelopeGoneIsLeftOutAndAPlotWithoutWidthHasNoSamples) 
     EXPECT_TRUE(m.curves[0].ys.empty());
     ASSERT_EQ(m.curves[0].keys.size(), 1u);
     EXPECT_FLOAT_EQ(m.curves[0].keys[0].x, 10);
+    EXPECT_FLOAT_EQ(m.curves[0].keys[0].y, 120);  // the value axis from the keys alone
     m = hostsim::graphModel(scene, {y}, GraphPlot{10, 20, 1, 200});
     EXPECT_EQ(m.curves[0].ys.size(), 2u);  // a pixel wide: both its edges
 }

@@ -287,9 +287,19 @@ TEST_F(ViewControllerTest, TheGraphEditorsListChangedByACommandOpensThePane) {
     const HostEnvelope smile =
         scene.channelEnvelope(hostsim::LiveBank(ctl.currentBank()).slider(0).channel());
     const uint32_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(smile));
+    // A command the host refuses puts nothing on the list: no pane.
+    EXPECT_EQ(scene.executeCommand("GE_SetEnvID 12345 1"), 0);
+    ctl.collectLog();
+    EXPECT_FALSE(ctl.graphEditorOpen());
     ASSERT_EQ(scene.executeCommand(("GE_SetEnvID " + std::to_string(low) + " 1").c_str()), 1);
     ctl.collectLog();
     EXPECT_TRUE(ctl.graphEditorOpen());
+    // The list losing its channel opens nothing.
+    ctl.closeGraphEditor();
+    scene.destroyChannel(hostsim::LiveBank(ctl.currentBank()).slider(0).channel());
+    ctl.collectLog();
+    EXPECT_TRUE(scene.graphEditorList().empty());
+    EXPECT_FALSE(ctl.graphEditorOpen());
 }
 
 struct TipCase {
@@ -328,6 +338,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "Face/Head/Position.Y: 0.120\nNext key: go to the key after frame 60"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(ViewControllerTest, ASliderWithoutAChannelSaysSo) {
+    open("demo");
+    hostsim::Scene &scene = ctl.document().scene();
+    scene.deleteItem(scene.findItem("Jaw"));  // Jaw Pitch's channel goes with it
+    ctl.viewportImage();
+    ASSERT_EQ(hostsim::LiveBank(ctl.currentBank()).slider(5).channel(), nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 3 * 5, &x, &y));
+    ctl.hover(x + 1, y - 2);
+    EXPECT_EQ(ctl.bankTip(),
+              "Jaw Pitch: no channel (pick one in the panel, P)\nKnob: drag to set the value at "
+              "frame 0");
+}
+
 TEST_F(ViewControllerTest, ATooltipWaitsForThePointerToMoveAfterAPress) {
     open("demo");
     ctl.viewportImage();  // the picture the person points at
@@ -358,10 +382,28 @@ TEST_F(ViewControllerTest, ATooltipWaitsForThePointerToMoveAfterAPress) {
     });
     ctl.editBank();
     EXPECT_EQ(ctl.bankTip(), "Expand: show the sliders again");
+
+    // A knob of a bank dragged down past the viewport's bottom, under the
+    // timeline: none there.
+    clickHandle(COLLAPSE);  // expanded again
+    EXPECT_TRUE(pressAt(static_cast<int>(vp.x + b.x() + b.width() / 2),
+                        static_cast<int>(vp.y + b.y() + 8), 0, static_cast<int>(vp.h) - 80, 4));
+    ctl.viewportImage();
+    constexpr int HEAD_LIFT_KNOB = 3 * 6;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), HEAD_LIFT_KNOB, &x, &y));
+    ASSERT_GE(y, vp.y + vp.h);
+    ctl.hover(x, y);
+    EXPECT_EQ(ctl.bankTip(), "");
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), COLLAPSE, &x, &y));
+    ctl.hover(x, y);  // the title, still inside
+    EXPECT_EQ(ctl.bankTip(), "Collapse: show the title bar only");
 }
 
 TEST_F(ViewControllerTest, TheCurrentBankIsOutlinedWhenAddedAndWhenPressed) {
     open("demo");
+    // A viewport off the window's left edge too: the outline is in window
+    // pixels, its picture in the viewport's.
+    ctl.setViewport(hostsim::ViewRect{7, 21, 1000, 560});
     void *face = ctl.currentBank();
     // The outline around a bank's drawing, in window pixels, and whether
     // the viewport picture carries it there (a pixel of each edge).

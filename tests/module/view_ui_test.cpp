@@ -505,12 +505,19 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
                     }
                 }
             }
-            // The highest key of all (Smile's 0.85) a margin below the top.
+            // The highest key of all (Blink_L's 1.0) a margin below the top.
             EXPECT_NEAR(highestY,
                         plot.y + plot.h * hostsim::GRAPH_VALUE_MARGIN /
                                      (1 + 2 * hostsim::GRAPH_VALUE_MARGIN),
                         0.01);
         }),
+        // Resting on a key only tells it.
+        [](ViewUi &s) -> std::vector<ViewInput> {
+            const hostsim::GraphKey &k = s.graphModel()->curves[0].keys[1];
+            return {ViewInput::move(static_cast<int>(std::lround(k.x)),
+                                    static_cast<int>(std::lround(k.y)))};
+        },
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
         clickGraphKey(0, 1),  // Smile's key at 1 s
         check([](ViewUi &s) {
             EXPECT_EQ(s.document().scene().frame(), 30);
@@ -520,6 +527,14 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
         check([&](ViewUi &s) {
             EXPECT_EQ(s.document().scene().frame(), 45);
             EXPECT_EQ(s.document().undoSteps().size(), steps);  // time is not an edit
+        }),
+        // A key made with the knob shows at once.
+        dragHandle(KNOB_OF_SLIDER_0, 30, 0),
+        check([](ViewUi &s) {
+            const hostsim::GraphCurve &smile = s.graphModel()->curves[0];
+            ASSERT_EQ(smile.keys.size(), 4u);
+            EXPECT_DOUBLE_EQ(smile.keys[2].frame, 45);
+            EXPECT_NEAR(smile.keys[2].y, s.graphModel()->yOf(smile.keys[2].value), 1e-3);
         }),
         click("graph/close"),
         check([](ViewUi &s) {
