@@ -281,11 +281,16 @@ TEST_F(ViewControllerTest, TheGraphEditorButtonOpensThePaneOnTheBanksChannels) {
     EXPECT_FALSE(ctl.graphEditorOpen());
 }
 
-TEST_F(ViewControllerTest, TheGraphEditorsListChangedByACommandOpensThePane) {
+TEST_F(ViewControllerTest, AnEnvelopeOpenedForEditingOrListedByACommandOpensThePane) {
     open("demo");
     hostsim::Scene &scene = ctl.document().scene();
     const HostEnvelope smile =
         scene.channelEnvelope(hostsim::LiveBank(ctl.currentBank()).slider(0).channel());
+    // The envelope service's edit, as a bank of one slider calls it.
+    scene.editEnvelope(nullptr, smile, 0, nullptr);
+    ctl.collectLog();
+    EXPECT_TRUE(ctl.graphEditorOpen());
+    ctl.closeGraphEditor();
     const uint32_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(smile));
     // A command the host refuses puts nothing on the list: no pane.
     EXPECT_EQ(scene.executeCommand("GE_SetEnvID 12345 1"), 0);
