@@ -11,6 +11,7 @@
 #include "hostsim/services/panels.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_bank_hints.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
@@ -134,6 +135,7 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     doc_.reset(new ViewDocument);
     clock_.attach(doc_->scene());
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
+    graphOpen_ = false;
     const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
                                    static_cast<int>(viewport_.h), error);
     installUser();
@@ -174,6 +176,16 @@ void *ViewController::currentBank() const {
     return banks.empty() ? nullptr : banks.front();
 }
 
+bool ViewController::currentBankOutline(ViewRect *rect) const {
+    double extent[4];
+    if (!doc_->viewportUser().extent(currentBank(), extent)) return false;
+    int box[4];
+    bankOutlineBox(extent, box);
+    *rect = ViewRect{box[0] + viewport_.x, box[1] + viewport_.y,
+                     static_cast<float>(box[2] - box[0]), static_cast<float>(box[3] - box[1])};
+    return true;
+}
+
 bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
     GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
     if (!gizmo) return false;
@@ -192,6 +204,10 @@ const Image &ViewController::viewportImage() {
     const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
     if (image_.width() != w || image_.height() != h) image_ = Image(w, h, VIEWPORT_BACKGROUND);
     doc_->viewportUser().paint(0, recorder_, image_);
+    // The current bank outlined: the bank the panel key and the timeline
+    // work on is the one a person sees marked.
+    double extent[4];
+    if (doc_->viewportUser().extent(currentBank(), extent)) paintBankOutline(image_, extent);
     imageStale_ = false;
     ++imageSerial_;
     return image_;
@@ -264,6 +280,7 @@ bool ViewController::press(int x, int y) {
     GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
     if (!gizmo) return false;  // the bare viewport: no bank is touched
     bank_ = bank;
+    tipArmed_ = false;
     setPlaying(false);
     dragBefore_.reset(new DocumentSnapshot(doc_->snapshot()));
     pointer_.reset(new PointerDriver(*gizmo, 0, [this] { imageStale_ = true; }));
@@ -305,10 +322,14 @@ void ViewController::release(int x, int y) {
         if (changed || r.handle >= 0) note(what);
     }
     hover(x, y);
+    tipArmed_ = false;  // the release is no move: the tooltip waits for one
     collectLog();
 }
 
 void ViewController::hover(int x, int y) {
+    tipX_ = x;
+    tipY_ = y;
+    tipArmed_ = true;
     ViewCursor cursor = ViewCursor::Arrow;
     if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
         const double px = x - viewport_.x, py = y - viewport_.y;
@@ -320,6 +341,19 @@ void ViewController::hover(int x, int y) {
         }
     }
     shell_.setCursor(cursor);
+}
+
+std::string ViewController::bankTip() const {
+    if (!tipArmed_ || !modals_.empty() ||
+        !viewport_.contains(static_cast<float>(tipX_), static_cast<float>(tipY_)))
+        return "";
+    const double px = tipX_ - viewport_.x, py = tipY_ - viewport_.y;
+    void *bank = doc_->viewportUser().bankAt(px, py);
+    GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
+    if (!gizmo) return "";
+    PointerDriver probe(*gizmo, 0);
+    doc_->viewportUser().reachOf(bank, probe);
+    return handleTipText(doc_->scene(), bank, probe.handleUnder(px, py));
 }
 
 // ------------------------------------------------------------- actions
@@ -502,12 +536,21 @@ void ViewController::collectLog() {
     Host &host = doc_->host();
     Scene &scene = host.scene();
     const auto &commands = scene.commandLog();
-    for (; seenCommands_ < commands.size(); ++seenCommands_)
+    for (; seenCommands_ < commands.size(); ++seenCommands_) {
         note("command \"" + commands[seenCommands_].line + "\" (" + commands[seenCommands_].status +
              ")");
+        // The module put an envelope on the graph editor's list: the pane
+        // shows the list. (The list also shrinks when a channel goes; that
+        // opens nothing.)
+        if (commands[seenCommands_].result == 1 &&
+            commands[seenCommands_].line.rfind("GE_SetEnvID ", 0) == 0)
+            graphOpen_ = true;
+    }
     const auto &edits = scene.editCalls();
-    for (; seenEdits_ < edits.size(); ++seenEdits_)
+    for (; seenEdits_ < edits.size(); ++seenEdits_) {
         note("graph editor opened on " + envelopePathText(scene, edits[seenEdits_].envelope));
+        graphOpen_ = true;
+    }
     const auto &list = scene.graphEditorList();
     if (list.size() != seenGraphList_) {
         std::string text = "graph editor's list:";

@@ -118,6 +118,11 @@ public:
     bool pressing() const { return pointer_ != nullptr; }
     // The pointer moving with no button held: the cursor for what is under it.
     void hover(int x, int y);
+    // The tooltip for the bank handle under the pointer where it last moved
+    // (view_bank_hints.h); "" when there is none, a dialog is open, or the
+    // pointer has been pressed since it moved (a click hides the tooltip
+    // until the pointer moves again, as in any UI).
+    std::string bankTip() const;
 
     // ---- intents: files, undo, banks, the clock
     bool save(std::string *error);  // to the file it came from; asks for a name when none
@@ -183,9 +188,18 @@ public:
     void collectLog();
     // Where handle `index` of `bank` is, in window pixels.
     bool handleAt(void *bank, int index, int *x, int *y) const;
-    // The bank the timeline and the panel key work on: the last one pressed,
-    // else the first.
+    // The bank the timeline and the panel key work on: the last one pressed
+    // or added, else the first.
     void *currentBank() const;
+    // The outline painted around the current bank (view_bank_hints.h), its
+    // outer edges in window pixels; false when no bank is drawn.
+    bool currentBankOutline(ViewRect *rect) const;
+
+    // The graph editor pane: open once the module opened an envelope for
+    // editing or put one on the graph editor's list ("GE_SetEnvID"; the
+    // list is Scene::graphEditorList), until the person closes it.
+    bool graphEditorOpen() const { return graphOpen_; }
+    void closeGraphEditor() { graphOpen_ = false; }
     // The open dialogs, outermost first.
     const std::vector<ViewModal *> &modals() const { return modals_; }
     std::vector<std::string> modalKinds() const;
@@ -224,6 +238,12 @@ private:
     std::function<void(const std::string &)> logSink_;
     size_t seenCommands_ = 0, seenMisuse_ = 0, seenMessages_ = 0, seenEdits_ = 0;
     size_t seenGraphList_ = 0;
+    bool graphOpen_ = false;
+
+    // Where the pointer last moved with no button held, and whether its
+    // tooltip may show (no press since).
+    int tipX_ = 0, tipY_ = 0;
+    bool tipArmed_ = false;
 
     // The frame shown and playback; after each time change the picture is
     // stale and the log takes in what the module did.

@@ -162,6 +162,9 @@ void ViewUi::frame() {
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO &io = ImGui::GetIO();
     frontend_.beginFrame(*this);
+    // The tooltip of the bank handle under the pointer: found through the
+    // module's gizmo, so before the frame is begun.
+    const std::string tip = ctl_.bankTip();
     const double now = frontend_.now();
     io.DeltaTime = static_cast<float>(std::max(now - lastFrameTime_, 1e-4));
     lastFrameTime_ = now;
@@ -176,6 +179,8 @@ void ViewUi::frame() {
     widgets_.clear();
     drawMenuBar();
     drawBottom();
+    graph_.draw(ctl_.viewportRect());
+    drawBankTip(tip);
     drawModal(0);
     ImGui::Render();
     uiWantsMouse_ = io.WantCaptureMouse;
@@ -484,6 +489,16 @@ void ViewUi::drawBottom() {
     ImGui::EndChild();
     track("log");
     ImGui::End();
+}
+
+void ViewUi::drawBankTip(const std::string &tip) {
+    // Over the bare viewport only: not under a menu, a pane or a dialog.
+    bankTip_.clear();
+    if (ImGui::GetIO().WantCaptureMouse || tip.empty()) return;
+    bankTip_ = tip;
+    ImGui::BeginTooltip();
+    ImGui::TextUnformatted(latin1ToUtf8(bankTip_).c_str());
+    ImGui::EndTooltip();
 }
 
 void ViewUi::drawModal(size_t depth) {

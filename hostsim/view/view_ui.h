@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "hostsim/view/view_controller.h"
+#include "hostsim/view/view_graph_widget.h"
 #include "hostsim/view/view_input.h"
 #include "hostsim/view/view_panel_dialog.h"
 #include "hostsim/view/view_timeline_widget.h"
@@ -82,6 +83,11 @@ public:
     // "message/OK", ...). False when the last frame had none.
     bool widget(const std::string &name, ViewRect *rect) const { return widgets_.find(name, rect); }
     std::vector<std::string> widgetNames() const { return widgets_.names(); }
+    // The graph editor pane's model as the last frame drew it; null when
+    // the pane was closed.
+    const GraphModel *graphModel() const { return graph_.model(); }
+    // The tooltip the last frame showed over a bank's handle; "" for none.
+    const std::string &bankTip() const { return bankTip_; }
 
     // The bar between the viewport and the log, pixels.
     static constexpr float SPLITTER_PX = 6;
@@ -108,7 +114,8 @@ private:
 
     // The UI, built in frame().
     void drawMenuBar();
-    void drawBottom();  // the splitter, the timeline and the log
+    void drawBottom();                         // the splitter, the timeline and the log
+    void drawBankTip(const std::string &tip);  // over the bank handle under the pointer
     void drawModal(size_t depth);
     void drawMessage(ViewModal &modal);
     void drawPathPrompt(ViewModal &modal);
@@ -119,6 +126,8 @@ private:
     ViewWidgets widgets_;
     ViewPanelDialog panel_{ctl_, widgets_};
     ViewTimelineWidget timeline_{ctl_, widgets_};
+    ViewGraphWidget graph_{ctl_, widgets_};
+    std::string bankTip_;
     ImGuiContext *imgui_ = nullptr;
     int width_ = 1280, height_ = 800;
     float menuHeight_ = 0, bottomHeight_ = 0;

@@ -3,10 +3,12 @@
 // answered), as the ImGui layer drives it. Which presses reach a bank,
 // clicks on the bank's buttons, Escape and Enter in dialogs, adding and
 // removing banks as undo steps, playback, the timeline's range and the
-// log's words.
+// log's words; the graph editor pane opening, the handles' tooltips and the
+// current bank's outline.
 #include "hostsim/view/view_controller.h"
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 
 #include "hostsim/core/host.h"
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/view/view_bank_hints.h"
 #include "hostsim/view/view_clock.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/view/view_log.h"
@@ -237,6 +240,240 @@ TEST_F(ViewControllerTest, RemovingTheCurrentBankIsUndoneWithItsSliders) {
     clickHandle(COLLAPSE);  // the bank made again answers presses as before
     EXPECT_EQ(bankOf(ctl).collapsed(), 1);
     EXPECT_TRUE(ctl.document().host().misuseLog().empty());
+}
+
+// ------------------------------------------------ graph editor and hints
+
+constexpr int RESIZE = 3 * SLIDERS;
+constexpr int MOVE = 3 * SLIDERS + 1;
+constexpr int GRAPH_EDITOR = 3 * SLIDERS + 3;
+
+TEST_F(ViewControllerTest, TheGraphEditorButtonOpensThePaneOnTheBanksChannels) {
+    open("demo");
+    EXPECT_FALSE(ctl.graphEditorOpen());
+    clickHandle(COLLAPSE);  // a press that opens nothing
+    clickHandle(COLLAPSE);
+    EXPECT_FALSE(ctl.graphEditorOpen());
+    clickHandle(GRAPH_EDITOR);
+    EXPECT_TRUE(ctl.graphEditorOpen());
+    hostsim::Scene &scene = ctl.document().scene();
+    std::vector<std::string> listed;
+    for (HostEnvelope env : scene.graphEditorList())
+        listed.push_back(hostsim::envelopePathText(scene, env));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Face/MorphGroup/Smile", "Face/MorphGroup/Blink_L",
+                                                "Face/MorphGroup/Blink_R",
+                                                "Face/MorphGroup/JawOpen", "Face/Head/Rotation.H",
+                                                "Face/Jaw/Rotation.P", "Face/Head/Position.Y"}));
+
+    // Closed, it stays closed through other presses and time changes, and
+    // the button opens it again.
+    ctl.closeGraphEditor();
+    EXPECT_FALSE(ctl.graphEditorOpen());
+    clickHandle(NEXT_ARROW_OF_SLIDER_0);
+    ctl.setFrame(10);
+    EXPECT_FALSE(ctl.graphEditorOpen());
+    clickHandle(GRAPH_EDITOR);
+    EXPECT_TRUE(ctl.graphEditorOpen());
+    // A scene opened anew starts without it.
+    std::string error;
+    ASSERT_TRUE(ctl.openScene(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene", &error))
+        << error;
+    EXPECT_FALSE(ctl.graphEditorOpen());
+}
+
+TEST_F(ViewControllerTest, AnEnvelopeOpenedForEditingOrListedByACommandOpensThePane) {
+    open("demo");
+    hostsim::Scene &scene = ctl.document().scene();
+    const HostEnvelope smile =
+        scene.channelEnvelope(hostsim::LiveBank(ctl.currentBank()).slider(0).channel());
+    // The envelope service's edit, as a bank of one slider calls it.
+    scene.editEnvelope(nullptr, smile, 0, nullptr);
+    ctl.collectLog();
+    EXPECT_TRUE(ctl.graphEditorOpen());
+    ctl.closeGraphEditor();
+    const uint32_t low = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(smile));
+    // A command the host refuses puts nothing on the list: no pane.
+    EXPECT_EQ(scene.executeCommand("GE_SetEnvID 12345 1"), 0);
+    ctl.collectLog();
+    EXPECT_FALSE(ctl.graphEditorOpen());
+    ASSERT_EQ(scene.executeCommand(("GE_SetEnvID " + std::to_string(low) + " 1").c_str()), 1);
+    ctl.collectLog();
+    EXPECT_TRUE(ctl.graphEditorOpen());
+    // The list losing its channel opens nothing.
+    ctl.closeGraphEditor();
+    scene.destroyChannel(hostsim::LiveBank(ctl.currentBank()).slider(0).channel());
+    ctl.collectLog();
+    EXPECT_TRUE(scene.graphEditorList().empty());
+    EXPECT_FALSE(ctl.graphEditorOpen());
+}
+
+struct TipCase {
+    const char *name;
+    int handle, frame;
+    std::string tip;
+};
+
+class ViewBankTips : public ViewControllerTest, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(ViewBankTips, TheHandleUnderThePointerSaysWhatItIs) {
+    open("demo");
+    ctl.setFrame(GetParam().frame);
+    ctl.viewportImage();  // the picture the person points at
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), GetParam().handle, &x, &y));
+    ctl.hover(x + 1, y - 2);
+    EXPECT_EQ(ctl.bankTip(), GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, ViewBankTips,
+    ::testing::Values(
+        TipCase{"Resize", RESIZE, 0, "Resize: drag to make the bank wider or narrower"},
+        TipCase{"Move", MOVE, 0, "Move: drag to move the bank"},
+        TipCase{"Collapse", COLLAPSE, 0, "Collapse: show the title bar only"},
+        TipCase{"GraphEditor", GRAPH_EDITOR, 0, "Graph editor: show the bank's channels as curves"},
+        // Percent channels in percent, angles in degrees, the rest as they are.
+        TipCase{"SmileKnob", 0, 0,
+                "Face/MorphGroup/Smile: 10.00%\nKnob: drag to set the value at frame 0"},
+        TipCase{"SmileKnobAtItsKey", 0, 30,
+                "Face/MorphGroup/Smile: 85.00%\nKnob: drag to set the value at frame 30"},
+        TipCase{"HeadTurnPreviousArrow", 3 * 4 + 1, 0,
+                "Face/Head/Rotation.H: -20.05\xB0\nPrevious key: go to the key before frame 0"},
+        TipCase{"HeadLiftNextArrow", 3 * 6 + 2, 60,
+                "Face/Head/Position.Y: 0.120\nNext key: go to the key after frame 60"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ViewControllerTest, ASliderWithoutAChannelSaysSo) {
+    open("demo");
+    hostsim::Scene &scene = ctl.document().scene();
+    scene.deleteItem(scene.findItem("Jaw"));  // Jaw Pitch's channel goes with it
+    ctl.viewportImage();
+    ASSERT_EQ(hostsim::LiveBank(ctl.currentBank()).slider(5).channel(), nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 3 * 5, &x, &y));
+    ctl.hover(x + 1, y - 2);
+    EXPECT_EQ(ctl.bankTip(),
+              "Jaw Pitch: no channel (pick one in the panel, P)\nKnob: drag to set the value at "
+              "frame 0");
+}
+
+TEST_F(ViewControllerTest, ATooltipWaitsForThePointerToMoveAfterAPress) {
+    open("demo");
+    ctl.viewportImage();  // the picture the person points at
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), COLLAPSE, &x, &y));
+    EXPECT_EQ(ctl.bankTip(), "");  // the pointer has not moved yet
+    ctl.hover(x, y);
+    EXPECT_EQ(ctl.bankTip(), "Collapse: show the title bar only");
+    ctl.press(x, y);
+    EXPECT_EQ(ctl.bankTip(), "");  // none while pressing
+    ctl.release(x, y);
+    EXPECT_EQ(ctl.bankTip(), "");  // nor after the click, until a move
+    ctl.hover(x, y);
+    EXPECT_EQ(ctl.bankTip(), "Expand: show the sliders again");
+    // Away from every handle, in the bank's title strip, and outside the
+    // viewport: nothing.
+    const hostsim::ViewRect vp = ctl.viewportRect();
+    const hostsim::LiveBank b = bankOf(ctl);
+    ctl.hover(static_cast<int>(vp.x + b.x() + b.width() / 2), static_cast<int>(vp.y + b.y() + 8));
+    EXPECT_EQ(ctl.bankTip(), "");
+    ctl.hover(x, static_cast<int>(vp.y) - 1);
+    EXPECT_EQ(ctl.bankTip(), "");
+    // A dialog open over the bank hides it.
+    ctl.hover(x, y);
+    shell.answerers.push_back([](ViewController &c, ViewModal &) {
+        EXPECT_EQ(c.bankTip(), "");
+        c.answerDialog(0);
+    });
+    ctl.editBank();
+    EXPECT_EQ(ctl.bankTip(), "Expand: show the sliders again");
+
+    // A knob of a bank dragged down past the viewport's bottom, under the
+    // timeline: none there.
+    clickHandle(COLLAPSE);  // expanded again
+    EXPECT_TRUE(pressAt(static_cast<int>(vp.x + b.x() + b.width() / 2),
+                        static_cast<int>(vp.y + b.y() + 8), 0, static_cast<int>(vp.h) - 80, 4));
+    ctl.viewportImage();
+    constexpr int HEAD_LIFT_KNOB = 3 * 6;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), HEAD_LIFT_KNOB, &x, &y));
+    ASSERT_GE(y, vp.y + vp.h);
+    ctl.hover(x, y);
+    EXPECT_EQ(ctl.bankTip(), "");
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), COLLAPSE, &x, &y));
+    ctl.hover(x, y);  // the title, still inside
+    EXPECT_EQ(ctl.bankTip(), "Collapse: show the title bar only");
+}
+
+TEST_F(ViewControllerTest, TheCurrentBankIsOutlinedWhenAddedAndWhenPressed) {
+    open("demo");
+    // A viewport off the window's left edge too: the outline is in window
+    // pixels, its picture in the viewport's.
+    ctl.setViewport(hostsim::ViewRect{7, 21, 1000, 560});
+    void *face = ctl.currentBank();
+    // The outline around a bank's drawing, in window pixels, and whether
+    // the viewport picture carries it there (a pixel of each edge).
+    auto outlineOf = [&](void *bank) {
+        double extent[4];
+        EXPECT_TRUE(ctl.document().viewportUser().extent(bank, extent));
+        int box[4];
+        hostsim::bankOutlineBox(extent, box);
+        return hostsim::ViewRect{box[0] + ctl.viewportRect().x, box[1] + ctl.viewportRect().y,
+                                 static_cast<float>(box[2] - box[0]),
+                                 static_cast<float>(box[3] - box[1])};
+    };
+    auto painted = [&](const hostsim::ViewRect &r) {
+        const hostsim::Image &image = ctl.viewportImage();
+        const int x0 = static_cast<int>(r.x - ctl.viewportRect().x);
+        const int y0 = static_cast<int>(r.y - ctl.viewportRect().y);
+        const int x1 = x0 + static_cast<int>(r.w) - 1, y1 = y0 + static_cast<int>(r.h) - 1;
+        const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        int edges = 0;
+        for (const auto &p : {std::make_pair(x0, my), std::make_pair(x1, my),
+                              std::make_pair(mx, y0), std::make_pair(mx, y1)})
+            edges += image.at(p.first, p.second) == hostsim::BANK_OUTLINE_COLOUR;
+        return edges;
+    };
+    auto expectOutlined = [&](void *bank, void *other) {
+        ASSERT_EQ(ctl.currentBank(), bank);
+        hostsim::ViewRect r;
+        ASSERT_TRUE(ctl.currentBankOutline(&r));
+        const hostsim::ViewRect want = outlineOf(bank);
+        EXPECT_EQ(r.x, want.x);
+        EXPECT_EQ(r.y, want.y);
+        EXPECT_EQ(r.w, want.w);
+        EXPECT_EQ(r.h, want.h);
+        EXPECT_EQ(painted(r), 4);
+        EXPECT_EQ(painted(outlineOf(other)), 0);
+    };
+    ctl.viewportImage();
+    hostsim::ViewRect r;
+    ASSERT_TRUE(ctl.currentBankOutline(&r));
+    EXPECT_EQ(painted(r), 4);
+
+    ctl.addBank();
+    void *added = ctl.currentBank();
+    ASSERT_NE(added, face);
+    ctl.viewportImage();
+    expectOutlined(added, face);
+
+    // A press on the first bank's title strip (no motion: nothing moves).
+    const hostsim::ViewRect vp = ctl.viewportRect();
+    const hostsim::LiveBank b(face);
+    EXPECT_TRUE(pressAt(static_cast<int>(vp.x + b.x() + b.width() / 2),
+                        static_cast<int>(vp.y + b.y() + 8)));
+    ctl.viewportImage();
+    expectOutlined(face, added);
+
+    // With the current bank removed, the first is current and outlined.
+    ctl.setFrame(0);
+    EXPECT_TRUE(pressAt(static_cast<int>(vp.x + hostsim::LiveBank(added).x() + 60),
+                        static_cast<int>(vp.y + hostsim::LiveBank(added).y() + 8)));
+    ASSERT_EQ(ctl.currentBank(), added);
+    ctl.removeBank();
+    ctl.viewportImage();
+    ASSERT_TRUE(ctl.currentBankOutline(&r));
+    EXPECT_EQ(ctl.currentBank(), face);
+    EXPECT_EQ(painted(r), 4);
 }
 
 // ---------------------------------------------------------------- clock

@@ -18,6 +18,8 @@
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/scene_framing.h"
 #include "hostsim/user/pointer_driver.h"
+#include "hostsim/view/view_graph_model.h"
+#include "hostsim/view/view_log.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/run_command.h"
@@ -409,6 +411,180 @@ TEST_F(ViewUiTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         }),
         key(hostsim::VIEW_KEY_ENTER),
         check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
+    };
+    play();
+}
+
+// ------------------------------------------- the graph editor and tooltips
+
+constexpr int GRAPH_EDITOR = 3 * SLIDERS + 3;
+
+// A click on key `k` of curve `c` in the graph editor pane.
+ScriptFrontend::Step clickGraphKey(size_t c, size_t k) {
+    return [c, k](ViewUi &s) -> std::vector<ViewInput> {
+        const hostsim::GraphModel *m = s.graphModel();
+        if (!m || c >= m->curves.size() || k >= m->curves[c].keys.size()) {
+            ADD_FAILURE() << "no key " << k << " of curve " << c << " in the pane";
+            return {};
+        }
+        const int x = static_cast<int>(std::lround(m->curves[c].keys[k].x));
+        const int y = static_cast<int>(std::lround(m->curves[c].keys[k].y));
+        return {ViewInput::move(x, y), ViewInput::down(x, y), ViewInput::up(x, y)};
+    };
+}
+
+// The pointer moved onto handle `index` of the current bank.
+ScriptFrontend::Step hoverHandle(int index) {
+    return [index](ViewUi &s) -> std::vector<ViewInput> {
+        int x = 0, y = 0;
+        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+            ADD_FAILURE() << "no handle " << index;
+            return {};
+        }
+        return {ViewInput::move(x + 1, y - 2)};
+    };
+}
+
+TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
+    open("demo");
+    const double fps = ui.document().scene().framesPerSecond();
+    size_t steps = 0;
+    fe.steps = {
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.graphModel(), nullptr);
+            EXPECT_FALSE(s.widget("graph/plot", nullptr));
+        }),
+        clickHandle(GRAPH_EDITOR),
+        check([&](ViewUi &s) {
+            steps = s.document().undoSteps().size();
+            const hostsim::GraphModel *m = s.graphModel();
+            ASSERT_NE(m, nullptr);
+            ViewRect plot, pane;
+            ASSERT_TRUE(s.widget("graph/plot", &plot));
+            ASSERT_TRUE(s.widget("graph", &pane));
+            // Over the viewport, inside the window.
+            const ViewRect vp = s.viewportRect();
+            EXPECT_GE(pane.x, vp.x);
+            EXPECT_GE(pane.y, vp.y);
+            EXPECT_LE(pane.x + pane.w, vp.x + vp.w);
+            EXPECT_LE(pane.y + pane.h, vp.y + vp.h);
+            EXPECT_GT(plot.w, 200);
+            EXPECT_GT(plot.h, 100);
+
+            hostsim::Scene &scene = s.document().scene();
+            const std::vector<HostEnvelope> &list = scene.graphEditorList();
+            ASSERT_EQ(list.size(), 7u);  // every slider's channel
+            ASSERT_EQ(m->curves.size(), list.size());
+            EXPECT_EQ(m->first, 0);
+            EXPECT_EQ(m->last, 60);
+            EXPECT_NEAR(m->nowX, plot.x, 1e-3);
+            double highest = -1e9;
+            float highestY = 0;
+            for (size_t c = 0; c < list.size(); ++c) {
+                const hostsim::GraphCurve &curve = m->curves[c];
+                const std::string name = hostsim::envelopePathText(scene, list[c]);
+                EXPECT_EQ(curve.name, name);
+                EXPECT_TRUE(s.widget("graph/channel " + name, nullptr)) << name;
+                EXPECT_EQ(curve.ys.size(), static_cast<size_t>(plot.w) + 1);
+                // A point per key (every key of the demo lies in 0..60 frames),
+                // across at its frame, up by its value.
+                const std::vector<KeyValue> keys = scene.keys(list[c]);
+                ASSERT_EQ(curve.keys.size(), keys.size()) << name;
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    const hostsim::GraphKey &p = curve.keys[k];
+                    EXPECT_NEAR(p.x, plot.x + keys[k].time * fps / 60 * plot.w, 1e-2) << name;
+                    EXPECT_GT(p.y, plot.y);
+                    EXPECT_LT(p.y, plot.y + plot.h);
+                    if (k > 0) {
+                        EXPECT_EQ(p.y<curve.keys[k - 1].y, keys[k].value> keys[k - 1].value)
+                            << name << " key " << k;
+                    }
+                    if (keys[k].value > highest) {
+                        highest = keys[k].value;
+                        highestY = p.y;
+                    }
+                }
+            }
+            // The highest key of all (Blink_L's 1.0) a margin below the top.
+            EXPECT_NEAR(highestY,
+                        plot.y + plot.h * hostsim::GRAPH_VALUE_MARGIN /
+                                     (1 + 2 * hostsim::GRAPH_VALUE_MARGIN),
+                        0.01);
+        }),
+        // Resting on a key only tells it.
+        [](ViewUi &s) -> std::vector<ViewInput> {
+            const hostsim::GraphKey &k = s.graphModel()->curves[0].keys[1];
+            return {ViewInput::move(static_cast<int>(std::lround(k.x)),
+                                    static_cast<int>(std::lround(k.y)))};
+        },
+        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        clickGraphKey(0, 1),  // Smile's key at 1 s
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.document().scene().frame(), 30);
+            EXPECT_NEAR(s.graphModel()->nowX, s.graphModel()->xOf(30), 1e-3);
+        }),
+        clickGraphKey(1, 1),  // Blink_L's key at 1.5 s
+        check([&](ViewUi &s) {
+            EXPECT_EQ(s.document().scene().frame(), 45);
+            EXPECT_EQ(s.document().undoSteps().size(), steps);  // time is not an edit
+        }),
+        // A key made with the knob shows at once.
+        dragHandle(KNOB_OF_SLIDER_0, 30, 0),
+        check([](ViewUi &s) {
+            const hostsim::GraphCurve &smile = s.graphModel()->curves[0];
+            ASSERT_EQ(smile.keys.size(), 4u);
+            EXPECT_DOUBLE_EQ(smile.keys[2].frame, 45);
+            EXPECT_NEAR(smile.keys[2].y, s.graphModel()->yOf(smile.keys[2].value), 1e-3);
+        }),
+        click("graph/close"),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.graphModel(), nullptr);
+            EXPECT_FALSE(s.controller().graphEditorOpen());
+            EXPECT_FALSE(s.widget("graph/plot", nullptr));
+            EXPECT_EQ(s.document().scene().frame(), 45);
+        }),
+        // The button opens it again.
+        clickHandle(GRAPH_EDITOR),
+        check([](ViewUi &s) { EXPECT_NE(s.graphModel(), nullptr); }),
+    };
+    play();
+    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+}
+
+TEST_F(ViewUiTest, TheBanksButtonsAndKnobsHaveTooltips) {
+    open("demo");
+    fe.steps = {
+        hoverHandle(COLLAPSE),
+        check([](ViewUi &s) { EXPECT_EQ(s.bankTip(), "Collapse: show the title bar only"); }),
+        hoverHandle(KNOB_OF_SLIDER_0),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.bankTip(),
+                      "Face/MorphGroup/Smile: 10.00%\nKnob: drag to set the value at frame 0");
+        }),
+        // The value follows the time while the pointer rests.
+        key(hostsim::VIEW_KEY_RIGHT),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.bankTip(),
+                      "Face/MorphGroup/Smile: 12.50%\nKnob: drag to set the value at frame 1");
+        }),
+        // Not under an open menu.
+        click("menu/File"),
+        hoverHandle(COLLAPSE),
+        check([](ViewUi &s) {
+            EXPECT_TRUE(s.widget("menu/File/Open", nullptr));
+            EXPECT_EQ(s.bankTip(), "");
+        }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        hoverHandle(COLLAPSE),
+        check([](ViewUi &s) { EXPECT_EQ(s.bankTip(), "Collapse: show the title bar only"); }),
+        // A click hides it until the pointer moves.
+        clickHandle(COLLAPSE),
+        check([](ViewUi &s) {
+            EXPECT_EQ(bankOf(s).collapsed(), 1);
+            EXPECT_EQ(s.bankTip(), "");
+        }),
+        hoverHandle(COLLAPSE),
+        check([](ViewUi &s) { EXPECT_EQ(s.bankTip(), "Expand: show the sliders again"); }),
     };
     play();
 }

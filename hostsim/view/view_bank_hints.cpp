@@ -1,0 +1,108 @@
+#include "hostsim/view/view_bank_hints.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/view/view_log.h"
+#include "hostsim/world/scene.h"
+
+namespace hostsim {
+
+namespace {
+
+constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
+
+// A coordinate held to a range a few pixels beyond the image, so that a
+// bank dragged far off the viewport costs no long loops.
+int held(double v, int lo, int hi) {
+    if (std::isnan(v)) return lo;
+    return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v)));
+}
+
+}  // namespace
+
+void bankOutlineBox(const double extent[4], int box[4]) {
+    const int out = BANK_OUTLINE_GAP + BANK_OUTLINE_PX;
+    // Far beyond any image; what lies outside one is never painted.
+    const int far = 1 << 24;
+    box[0] = held(std::floor(extent[0]), -far, far) - out;
+    box[1] = held(std::floor(extent[1]), -far, far) - out;
+    box[2] = held(std::ceil(extent[2]), -far, far) + out;
+    box[3] = held(std::ceil(extent[3]), -far, far) + out;
+}
+
+void paintBankOutline(Image &image, const double extent[4]) {
+    int box[4];
+    bankOutlineBox(extent, box);
+    const int t = BANK_OUTLINE_PX;
+    // Only the rows and columns in the image are visited.
+    const int y0 = std::max(box[1], 0), y1 = std::min(box[3], image.height());
+    const int x0 = std::max(box[0], 0), x1 = std::min(box[2], image.width());
+    auto row = [&](int y, int from, int to) {
+        for (int x = std::max(from, x0); x < std::min(to, x1); ++x)
+            image.set(x, y, BANK_OUTLINE_COLOUR);
+    };
+    for (int y = y0; y < y1; ++y) {
+        if (y < box[1] + t || y >= box[3] - t) {
+            row(y, box[0], box[2]);  // the top and bottom edges
+        } else {
+            row(y, box[0], box[0] + t);  // the left and right edges
+            row(y, box[2] - t, box[2]);
+        }
+    }
+}
+
+std::string shownValueText(double value, bool angle, bool percent) {
+    // As the bank draws it: a NaN's sign is dropped, so every build says "nan".
+    if (std::isnan(value)) value = std::fabs(value);
+    char text[64];
+    if (angle)
+        snprintf(text, sizeof text, "%.2f\xB0", value * RADIANS_TO_DEGREES);
+    else if (percent)
+        snprintf(text, sizeof text, "%.2f%%", value * 100);
+    else
+        snprintf(text, sizeof text, "%.3f", value);
+    return text;
+}
+
+std::string handleTipText(Scene &scene, const void *bank, int handle) {
+    if (!bank || handle < 0) return "";
+    const LiveBank b(bank);
+    const int n = sliderCountOf(bank);
+    if (handle < 3 * n) {
+        const LiveSlider s = b.slider(handle / 3);
+        const std::string frame = std::to_string(scene.frame());
+        static const char *const does[3] = {"Knob: drag to set the value at frame ",
+                                            "Previous key: go to the key before frame ",
+                                            "Next key: go to the key after frame "};
+        std::string head;
+        if (HostChannel c = s.channel()) {
+            const HostEnvelope env = scene.channelEnvelope(c);
+            const double value = env ? scene.evaluate(env, scene.time()) : s.value();
+            head = channelPathText(scene, c) + ": " + shownValueText(value, s.angle(), s.percent());
+        } else {
+            const std::string label = s.label();
+            head = (label.empty() ? "slider " + std::to_string(handle / 3) : label) +
+                   ": no channel (pick one in the panel, P)";
+        }
+        return head + "\n" + does[handle % 3] + frame;
+    }
+    switch (handle - 3 * n) {
+        case 0:
+            return "Resize: drag to make the bank wider or narrower";
+        case 1:
+            return "Move: drag to move the bank";
+        case 2:
+            return b.collapsed() == 1 ? "Expand: show the sliders again"
+                                      : "Collapse: show the title bar only";
+        case 3:
+            return "Graph editor: show the bank's channels as curves";
+        default:
+            return "";
+    }
+}
+
+}  // namespace hostsim
