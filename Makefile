@@ -37,13 +37,15 @@ test: $(addprefix test-,$(PRESETS))
 
 # The demo builds what it shows and no test program: both modules, the icon
 # tool and hostsim, in the x64 build and in the x86 one (whose hostsim and
-# module it runs through qemu-i386). A later `make test` configures the same
-# build folders with the tests again.
+# module it runs through qemu-i386), of the Demo build type (-O1, no debug
+# information; CMakeLists.txt). A later `make test` configures the same
+# build folders with the presets' type and the tests again.
 DEMO_TARGETS := plinq_module icon_header hostsim
+DEMO_CONFIG := -DPLINQ_TESTS=OFF -DCMAKE_BUILD_TYPE=Demo
 demo: deps-demo
-	cmake --preset x64 $(WERROR) -DPLINQ_TESTS=OFF >/dev/null
+	cmake --preset x64 $(WERROR) $(DEMO_CONFIG) >/dev/null
 	cmake --build --preset x64 -j $(JOBS) --target $(DEMO_TARGETS)
-	cmake --preset x86 $(WERROR) -DPLINQ_TESTS=OFF >/dev/null
+	cmake --preset x86 $(WERROR) $(DEMO_CONFIG) >/dev/null
 	cmake --build --preset x86 -j $(JOBS) --target $(DEMO_TARGETS)
 	@scripts/demo
 
