@@ -8,8 +8,10 @@
 
 namespace hostsim {
 
-// The first file that opens wins, even when a later one would too: a copy
-// beside the program is meant to be used although the system has its own.
+// The first file that opens at the panels' size wins, even when a later one
+// would too: a copy beside the program is meant to be used although the
+// system has its own. A file that is no font, or a bitmap font without that
+// size, is passed over like a missing one.
 LoadedFont loadFont(const std::vector<std::string> &files) {
     LoadedFont font;
     FT_Library library = nullptr;
@@ -19,19 +21,21 @@ LoadedFont loadFont(const std::vector<std::string> &files) {
     }
     FT_Face face = nullptr;
     for (const std::string &file : files) {
-        if (!FT_New_Face(library, file.c_str(), 0, &face)) {
+        if (FT_New_Face(library, file.c_str(), 0, &face)) {
+            face = nullptr;
+            continue;
+        }
+        if (!FT_Set_Pixel_Sizes(face, 0, PANEL_FONT_PX)) {
             font.file = file;
             break;
         }
+        FT_Done_Face(face);
         face = nullptr;
     }
     if (!face) {
         font.error = "cannot load the font from";
         for (size_t i = 0; i < files.size(); ++i) font.error += (i ? " or " : " ") + files[i];
         if (files.empty()) font.error += " no file";
-    } else if (FT_Set_Pixel_Sizes(face, 0, PANEL_FONT_PX)) {
-        font.error = font.file + " has no scalable outlines";
-        font.file.clear();
     } else {
         for (int c = 0x20; c < 256; ++c) {
             // Latin-1: the byte is the Unicode code point.

@@ -52,8 +52,16 @@ TEST(FontFiles, TheProgramsFontIsTheFirstThatLoads) {
     EXPECT_EQ(hostsim::fontTextPixels("Jaw open"), width(expected, "Jaw open"));
 }
 
+// A bitmap font of one 8-pixel size (BDF, FreeType reads it): it opens, but
+// has no 13-pixel glyphs.
+const char *const BITMAP_FONT =
+    "STARTFONT 2.1\nFONT -plinq-test-medium-r-normal--8-80-75-75-c-80-iso8859-1\n"
+    "SIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 8\n"
+    "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 1\nSTARTCHAR W\nENCODING 87\nSWIDTH 500 0\n"
+    "DWIDTH 8 0\nBBX 8 8 0 0\nBITMAP\nFF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\nENDFONT\n";
+
 // The kinds of file a lookup may meet, in its order.
-enum class File { Mono, System, Missing, NotAFont };
+enum class File { Mono, System, Missing, NotAFont, Bitmap };
 
 struct LookupCase {
     const char *name;
@@ -73,7 +81,8 @@ protected:
             case File::Missing:
                 return beside;
             case File::Mono:
-            case File::NotAFont: {
+            case File::NotAFont:
+            case File::Bitmap: {
                 const std::string folder = dir + "/" + std::to_string(i);
                 EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
                 std::ofstream out(beside, std::ios::binary);
@@ -82,7 +91,7 @@ protected:
                     EXPECT_TRUE(mono.good()) << "no " << monoFont();
                     out << mono.rdbuf();
                 } else {
-                    out << "not a font\n";
+                    out << (kind == File::Bitmap ? BITMAP_FONT : "not a font\n");
                 }
                 return beside;
             }
@@ -103,9 +112,9 @@ TEST_P(FontLookup, UsesTheFirstFileThatOpens) {
     const LoadedFont font = loadFont(files);
     if (c.loaded < 0) {
         EXPECT_EQ(font.file, "");
+        EXPECT_EQ(font.error.rfind("cannot load the font from ", 0), 0u) << font.error;
         for (const std::string &f : files)
             EXPECT_NE(font.error.find(f), std::string::npos) << "the error names " << f;
-        EXPECT_NE(font.error, "");
         for (const hostsim::Glyph &g : font.glyphs) EXPECT_EQ(g.advance, 0);
         return;
     }
@@ -124,7 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"SystemWhenNoneBeside", {File::Missing, File::System}, 1},
                       LookupCase{"NoFontBesideIsPassedOver", {File::NotAFont, File::System}, 1},
                       LookupCase{"BesideWithoutTheSystem", {File::Mono, File::Missing}, 0},
+                      LookupCase{
+                          "NoSizeOfTheBitmapFontIsPassedOver", {File::Bitmap, File::System}, 1},
                       LookupCase{"NeitherLoads", {File::Missing, File::NotAFont}, -1},
+                      LookupCase{"NoneHasTheSize", {File::Missing, File::Bitmap}, -1},
                       LookupCase{"NoFiles", {}, -1}),
     [](const ::testing::TestParamInfo<LookupCase> &info) { return info.param.name; });
 
