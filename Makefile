@@ -4,12 +4,15 @@
 PRESETS := x64 x86 asan win64 win32
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test demo bench dist build fuzz fuzz-smoke validate-full clean
+.PHONY: all deps deps-demo test demo bench dist build fuzz fuzz-smoke validate-full clean
 
 all: build
 
+# Every package (the tests, the Windows builds, Wine, ...), or only the demo's.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+deps-demo:
+	@scripts/install-deps demo
 
 # One configure+build and one ctest rule per preset. (Written out with
 # define/eval: make ignores pattern rules for targets declared .PHONY.)
@@ -19,7 +22,7 @@ WERROR := $(if $(CI),-DPLINQ_WERROR=ON,)
 define preset_rules
 .PHONY: build-$(1) test-$(1)
 build-$(1): deps
-	cmake --preset $(1) $(WERROR) >/dev/null
+	cmake --preset $(1) $(WERROR) -DPLINQ_TESTS=ON >/dev/null
 	cmake --build --preset $(1) -j $(JOBS)
 test-$(1): build-$(1)
 	ctest --preset $(1) -j $(JOBS)
@@ -32,7 +35,18 @@ build: build-x64 build-x86
 test: $(addprefix test-,$(PRESETS))
 	@echo "make test: all suites passed in $(PRESETS)"
 
-demo: build-x64 build-x86
+# The demo builds what it shows and no test program: both modules, the icon
+# tool and hostsim, in the x64 build and in the x86 one (whose hostsim and
+# module it runs through qemu-i386), of the Demo build type (-O1, no debug
+# information; CMakeLists.txt). A later `make test` configures the same
+# build folders with the presets' type and the tests again.
+DEMO_TARGETS := plinq_module icon_header hostsim
+DEMO_CONFIG := -DPLINQ_TESTS=OFF -DCMAKE_BUILD_TYPE=Demo
+demo: deps-demo
+	cmake --preset x64 $(WERROR) $(DEMO_CONFIG) >/dev/null
+	cmake --build --preset x64 -j $(JOBS) --target $(DEMO_TARGETS)
+	cmake --preset x86 $(WERROR) $(DEMO_CONFIG) >/dev/null
+	cmake --build --preset x86 -j $(JOBS) --target $(DEMO_TARGETS)
 	@scripts/demo
 
 # The benchmarks' figures against their targets (scripts/bench); fails when
@@ -56,7 +70,7 @@ dist: deps
 	cmake --build --preset win32 -j $(JOBS) --target plinq_module
 	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
-	scripts/pack-windows build/release-x64
+	scripts/pack-windows build/release-x64 build/release-x64
 
 # The validator's full run, for a release: every check at level 10 (100 times
 # the smoke run's counts) on the x64 module, with the scene files the x86

@@ -49,9 +49,13 @@ list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_s
 add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})
 target_include_directories(hostsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hostsim_lib PUBLIC freetype)
-set(PLINQ_WINDOWS_FONT "Z:/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE STRING
-    "The font file of the Windows hostsim (Z: is Wine's drive for the Unix root)")
-target_compile_definitions(hostsim_lib PUBLIC HOSTSIM_FONT="${PLINQ_WINDOWS_FONT}")
+# The font is looked for beside hostsim.exe first (the zip carries it
+# there); this is where it is looked for after that, the build machine's
+# copy as Wine sees it (Z: is Wine's drive for the Unix root).
+set(PLINQ_WINDOWS_FONT "Z:${PLINQ_FONT}" CACHE STRING
+    "The font file of the Windows hostsim when none is beside it")
+target_compile_definitions(hostsim_lib PUBLIC
+  HOSTSIM_FONT_NAME="${PLINQ_FONT_NAME}" HOSTSIM_SYSTEM_FONT="${PLINQ_WINDOWS_FONT}")
 
 add_executable(hostsim hostsim/cli/main.cpp hostsim/cli/cli_linux_only_windows.cpp
   hostsim/cli/binary_streams_windows.cpp)

@@ -6,11 +6,17 @@
 //
 // It sits with the host core because both the panel service and the
 // pictures above it need it.
+//
+// The font file is looked for beside the running program first, where the
+// release archives put it (with its licence), and then at the system's copy
+// the build was configured with (HOSTSIM_SYSTEM_FONT): a machine without
+// the font package, or Windows, runs the archive as it was tested.
 #ifndef HOSTSIM_CORE_FONT_H
 #define HOSTSIM_CORE_FONT_H
 
 #include <stdint.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,26 @@ struct Glyph {
     int advance = 0;                // whole pixels
     std::vector<uint8_t> coverage;  // width * rows, 0..255
 };
+
+// The font's file name beside the program, "DejaVuSans.ttf".
+const char *fontFileName();
+
+// The files the font is looked for in, first found first used: `folder`'s
+// copy (the running program's folder, see programFolder()), then the
+// system's.
+std::vector<std::string> fontFiles(const std::string &folder);
+
+// All 256 glyphs of the first of some font files that FreeType opens.
+struct LoadedFont {
+    std::string file;   // the file the glyphs came from; empty when none opened
+    std::string error;  // why none opened, naming each file tried; empty when one did
+    std::array<Glyph, 256> glyphs;
+};
+LoadedFont loadFont(const std::vector<std::string> &files);
+
+// The file this program's font was loaded from (fontFiles(programFolder())),
+// for the window's own text; empty when none could be loaded.
+const std::string &fontFile();
 
 // The glyph of byte `c`; bytes below 0x20 (and every byte when the font
 // did not load) have an empty glyph with no advance.

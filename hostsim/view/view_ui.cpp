@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hostsim/core/font.h"
 #include "hostsim/services/panels.h"
 #include "hostsim/view/view_files.h"
 #include "hostsim/world/scene.h"
@@ -78,9 +79,11 @@ void ViewUi::setUpUi() {
                                   {ImGuiKey_Y, 'y'},
                                   {ImGuiKey_Z, 'z'}};
     for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
-    // DejaVu Sans, the font the viewport's text is painted in; Latin-1 is
-    // the default glyph range, so the degree sign is there.
-    ImFont *font = io.Fonts->AddFontFromFileTTF(HOSTSIM_FONT, VIEW_FONT_PX * scale_);
+    // DejaVu Sans, the font the viewport's text is painted in, from the same
+    // file; Latin-1 is the default glyph range, so the degree sign is there.
+    const std::string &file = fontFile();
+    ImFont *font =
+        file.empty() ? nullptr : io.Fonts->AddFontFromFileTTF(file.c_str(), VIEW_FONT_PX * scale_);
     if (!font) io.Fonts->AddFontDefault();
     unsigned char *pixels = nullptr;
     int w = 0, h = 0;
