@@ -25,6 +25,8 @@ public:
     // Names the widget just drawn (the UI library's last item): "menu/File",
     // "timeline/scrub", "panel/OK", ...
     void track(const std::string &name);
+    // Names the window being built (a tooltip, a popup) by its rectangle.
+    void trackWindow(const std::string &name);
     // The rectangle of a named widget of the last frame; false when it had none.
     bool find(const std::string &name, ViewRect *rect) const;
     std::vector<std::string> names() const;
