@@ -614,6 +614,7 @@ struct NoChangeCase {
     std::function<std::vector<ScriptFrontend::Step>()> steps;
     size_t undoSteps;      // steps the actions make: a collapse and an expand are two
     bool changedOnTheWay;  // a change made and taken back: " *" shown for a while
+    const char *logLine;   // the log's last line after them; "" for any
 };
 
 class ViewNoChange : public ViewUiTest, public ::testing::WithParamInterface<NoChangeCase> {};
@@ -632,6 +633,9 @@ TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
         EXPECT_TRUE(hostsim::sameScene(s.document().snapshot(), before));
         EXPECT_FALSE(s.controller().modified());
         EXPECT_TRUE(s.modalKinds().empty());
+        if (*c.logLine) {
+            EXPECT_EQ(s.log().back(), c.logLine);
+        }
     }));
     fe.steps.push_back(key('q', hostsim::VIEW_MOD_CTRL));
     fe.steps.push_back(check([&](ViewUi &s) { closeAsked = !s.modalKinds().empty(); }));
@@ -651,38 +655,41 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, ViewNoChange,
     ::testing::Values(
         NoChangeCase{"MoveButtonClickedWithoutMotion", "demo",
-                     [] { return std::vector<ScriptFrontend::Step>{clickHandle(MOVE)}; }, 0, false},
+                     [] { return std::vector<ScriptFrontend::Step>{clickHandle(MOVE)}; }, 0, false,
+                     "move button: nothing changed"},
         // Smile has a key at frame 0: the click sets it to the value it has.
         NoChangeCase{"KnobDoubleClickedOnAKey", "demo",
                      [] { return std::vector<ScriptFrontend::Step>{doubleClickHandle(0)}; }, 0,
-                     false},
+                     false,
+                     "knob drag: \"Face Rig\" / Smile (Face/MorphGroup/Smile): 10.00% at frame 0: "
+                     "nothing changed"},
         NoChangeCase{"PreviousArrowWithNoKeyBefore", "demo",
                      [] {
                          return std::vector<ScriptFrontend::Step>{
                              clickHandle(PREVIOUS_ARROW_OF_SLIDER_0)};
                      },
-                     0, false},
+                     0, false, "previous-key arrow: \"Face Rig\" / Smile: no key before frame 0"},
         NoChangeCase{"NextArrowWithNoKeyAfter", "demo",
                      [] {
                          return std::vector<ScriptFrontend::Step>{
                              key(hostsim::VIEW_KEY_END), clickHandle(NEXT_ARROW_OF_SLIDER_0)};
                      },
-                     0, false},
+                     0, false, "next-key arrow: \"Face Rig\" / Smile: no key after frame 60"},
         // The second slider's channel (Prop's) is not in the scene.
         NoChangeCase{"DragOnAnUnboundSlider", "channels_appear_later.scene",
                      [] { return std::vector<ScriptFrontend::Step>{dragHandle(3, 30, 0)}; }, 0,
-                     false},
+                     false, "\"Waiting\" / Prop:Position.X: no channel with keys, nothing changed"},
         NoChangeCase{"CollapseClickedTwice", "demo",
                      [] {
                          return std::vector<ScriptFrontend::Step>{clickHandle(COLLAPSE),
                                                                   clickHandle(COLLAPSE)};
                      },
-                     2, true},
+                     2, true, "\"Face Rig\" expanded"},
         NoChangeCase{"PanelClosedWithOkWithoutEdits", "demo",
                      [] {
                          return std::vector<ScriptFrontend::Step>{key('p'), click("panel/OK")};
                      },
-                     0, false},
+                     0, false, "panel: OK: nothing changed"},
         NoChangeCase{"RangeSetBackToTheSavedOne", "face_rig.scene",
                      [] {
                          std::vector<ScriptFrontend::Step> steps =
@@ -694,7 +701,7 @@ INSTANTIATE_TEST_SUITE_P(
                              steps.push_back(step);
                          return steps;
                      },
-                     0, true}),
+                     0, true, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The fifth slider, the head's turn, shows degrees (in the demonstration
@@ -879,5 +886,34 @@ TEST_P(ViewScrubTip, KeepsClearOfTheBarWhileDragging) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ViewScrubTip, ::testing::Values(0.01f, 0.5f, 0.99f));
+
+// ---------------------------------------------- the window closed under a question
+
+// Closing the window while the save question is up: before closing, the
+// changes are let go and the window closes; before opening, the open is
+// given up and the window stays with its changes.
+TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
+    open("demo");
+    auto closeRequest = [](ViewUi &) {
+        return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+    };
+    bool keptAfterOpen = false;
+    fe.steps = {
+        clickHandle(COLLAPSE),
+        key('o', hostsim::VIEW_MOD_CTRL),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        closeRequest,
+        check([&](ViewUi &s) {
+            keptAfterOpen = s.running() && s.modalKinds().empty() && s.controller().modified() &&
+                            bankOf(s).collapsed() == 1;
+        }),
+        key('q', hostsim::VIEW_MOD_CTRL),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        closeRequest,
+    };
+    play();
+    EXPECT_TRUE(keptAfterOpen);
+    EXPECT_FALSE(ui.running());
+}
 
 }  // namespace
