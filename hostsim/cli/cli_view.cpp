@@ -28,6 +28,7 @@ const char *const HELP =
     "  P               the bank's editing panel B       add a bank\n"
     "  Escape/Enter    Cancel/OK in a dialog\n"
     "  Ctrl+S          save                     Ctrl+O  open a scene file\n"
+    "  Ctrl+Shift+S    save as\n"
     "  Ctrl+Z          undo                     Ctrl+Shift+Z  redo\n"
     "  Ctrl+Q          close (asks when there are unsaved changes)\n"
     "\n"

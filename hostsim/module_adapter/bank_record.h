@@ -66,6 +66,16 @@ constexpr int32_t RECORD_SLIDER_ANGLE = 0x04;
 constexpr int32_t RECORD_SLIDER_PERCENT = 0x08;
 constexpr int32_t RECORD_SLIDER_CUSTOM_LABEL = 0x10;
 
+// The gizmo's bookkeeping of presses, which the record carries with the
+// other bits: the bank's "pressed", "not pressed", "collapsed during this
+// press" and "gizmo activated" marks, a slider's "being dragged" and "value
+// read". Presses and activations set and clear them whether or not they
+// change anything, and a bank loaded with them either way behaves the same
+// (the next press sets them anew; a slider's value is read from its channel
+// at the load's notification). They say nothing of the scene.
+constexpr int32_t RECORD_BANK_PRESS_BITS = 0x04 | 0x08 | 0x20 | 0x40;
+constexpr int32_t RECORD_SLIDER_PRESS_BITS = 0x01 | 0x02;
+
 }  // namespace hostsim
 
 #endif

@@ -41,17 +41,30 @@ ViewClock::ViewClock(std::function<double()> now, std::function<void()> moved)
 void ViewClock::attach(Scene &scene) {
     scene_ = &scene;
     playing_ = false;
-    rangeChanged_ = false;
+    rangeSaved();
 }
 
 void ViewClock::fitRangeToKeys() {
     SceneInfo &info = *scene_->sceneInfo();
     if (info.frameStart != Scene::DEFAULT_FRAME_START || info.frameEnd != Scene::DEFAULT_FRAME_END)
         return;
+    const bool saved = !rangeChanged();
     int first = 0, last = 0;
     keyRange(*scene_, &first, &last);
     info.frameStart = std::min(info.frameStart, first);
     info.frameEnd = std::max(info.frameEnd, last);
+    if (saved) rangeSaved();
+}
+
+bool ViewClock::rangeChanged() const {
+    if (!scene_) return false;  // no scene yet: nothing to save
+    const SceneInfo &info = *scene_->sceneInfo();
+    return info.frameStart != savedStart_ || info.frameEnd != savedEnd_;
+}
+
+void ViewClock::rangeSaved() {
+    savedStart_ = scene_->sceneInfo()->frameStart;
+    savedEnd_ = scene_->sceneInfo()->frameEnd;
 }
 
 void ViewClock::moveTo(int frame) {
@@ -99,21 +112,11 @@ void ViewClock::tick() {
 }
 
 void ViewClock::setSceneStart(int frame) {
-    const SceneInfo before = *scene_->sceneInfo();
     hostsim::setSceneStart(*scene_, frame);
-    noteRangeChange(before);
 }
 
 void ViewClock::setSceneEnd(int frame) {
-    const SceneInfo before = *scene_->sceneInfo();
     hostsim::setSceneEnd(*scene_, frame);
-    noteRangeChange(before);
-}
-
-void ViewClock::noteRangeChange(const SceneInfo &before) {
-    const SceneInfo &now = *scene_->sceneInfo();
-    if (now.frameStart != before.frameStart || now.frameEnd != before.frameEnd)
-        rangeChanged_ = true;
 }
 
 }  // namespace hostsim

@@ -313,13 +313,17 @@ void ViewController::release(int x, int y) {
     if (dragBefore_) {
         std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
         const DragReport &r = pointer->report();
-        std::string what = pressText(doc_->scene(), bank_, pressMemo_, r);
-        if (what.empty())
-            what = r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
-        const bool changed = doc_->commit(what, std::move(*before));
-        // A press that changed nothing is still told, so the person knows
-        // what the host made of it.
-        if (changed || r.handle >= 0) note(what);
+        const std::string what = pressText(doc_->scene(), bank_, pressMemo_, r);
+        const std::string action =
+            r.downResult == 1 ? "bank moved" : handleKindName(r.handle, pressMemo_.sliders);
+        // The step is named by the press's own line where it has one, else
+        // by what changed.
+        if (doc_->commit(action, std::move(*before), what))
+            note(doc_->undoSteps().back().what);
+        else if (r.handle >= 0)
+            // A press on a control that changed nothing is still told, so
+            // the person knows what the host made of it.
+            note(what.empty() ? action + ": nothing changed" : what);
     }
     hover(x, y);
     tipArmed_ = false;  // the release is no move: the tooltip waits for one
@@ -390,6 +394,7 @@ bool ViewController::openScene(const std::string &path, std::string *error) {
 }
 
 void ViewController::openAsking() {
+    if (modified() && !askToSave("opening another scene", CLOSE_CANCEL)) return;
     std::string path;
     if (!askPath(ViewModal::OPEN, &path)) return;
     std::string error;
@@ -467,22 +472,25 @@ void ViewController::editBank() {
 }
 
 void ViewController::requestClose() {
-    if (!modified()) {
-        running_ = false;
-        return;
-    }
+    // A window closed under the question lets the changes go.
+    if (!modified() || askToSave("closing", CLOSE_DISCARD)) running_ = false;
+}
+
+bool ViewController::askToSave(const std::string &before, int whenGone) {
     ViewModal modal;
     modal.kind = ViewModal::CLOSE;
-    modal.cancelResult = CLOSE_DISCARD;
+    modal.before = before;
+    modal.cancelResult = whenGone;
     const int answer = runModal(modal);
+    if (answer == CLOSE_CANCEL) return false;
     if (answer == CLOSE_SAVE) {
         std::string error;
         if (!save(&error)) {
             if (!error.empty()) failure("save", error);
-            return;  // not saved: the window stays
+            return false;  // not saved: everything stays
         }
     }
-    if (answer != CLOSE_CANCEL) running_ = false;
+    return true;
 }
 
 bool ViewController::askPath(ViewModal::Kind kind, std::string *path) {

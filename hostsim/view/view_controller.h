@@ -58,12 +58,13 @@ enum { CLOSE_CANCEL = 0, CLOSE_SAVE = 1, CLOSE_DISCARD = 2 };
 struct ViewModal {
     enum Kind { PANEL, MESSAGE, OPEN, SAVE_AS, CLOSE };
     Kind kind = MESSAGE;
-    PanelState *panel = nullptr;  // PANEL: the module's panel, its controls' values
-    MessageRecord message;        // MESSAGE
-    std::string path;             // OPEN, SAVE_AS: the name typed (UTF-8)
-    std::string problem;          // OPEN, SAVE_AS: why the last try failed
-    int result = 0;               // what the dialog answered
-    int cancelResult = 0;         // what it answers when the window closes under it
+    PanelState *panel = nullptr;     // PANEL: the module's panel, its controls' values
+    MessageRecord message;           // MESSAGE
+    std::string path;                // OPEN, SAVE_AS: the name typed (UTF-8)
+    std::string problem;             // OPEN, SAVE_AS: why the last try failed
+    std::string before = "closing";  // CLOSE: what it asks to save before
+    int result = 0;                  // what the dialog answered
+    int cancelResult = 0;            // what it answers when the window closes under it
     bool done = false;
     int serial = 0;  // tells nested dialogs apart
 
@@ -129,6 +130,8 @@ public:
     bool saveAs(const std::string &path, std::string *error);
     bool openScene(const std::string &path, std::string *error);
     // The same, asking for the file first; a failure is an error box.
+    // With unsaved changes Open asks first whether to save them (the close
+    // question): Cancel, or a save that fails, keeps everything as it is.
     void openAsking();
     void saveAsking();
     void saveAsAsking();
@@ -209,6 +212,10 @@ private:
     int runPanel(PanelState &panel);
     int ask(const MessageRecord &message);
     bool askPath(ViewModal::Kind kind, std::string *path);
+    // The close question before `before` ("closing", ...): true when the
+    // changes were saved or let go, false when the person cancelled or the
+    // save failed. `whenGone` answers it when the window closes under it.
+    bool askToSave(const std::string &before, int whenGone);
     void failure(const std::string &what, const std::string &error);
     void note(const std::string &line);
     void installUser();

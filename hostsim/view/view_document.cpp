@@ -7,20 +7,15 @@
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
 #include "hostsim/files/scene_capture.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/services/viewports.h"
+#include "hostsim/view/view_log.h"
 #include "hostsim/world/instances.h"
 
 namespace hostsim {
 
 namespace {
-
-bool sameKeys(const std::vector<KeyValue> &a, const std::vector<KeyValue> &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].time != b[i].time || a[i].value != b[i].value) return false;
-    return true;
-}
 
 bool endsWith(const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -33,6 +28,38 @@ bool DocumentSnapshot::operator==(const DocumentSnapshot &o) const {
     for (const auto &entry : keys) {
         auto other = o.keys.find(entry.first);
         if (other == o.keys.end() || !sameKeys(entry.second, other->second)) return false;
+    }
+    return true;
+}
+
+bool sameKeys(const std::vector<KeyValue> &a, const std::vector<KeyValue> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].time != b[i].time || a[i].value != b[i].value) return false;
+    return true;
+}
+
+InstanceRecord sceneContentOf(const InstanceRecord &record) {
+    BankRecordDesc desc;
+    if (record.server != BANK_SERVER || !readBankRecord(record, &desc)) return record;
+    desc.bankFlags &= ~RECORD_BANK_PRESS_BITS;
+    for (BankRecordSlider &s : desc.sliders) s.flags &= ~RECORD_SLIDER_PRESS_BITS;
+    InstanceRecord content = bankRecord(desc);
+    content.server = record.server;
+    return content;
+}
+
+bool sameScene(const DocumentSnapshot &a, const DocumentSnapshot &b) {
+    if (a.keys.size() != b.keys.size() || a.banks.size() != b.banks.size()) return false;
+    for (const auto &entry : a.keys) {
+        auto other = b.keys.find(entry.first);
+        if (other == b.keys.end() || !sameKeys(entry.second, other->second)) return false;
+    }
+    for (size_t i = 0; i < a.banks.size(); ++i) {
+        if (a.banks[i].first != b.banks[i].first) return false;
+        if (a.banks[i].second == b.banks[i].second) continue;
+        if (sceneContentOf(a.banks[i].second).values != sceneContentOf(b.banks[i].second).values)
+            return false;
     }
     return true;
 }
@@ -53,6 +80,8 @@ bool ViewDocument::open(const std::string &module, const std::string &scene, int
         rig_ = scene;
     else if (scene != "demo")
         path_ = scene;
+    saved_ = snapshot();
+    modified_ = false;
     return true;
 }
 
@@ -70,7 +99,8 @@ bool ViewDocument::save(const std::string &path, std::string *error) {
     if (!writeSceneFile(target, doc, encoding, error)) return false;
     path_ = target;
     encoding_ = encoding;
-    savedDepth_ = undo_.size();
+    saved_ = snapshot();
+    modified_ = false;
     return true;
 }
 
@@ -82,7 +112,7 @@ void *ViewDocument::addBank(std::string *error) {
     // As after any change of the scene's instances: the new bank hears it.
     host_->scene().notifyItemsChanged();
     user_->placeBank(bank, 0);
-    commit("add bank", std::move(before));
+    commit("add bank", std::move(before), "add bank");
     return bank;
 }
 
@@ -96,7 +126,7 @@ bool ViewDocument::removeBank(void *bank) {
             break;
         }
     host_->scene().notifyItemsChanged();
-    commit("remove bank", std::move(before));
+    commit("remove bank", std::move(before), "remove bank");
     return true;
 }
 
@@ -199,12 +229,18 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
     scene.setTime(scene.time());
 }
 
-bool ViewDocument::commit(const std::string &what, DocumentSnapshot before) {
+void ViewDocument::noteState(const DocumentSnapshot &now) {
+    modified_ = !sameScene(now, saved_);
+}
+
+bool ViewDocument::commit(const std::string &action, DocumentSnapshot before,
+                          const std::string &name) {
     DocumentSnapshot after = snapshot();
-    if (after == before) return false;
-    // A new step ends the redo line; a save that lay on it can no longer
-    // be reached by undoing.
-    if (savedDepth_ > undo_.size()) savedDepth_ = SIZE_MAX;
+    // The press bookkeeping may have changed all the same: nothing to undo.
+    if (sameScene(after, before)) return false;
+    noteState(after);
+    std::string what = name;
+    if (what.empty()) what = action + ": " + changeText(scene(), before, after);
     redo_.clear();
     undo_.push_back({what, std::move(before), std::move(after)});
     return true;
@@ -215,6 +251,7 @@ bool ViewDocument::undo() {
     UndoStep step = std::move(undo_.back());
     undo_.pop_back();
     restore(step.before);
+    noteState(snapshot());
     redo_.push_back(std::move(step));
     return true;
 }
@@ -224,6 +261,7 @@ bool ViewDocument::redo() {
     UndoStep step = std::move(redo_.back());
     redo_.pop_back();
     restore(step.after);
+    noteState(snapshot());
     undo_.push_back(std::move(step));
     return true;
 }

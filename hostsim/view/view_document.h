@@ -8,6 +8,11 @@
 // as hosts undo plug-in state; then a time change at the same time makes
 // every bank read its values again. One knob drag and one panel, from its
 // opening to its close, are one step each.
+//
+// A step is made only when the scene as a save would write it changed: its
+// keys or a bank's record, the gizmo's press bookkeeping aside
+// (sameScene). The scene is unsaved when it differs so from what was last
+// saved or opened, however it got there.
 #ifndef HOSTSIM_VIEW_VIEW_DOCUMENT_H
 #define HOSTSIM_VIEW_VIEW_DOCUMENT_H
 
@@ -40,8 +45,18 @@ struct DocumentSnapshot {
     bool operator!=(const DocumentSnapshot &o) const { return !(*this == o); }
 };
 
+// The same keys: times and values alike, in order.
+bool sameKeys(const std::vector<KeyValue> &a, const std::vector<KeyValue> &b);
+// The two are the same scene as a save writes it: the same keys, and the
+// same banks with the same records once the bits the gizmo sets on every
+// press are left out (bank_record.h, RECORD_BANK_PRESS_BITS).
+bool sameScene(const DocumentSnapshot &a, const DocumentSnapshot &b);
+// A bank's record without those bits; a record that is not this module's
+// bank record, as it is.
+InstanceRecord sceneContentOf(const InstanceRecord &record);
+
 struct UndoStep {
-    std::string what;  // "knob drag", "panel", ...
+    std::string what;  // what changed: "panel: label of slider 3 ...", "add bank", ...
     DocumentSnapshot before, after;
 };
 
@@ -96,15 +111,19 @@ public:
     BankId idOf(void *bank);
     DocumentSnapshot snapshot();
     void restore(const DocumentSnapshot &snapshot);
-    // Records a step when `before` and the scene now differ; true when it did.
-    bool commit(const std::string &what, DocumentSnapshot before);
+    // Records a step when `before` and the scene now are not the same scene
+    // (sameScene); true when it did. The step is called `name`, or, when
+    // that is empty, `action` and what changed in words (view_log.h,
+    // changeText), e.g. panel: label of slider 3 "Smile" -> "Grin".
+    bool commit(const std::string &action, DocumentSnapshot before, const std::string &name = "");
     bool undo();
     bool redo();
     const std::vector<UndoStep> &undoSteps() const { return undo_; }
     const std::vector<UndoStep> &redoSteps() const { return redo_; }
 
-    // Unsaved changes: steps since the last save (or undone past it).
-    bool modified() const { return undo_.size() != savedDepth_; }
+    // Unsaved changes: the scene is not the one last saved or opened
+    // (sameScene), whichever steps and undos led there.
+    bool modified() const { return modified_; }
 
 private:
     std::unique_ptr<ModuleSession> session_;
@@ -114,8 +133,12 @@ private:
     std::string rig_;
     SceneEncoding encoding_ = SceneEncoding::Text;
     std::string server_ = "plinq_Sliders";
+    // The scene changed since: compares `now` with saved_.
+    void noteState(const DocumentSnapshot &now);
+
     std::vector<UndoStep> undo_, redo_;
-    size_t savedDepth_ = 0;           // undo_.size() when last saved; SIZE_MAX: unreachable
+    DocumentSnapshot saved_;          // the scene as last saved or opened
+    bool modified_ = false;           // the scene is not saved_
     std::map<BankId, void *> banks_;  // the live banks by id
     BankId nextId_ = 1;
 };

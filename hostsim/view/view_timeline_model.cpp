@@ -58,6 +58,24 @@ bool keyFrameRange(const TimelineModel &model, int *first, int *last) {
     return true;
 }
 
+bool parseFrameText(const std::string &text, int *frame) {
+    size_t at = text.find_first_not_of(' ');
+    const size_t end = text.find_last_not_of(' ') + 1;
+    if (at == std::string::npos) return false;
+    const bool negative = text[at] == '-';
+    if (text[at] == '-' || text[at] == '+') ++at;
+    if (at == end) return false;
+    long value = 0;
+    for (; at < end; ++at) {
+        if (text[at] < '0' || text[at] > '9') return false;
+        value = value * 10 + (text[at] - '0');
+        // Checked at every digit, so a long run of them cannot overflow.
+        if (value > MAX_TYPED_FRAME) return false;
+    }
+    *frame = static_cast<int>(negative ? -value : value);
+    return true;
+}
+
 void setSceneStart(Scene &scene, int frame) {
     SceneInfo &info = *scene.sceneInfo();
     info.frameStart = frame;

@@ -38,6 +38,13 @@ int tickStep(int span, float barWidth, float labelWidth);
 // none.
 bool keyFrameRange(const TimelineModel &model, int *first, int *last);
 
+// The frame typed into the timeline's frame field: whole digits with an
+// optional sign, spaces around them allowed, within MAX_TYPED_FRAME either
+// side of 0. False for anything else ("", "1.5", "12x", "--3"), and the
+// field then shows the current frame again.
+constexpr int MAX_TYPED_FRAME = 10000000;
+bool parseFrameText(const std::string &text, int *frame);
+
 // Sets the scene's start or end frame, keeping start <= end (the other end
 // moves along).
 void setSceneStart(Scene &scene, int frame);

@@ -1,6 +1,7 @@
 #include "hostsim/view/view_timeline_widget.h"
 
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,14 @@ constexpr ImU32 SCRUB_TICK = IM_COL32(120, 120, 130, 255);
 constexpr ImU32 SCRUB_KEY = IM_COL32(250, 200, 60, 255);
 constexpr ImU32 SCRUB_NOW = IM_COL32(90, 170, 255, 255);
 constexpr ImU32 SCRUB_LABEL = IM_COL32(170, 170, 180, 255);
+
+// The row's room for the frame and the time: "frame", the frame field
+// `field` pixels wide, and the time at its widest.
+float nowWidth(float field) {
+    const float gap = ImGui::GetStyle().ItemSpacing.x;
+    return ImGui::CalcTextSize("frame").x + gap + field + gap +
+           ImGui::CalcTextSize("-0000.000 s").x;
+}
 
 }  // namespace
 
@@ -41,12 +50,11 @@ void ViewTimelineWidget::draw(float width) {
     // and the rest (time, range, channels) moves behind a "..." button.
     const ImGuiStyle &style = ImGui::GetStyle();
     const float pad = style.FramePadding.x, gap = style.ItemSpacing.x;
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
     const float field = ImGui::CalcTextSize("-000000").x + 2 * pad;
     float small = ImGui::CalcTextSize("|<<").x + 2 * pad;
     float playWidth = ImGui::CalcTextSize("Stop").x + 4 * pad;
     float panelWidth = ImGui::CalcTextSize("Panel").x + 2 * pad;
-    const float rest = nowWidth + ImGui::CalcTextSize("startend").x + 2 * field + 4 * gap +
+    const float rest = nowWidth(field) + ImGui::CalcTextSize("startend").x + 2 * field + 4 * gap +
                        ImGui::GetFrameHeight() + style.ItemInnerSpacing.x +
                        ImGui::CalcTextSize("all channels").x + gap;
     const float room = width - 2 * style.WindowPadding.x;
@@ -104,8 +112,8 @@ void ViewTimelineWidget::draw(float width) {
         }
         // The frame, as long as there is room for it.
         ImGui::SameLine();
-        ImGui::Text("%d", scene.frame());
-        widgets_.track("timeline/frame");
+        const float left = ImGui::GetContentRegionAvail().x;
+        if (left >= ImGui::CalcTextSize("00000").x) drawFrameField(std::min(field, left));
     } else {
         drawFields(model, true);
     }
@@ -117,7 +125,8 @@ void ViewTimelineWidget::draw(float width) {
     ImGui::SetCursorScreenPos(ImVec2(barX, ImGui::GetCursorScreenPos().y));
     ImGui::InvisibleButton("##scrub", ImVec2(barW, ImGui::GetFrameHeight() + fontPx));
     widgets_.track("timeline/scrub");
-    ViewWidgets::tip("Drag to scrub through the scene");
+    const bool scrubbing = ImGui::IsItemActive();
+    if (!scrubbing) ViewWidgets::tip("Drag to scrub through the scene");
     const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
     const float inner0 = a.x + 6, inner1 = b.x - 6;
     const double span = std::max(1, model.last - model.first);
@@ -133,6 +142,20 @@ void ViewTimelineWidget::draw(float width) {
             scrubFrame_ = frame;
             if (frame != scene.frame()) widgets_.later([this, frame] { ctl_.setFrame(frame); });
         }
+        // The frame under the pointer in a tip above the bar, beside the
+        // pointer and inside the window: a tip in its usual place, under
+        // the pointer, would cover the bar and the playhead being dragged.
+        char text[32];
+        snprintf(text, sizeof text, "frame %d", frame);
+        const float tipWidth = ImGui::CalcTextSize(text).x + 2 * style.WindowPadding.x;
+        const float tipX =
+            std::max(0.0f, std::min(ImGui::GetIO().MousePos.x - tipWidth / 2, width - tipWidth));
+        ImGui::SetNextWindowPos(ImVec2(tipX, a.y - style.ItemSpacing.y), ImGuiCond_Always,
+                                ImVec2(0, 1));
+        ImGui::BeginTooltip();
+        ImGui::TextUnformatted(text);
+        widgets_.trackWindow("timeline/scrub tip");
+        ImGui::EndTooltip();
     } else {
         scrubFrame_ = -1;
     }
@@ -164,18 +187,28 @@ void ViewTimelineWidget::drawFields(const TimelineModel &model, bool inRow) {
         if (inRow) ImGui::SameLine();
     };
     Scene &scene = ctl_.document().scene();
+    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
+    // In the row the frame is a field; in the "..." box of a narrow window,
+    // whose row has the field, it is told with the time.
     char now[64];
-    snprintf(now, sizeof now, "frame %6d %9.3f s", scene.frame(), scene.time());
-    const float nowWidth = ImGui::CalcTextSize("frame -000000 -0000.000 s").x;
+    if (inRow)
+        snprintf(now, sizeof now, "%9.3f s", scene.time());
+    else
+        snprintf(now, sizeof now, "frame %d, %.3f s", scene.frame(), scene.time());
     const ImVec2 nowAt = ImGui::GetCursorScreenPos();
+    if (inRow) {
+        ImGui::TextUnformatted("frame");
+        ImGui::SameLine();
+        drawFrameField(field);
+        ImGui::SameLine();
+    }
     ImGui::TextUnformatted(now);
     widgets_.track("timeline/time");
     if (inRow) {
         ImGui::SameLine();
-        ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth, nowAt.y));
+        ImGui::SetCursorScreenPos(ImVec2(nowAt.x + nowWidth(field), nowAt.y));
     }
 
-    const float field = ImGui::CalcTextSize("-000000").x + 2 * ImGui::GetStyle().FramePadding.x;
     SceneInfo &info = *scene.sceneInfo();
     ImGui::TextUnformatted("start");
     ImGui::SameLine();
@@ -201,6 +234,28 @@ void ViewTimelineWidget::drawFields(const TimelineModel &model, bool inRow) {
     next();
     ImGui::TextDisabled("keys: %s", latin1ToUtf8(model.channel).c_str());
     widgets_.track("timeline/channel");
+}
+
+void ViewTimelineWidget::drawFrameField(float width) {
+    Scene &scene = ctl_.document().scene();
+    // The field follows the clock (playback, the keys, the bar) except
+    // while it is being typed in.
+    if (!frameEdited_) frameText_ = std::to_string(scene.frame());
+    ImGui::SetNextItemWidth(width);
+    ImGui::InputText("##frame", &frameText_,
+                     ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll);
+    widgets_.track("timeline/frame");
+    ViewWidgets::tip("The current frame: type a frame and press Enter to go there");
+    frameEdited_ = ImGui::IsItemActive();
+    // Enter, Tab or a click elsewhere ends the typing: a frame typed is gone
+    // to; anything else gives way to the frame shown, at the next frame.
+    // Escape has put back what the field held and moves nothing.
+    if (ImGui::IsItemDeactivated() &&
+        !ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+        int frame = 0;
+        if (parseFrameText(frameText_, &frame) && frame != scene.frame())
+            widgets_.later([this, frame] { ctl_.setFrame(frame); });
+    }
 }
 
 }  // namespace hostsim

@@ -316,7 +316,8 @@ void ViewUi::shortcut(int key, int mods) {
     const bool ctrl = (mods & VIEW_MOD_CTRL) != 0;
     const bool shift = (mods & VIEW_MOD_SHIFT) != 0;
     if (ctrl) {
-        if (key == 's') later([this] { ctl_.saveAsking(); });
+        if (key == 's' && !shift) later([this] { ctl_.saveAsking(); });
+        if (key == 's' && shift) later([this] { ctl_.saveAsAsking(); });
         if (key == 'o') later([this] { ctl_.openAsking(); });
         if (key == 'q') later([this] { ctl_.requestClose(); });
         if (key == 'z' && !shift) later([this] { ctl_.undo(); });
@@ -381,11 +382,11 @@ void ViewUi::drawMenuBar() {
     if (ImGui::BeginMenu("File", idle)) {
         if (ImGui::MenuItem("Open...", "Ctrl+O")) later([this] { ctl_.openAsking(); });
         track("menu/File/Open");
-        tip("Open a scene file; the changes not saved are lost");
+        tip("Open a scene file or a rig; asks first whether to save the changes not saved");
         if (ImGui::MenuItem("Save", "Ctrl+S")) later([this] { ctl_.saveAsking(); });
         track("menu/File/Save");
         tip("Save the scene with its banks to its file");
-        if (ImGui::MenuItem("Save As...")) later([this] { ctl_.saveAsAsking(); });
+        if (ImGui::MenuItem("Save As...", "Ctrl+Shift+S")) later([this] { ctl_.saveAsAsking(); });
         track("menu/File/Save As");
         tip("Save the scene to another file (.bscene: the binary form)");
         ImGui::Separator();
@@ -616,7 +617,7 @@ void ViewUi::drawPathPrompt(ViewModal &m) {
 
 void ViewUi::drawCloseQuestion(ViewModal &m) {
     ImGui::TextUnformatted("The scene has changes that are not saved.");
-    ImGui::TextUnformatted("Save them before closing?");
+    ImGui::TextUnformatted(("Save them before " + m.before + "?").c_str());
     if (ImGui::Button("Save", ImVec2(80, 0))) {
         m.answer(CLOSE_SAVE);
     }

@@ -11,6 +11,11 @@ void ViewWidgets::track(const std::string &name) {
     rects_[name] = ViewRect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
+void ViewWidgets::trackWindow(const std::string &name) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    rects_[name] = ViewRect{at.x, at.y, size.x, size.y};
+}
+
 bool ViewWidgets::find(const std::string &name, ViewRect *rect) const {
     auto it = rects_.find(name);
     if (it == rects_.end()) return false;

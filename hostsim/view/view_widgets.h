@@ -28,6 +28,8 @@ public:
     // Names a rectangle that is no item of its own (a window's close box),
     // in window pixels.
     void place(const std::string &name, const ViewRect &rect) { rects_[name] = rect; }
+    // Names the window being built (a tooltip, a popup) by its rectangle.
+    void trackWindow(const std::string &name);
     // The rectangle of a named widget of the last frame; false when it had none.
     bool find(const std::string &name, ViewRect *rect) const;
     std::vector<std::string> names() const;

@@ -281,7 +281,9 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
     {
         ViewUi ui(frontend);
         ui.setLogSink([](const std::string &line) {
-            printf("%s\n", line.c_str());
+            // The log is in the module's Latin-1 (the degree sign); a
+            // terminal reads UTF-8.
+            printf("%s\n", latin1ToUtf8(line).c_str());
             fflush(stdout);
         });
         if (!ui.open(opened, &error)) {

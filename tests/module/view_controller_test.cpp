@@ -11,14 +11,20 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hostsim/core/host.h"
+#include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/view/view_bank_hints.h"
 #include "hostsim/view/view_clock.h"
@@ -721,6 +727,394 @@ TEST(ViewClock, WidensANewRangeToTheKeysAndTellsEveryMove) {
     clock.goToEnd();
     EXPECT_EQ(scene.frame(), 40);
     EXPECT_EQ(moves, 4);
+}
+
+// ---------------------------------------------------- open asking to save
+
+struct OpenCase {
+    const char *name;
+    bool changed;         // a change not saved when Open is chosen
+    int answer;           // the close question's answer
+    bool saveFails;       // the scene's folder is gone by then
+    bool opened;          // the other scene is open afterwards
+    const char *dialogs;  // the dialogs shown, in order
+};
+
+class ViewOpenAsking : public ViewControllerTest, public ::testing::WithParamInterface<OpenCase> {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/plinq_open_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        folder = dir + "/shot";
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        scene = folder + "/face.scene";
+        other = dir + "/two.scene";
+        for (const auto &copy : {std::make_pair(scene, std::string("face_rig.scene")),
+                                 std::make_pair(other, std::string("two_banks.scene"))}) {
+            std::ifstream from(std::string(PLINQ_SOURCE_DIR) + "/scenes/" + copy.second,
+                               std::ios::binary);
+            std::ofstream(copy.first, std::ios::binary) << from.rdbuf();
+        }
+    }
+    void TearDown() override {
+        unlink(scene.c_str());
+        rmdir(folder.c_str());
+        unlink(other.c_str());
+        rmdir(dir.c_str());
+    }
+    std::string dir, folder, scene, other;
+};
+
+// Open with changes not saved asks first: Cancel keeps everything, Don't
+// save goes on to the file, Save saves and goes on, and a save that fails
+// keeps everything (after its error box). Without changes Open asks nothing.
+TEST_P(ViewOpenAsking, AsksToSaveFirstAndKeepsEverythingUnlessAnswered) {
+    const OpenCase &c = GetParam();
+    open(scene);
+    if (c.changed) clickHandle(COLLAPSE);
+    if (c.saveFails) {
+        unlink(scene.c_str());
+        rmdir(folder.c_str());
+    }
+    const size_t steps = ctl.document().undoSteps().size();
+    std::string shown;
+    shell.answerers.push_back([&](ViewController &ctl, ViewModal &m) {
+        shown += std::string(m.kindName()) + ";";
+        if (m.kind == ViewModal::CLOSE) {
+            EXPECT_EQ(m.before, "opening another scene");
+            ctl.answerDialog(c.answer);
+        } else {
+            m.path = other;
+            ctl.answerDialog(1);
+        }
+    });
+    // The dialog after the question: the file to open, or the failed save's box.
+    shell.answerers.push_back([&](ViewController &ctl, ViewModal &m) {
+        shown += std::string(m.kindName()) + ";";
+        m.path = other;
+        ctl.answerDialog(1);
+    });
+    ctl.openAsking();
+    EXPECT_EQ(shown, c.dialogs);
+    EXPECT_TRUE(ctl.modalKinds().empty());
+    if (c.opened) {
+        EXPECT_EQ(ctl.document().path(), other);
+        EXPECT_FALSE(ctl.modified());
+        return;
+    }
+    EXPECT_EQ(ctl.document().path(), scene);
+    EXPECT_EQ(ctl.document().undoSteps().size(), steps);
+    EXPECT_EQ(bankOf(ctl).collapsed(), 1);
+    EXPECT_TRUE(ctl.modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ViewOpenAsking,
+    ::testing::Values(
+        OpenCase{"Cancel", true, hostsim::CLOSE_CANCEL, false, false, "close;"},
+        OpenCase{"Discard", true, hostsim::CLOSE_DISCARD, false, true, "close;open;"},
+        OpenCase{"Save", true, hostsim::CLOSE_SAVE, false, true, "close;open;"},
+        OpenCase{"SaveFails", true, hostsim::CLOSE_SAVE, true, false, "close;message;"},
+        OpenCase{"NothingToSave", false, hostsim::CLOSE_CANCEL, false, true, "open;"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ViewControllerTest, SavedBeforeOpeningTheSceneHoldsTheChange) {
+    char tmpl[] = "/tmp/plinq_open_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string scene = std::string(tmpl) + "/face.scene";
+    {
+        std::ifstream from(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene",
+                           std::ios::binary);
+        std::ofstream(scene, std::ios::binary) << from.rdbuf();
+    }
+    open(scene);
+    clickHandle(COLLAPSE);
+    shell.answerers.push_back(
+        [](ViewController &c, ViewModal &) { c.answerDialog(hostsim::CLOSE_SAVE); });
+    shell.answerers.push_back([&](ViewController &c, ViewModal &m) {
+        m.path = std::string(PLINQ_SOURCE_DIR) + "/scenes/two_banks.scene";
+        c.answerDialog(1);
+    });
+    ctl.openAsking();
+    hostsim::SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::readSceneFile(scene, &doc, &error)) << error;
+    ASSERT_EQ(doc.instances.size(), 1u);
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(doc.instances[0], &bank));
+    EXPECT_EQ(bank.collapsed, 1);
+    unlink(scene.c_str());
+    rmdir(tmpl);
+}
+
+// --------------------------------------------------------- honest undo
+
+TEST_F(ViewControllerTest, PressBookkeepingIsNoChangeButAnyOtherBitIs) {
+    open("demo");
+    const hostsim::DocumentSnapshot saved = ctl.document().snapshot();
+    ASSERT_EQ(saved.banks.size(), 1u);
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(saved.banks[0].second, &bank));
+    auto withFlags = [&](int32_t bankFlags, int32_t sliderFlags) {
+        hostsim::BankRecordDesc d = bank;
+        d.bankFlags ^= bankFlags;
+        d.sliders[1].flags ^= sliderFlags;
+        hostsim::DocumentSnapshot s = saved;
+        s.banks[0].second = hostsim::bankRecord(d);
+        return s;
+    };
+    EXPECT_TRUE(hostsim::sameScene(saved, saved));
+    EXPECT_TRUE(hostsim::sameScene(
+        saved, withFlags(hostsim::RECORD_BANK_PRESS_BITS, hostsim::RECORD_SLIDER_PRESS_BITS)));
+    for (int32_t bit : {0x01, 0x02, 0x10, 0x80})
+        EXPECT_FALSE(hostsim::sameScene(saved, withFlags(bit, 0))) << "bank bit " << bit;
+    for (int32_t bit : {0x04, 0x08, 0x10, 0x20})
+        EXPECT_FALSE(hostsim::sameScene(saved, withFlags(0, bit))) << "slider bit " << bit;
+    // A key, and a bank more or less, are changes.
+    hostsim::DocumentSnapshot keyed = saved;
+    keyed.keys.begin()->second.push_back({99, 1});
+    EXPECT_FALSE(hostsim::sameScene(saved, keyed));
+    hostsim::DocumentSnapshot none = saved;
+    none.banks.clear();
+    EXPECT_FALSE(hostsim::sameScene(saved, none));
+    EXPECT_FALSE(hostsim::sameScene(none, saved));
+    // A record that is no bank record is compared whole.
+    hostsim::DocumentSnapshot odd = saved, odder = saved;
+    odd.banks[0].second.values.resize(3);
+    odder.banks[0].second.values.resize(3);
+    odder.banks[0].second.values[2] = hostsim::RecordValue::i4(5);
+    EXPECT_TRUE(hostsim::sameScene(odd, odd));
+    EXPECT_FALSE(hostsim::sameScene(odd, odder));
+}
+
+TEST_F(ViewControllerTest, AStepBackToTheSavedSceneLeavesItSaved) {
+    open("demo");
+    clickHandle(COLLAPSE);
+    EXPECT_TRUE(ctl.modified());
+    EXPECT_NE(ctl.title().find(" *"), std::string::npos);
+    clickHandle(COLLAPSE);
+    EXPECT_EQ(ctl.document().undoSteps().size(), 2u);
+    EXPECT_FALSE(ctl.modified());
+    ctl.undo();  // collapsed again: not the scene opened
+    EXPECT_TRUE(ctl.modified());
+    ctl.undo();
+    EXPECT_FALSE(ctl.modified());
+    EXPECT_EQ(ctl.log().back(), "undo: \"Face Rig\" collapsed");
+    ctl.redo();
+    EXPECT_TRUE(ctl.modified());
+    EXPECT_EQ(ctl.log().back(), "redo: \"Face Rig\" collapsed");
+}
+
+struct ChangeCase {
+    const char *name;
+    std::function<void(hostsim::BankRecordDesc &)> edit;
+    std::string text;
+};
+
+class ViewChangeText : public ViewControllerTest,
+                       public ::testing::WithParamInterface<ChangeCase> {};
+
+// What an undo step is named after: the fields of the demonstration bank's
+// record that an edit changed, sliders counted from 1.
+TEST_P(ViewChangeText, NamesWhatChanged) {
+    open("demo");
+    const hostsim::DocumentSnapshot before = ctl.document().snapshot();
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(before.banks[0].second, &bank));
+    GetParam().edit(bank);
+    hostsim::DocumentSnapshot after = before;
+    after.banks[0].second = hostsim::bankRecord(bank);
+    EXPECT_EQ(hostsim::changeText(ctl.document().scene(), before, after), GetParam().text);
+}
+
+hostsim::BankRecordSlider sliderOn(const char *channel, const char *label) {
+    hostsim::BankRecordSlider s;
+    s.path = {"Face", channel};
+    s.label = label;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, ViewChangeText,
+    ::testing::Values(
+        ChangeCase{"Label", [](hostsim::BankRecordDesc &b) { b.sliders[0].label = "Grin"; },
+                   "label of slider 1 \"Smile\" -> \"Grin\""},
+        ChangeCase{"PercentRange", [](hostsim::BankRecordDesc &b) { b.sliders[1].rangeMax = 0.5f; },
+                   "range of slider 2 0.00%..100.00% -> 0.00%..50.00%"},
+        ChangeCase{"AngleRangeAndColour",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[4].rangeMin = static_cast<float>(-90 / 57.29577951308232);
+                       b.sliders[6].color[2] = 0;
+                   },
+                   "range of slider 5 -45.00\xB0..45.00\xB0 -> -90.00\xB0..45.00\xB0; colour of "
+                   "slider 7"},
+        ChangeCase{"Units",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[0].flags &= ~hostsim::RECORD_SLIDER_PERCENT;
+                   },
+                   "units of slider 1 percent -> plain numbers"},
+        ChangeCase{"Channel",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[2].path = {"Face", "Position.X"};
+                   },
+                   "channel of slider 3 Face/MorphGroup/Blink_R -> Face/Position.X"},
+        ChangeCase{"TypedLabelLetGo",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[3].flags &= ~hostsim::RECORD_SLIDER_CUSTOM_LABEL;
+                   },
+                   "label of slider 4 automatic"},
+        ChangeCase{"BankFields",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.name = "Face";
+                       b.collapsed = 1;
+                       b.width = 300;
+                       b.x = 12;
+                       b.color[0] = 0;
+                       b.bankFlags ^= 0x02;
+                   },
+                   "name \"Face Rig\" -> \"Face\"; collapsed; width 340 -> 300; position 40,40 "
+                   "-> 12,40; colour; bank flags"},
+        // Removed in the middle: the sliders after it are not changed.
+        ChangeCase{"SliderRemoved",
+                   [](hostsim::BankRecordDesc &b) { b.sliders.erase(b.sliders.begin() + 2); },
+                   "slider 3 \"Blink R\" removed"},
+        ChangeCase{"SliderAddedAndOneEdited",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[6].label = "Jaw";
+                       b.sliders.push_back(sliderOn("Position.X", "Face X"));
+                   },
+                   "label of slider 7 \"Head Lift\" -> \"Jaw\"; slider 8 \"Face X\" added "
+                   "(Face/Position.X)"},
+        ChangeCase{"SliderInsertedFirst",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders.insert(b.sliders.begin(), sliderOn("Position.X", "Face X"));
+                   },
+                   "slider 1 \"Face X\" added (Face/Position.X)"},
+        ChangeCase{"PressBookkeepingOnly",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.bankFlags |= hostsim::RECORD_BANK_PRESS_BITS;
+                       b.sliders[0].flags |= hostsim::RECORD_SLIDER_PRESS_BITS;
+                   },
+                   "nothing a save writes"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ViewControllerTest, ChangeTextNamesKeysBanksAndEachBankWhenSeveralChanged) {
+    open("demo");
+    ctl.addBank();
+    const hostsim::DocumentSnapshot two = ctl.document().snapshot();
+    ASSERT_EQ(two.banks.size(), 2u);
+    hostsim::Scene &scene = ctl.document().scene();
+    EXPECT_EQ(ctl.document().undoSteps().back().what, "add bank");
+    // The same step as changeText tells it, and its undo.
+    ctl.undo();
+    const hostsim::DocumentSnapshot one = ctl.document().snapshot();
+    EXPECT_EQ(hostsim::changeText(scene, one, two), "bank \"plinq_MasterPanel\" added");
+    EXPECT_EQ(hostsim::changeText(scene, two, one), "bank \"plinq_MasterPanel\" removed");
+
+    hostsim::DocumentSnapshot edited = two;
+    for (auto &bank : edited.banks) {
+        hostsim::BankRecordDesc d;
+        ASSERT_TRUE(hostsim::readBankRecord(bank.second, &d));
+        d.width += 10;
+        bank.second = hostsim::bankRecord(d);
+    }
+    auto smile = edited.keys.end(), blink = edited.keys.end();
+    for (auto it = edited.keys.begin(); it != edited.keys.end(); ++it) {
+        const std::string path = hostsim::envelopePathText(scene, it->first);
+        if (path == "Face/MorphGroup/Smile") smile = it;
+        if (path == "Face/MorphGroup/Blink_L") blink = it;
+    }
+    ASSERT_NE(smile, edited.keys.end());
+    ASSERT_NE(blink, edited.keys.end());
+    smile->second.push_back({5, 0.5});
+    blink->second.clear();
+    const std::string text = hostsim::changeText(scene, two, edited);
+    // The keyed channels in the scene's order, then each bank by its name.
+    EXPECT_NE(text.find("keys of "), std::string::npos) << text;
+    EXPECT_NE(text.find("Face/MorphGroup/Smile"), std::string::npos) << text;
+    EXPECT_NE(text.find("Face/MorphGroup/Blink_L"), std::string::npos) << text;
+    EXPECT_NE(text.find("; \"Face Rig\": width 340 -> 350; \"plinq_MasterPanel\": width "),
+              std::string::npos)
+        << text;
+}
+
+struct ValueCase {
+    double value;
+    bool angle, percent;
+    const char *text;
+};
+
+class ViewValueText : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ViewValueText, IsInTheBanksUnits) {
+    const ValueCase &c = GetParam();
+    EXPECT_EQ(hostsim::valueText(c.value, c.angle, c.percent), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, ViewValueText,
+    ::testing::Values(ValueCase{0.7853981634, true, false, "45.00\xB0"},
+                      ValueCase{-1.5, true, false, "-85.94\xB0"},
+                      ValueCase{0.355, false, true, "35.50%"}, ValueCase{1, false, true, "100.00%"},
+                      ValueCase{0.35, false, false, "0.35"},
+                      // Angle before percent, as the bank shows a slider with both.
+                      ValueCase{0.5, true, true, "28.65\xB0"},
+                      ValueCase{-std::nan(""), false, true, "nan%"}));
+
+// -------------------------------------------------------- the frame field
+
+struct FrameTextCase {
+    const char *text;
+    bool good;
+    int frame;
+};
+
+class ViewFrameText : public ::testing::TestWithParam<FrameTextCase> {};
+
+TEST_P(ViewFrameText, TakesWholeFramesOnly) {
+    int frame = 12345;
+    EXPECT_EQ(hostsim::parseFrameText(GetParam().text, &frame), GetParam().good) << GetParam().text;
+    EXPECT_EQ(frame, GetParam().good ? GetParam().frame : 12345) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ViewFrameText,
+    ::testing::Values(FrameTextCase{"42", true, 42}, FrameTextCase{" -7 ", true, -7},
+                      FrameTextCase{"+3", true, 3}, FrameTextCase{"0", true, 0},
+                      FrameTextCase{"10000000", true, 10000000},
+                      FrameTextCase{"-10000000", true, -10000000},
+                      FrameTextCase{"10000001", false, 0},
+                      FrameTextCase{"99999999999999999999", false, 0}, FrameTextCase{"", false, 0},
+                      FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
+                      FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
+                      FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
+                      FrameTextCase{"1 2", false, 0}));
+
+// ------------------------------------------------------------ the range
+
+TEST(ViewClock, ARangeSetBackToTheSavedOneIsNoChange) {
+    hostsim::Host host;
+    hostsim::Scene &scene = host.scene();
+    hostsim::ViewClock clock([] { return 0.0; }, [] {});
+    EXPECT_FALSE(clock.rangeChanged());  // no scene yet
+    clock.attach(scene);
+    const int start = scene.sceneInfo()->frameStart, end = scene.sceneInfo()->frameEnd;
+    clock.setSceneEnd(end + 30);
+    EXPECT_TRUE(clock.rangeChanged());
+    clock.setSceneEnd(end);
+    EXPECT_FALSE(clock.rangeChanged());
+    clock.setSceneStart(start - 1);
+    EXPECT_TRUE(clock.rangeChanged());
+    clock.setSceneStart(start);
+    EXPECT_FALSE(clock.rangeChanged());
+    // Saved with a new range, the new one is the saved one.
+    clock.setSceneStart(start + 5);
+    clock.rangeSaved();
+    clock.setSceneStart(start);
+    EXPECT_TRUE(clock.rangeChanged());
+    clock.setSceneStart(start + 5);
+    EXPECT_FALSE(clock.rangeChanged());
 }
 
 }  // namespace

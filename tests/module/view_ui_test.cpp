@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hostsim/files/scene_file.h"
+#include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/scene_framing.h"
 #include "hostsim/user/pointer_driver.h"
@@ -161,7 +162,8 @@ TEST_F(ViewUiTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
             EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
             EXPECT_TRUE(bank.slider(slidersBefore).channel() != nullptr);
             ASSERT_EQ(s.document().undoSteps().size(), 1u);
-            EXPECT_EQ(s.document().undoSteps()[0].what, "panel");
+            EXPECT_EQ(s.document().undoSteps()[0].what,
+                      "panel: slider 8 \"Face X\" added (Face/Position.X)");
             EXPECT_TRUE(s.modalKinds().empty());
         }),
         // The whole panel, opened to closed, is one undo step: the bank's record from
@@ -755,6 +757,338 @@ TEST_F(ViewUiTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
         }),
     };
     play();
+}
+
+// ------------------------------------------------------------ honest undo
+
+constexpr int MOVE = 3 * SLIDERS + 1;
+constexpr int PREVIOUS_ARROW_OF_SLIDER_0 = 1, NEXT_ARROW_OF_SLIDER_0 = 2;
+
+// Two clicks on handle `index` in a row, as a double-click comes.
+ScriptFrontend::Step doubleClickHandle(int index) {
+    return [index](ViewUi &s) -> std::vector<ViewInput> {
+        int x = 0, y = 0;
+        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+            ADD_FAILURE() << "no handle " << index;
+            return {};
+        }
+        return {ViewInput::move(x, y), ViewInput::down(x, y), ViewInput::up(x, y),
+                ViewInput::down(x, y), ViewInput::up(x, y)};
+    };
+}
+
+// A frame typed into a timeline field, then Enter.
+std::vector<ScriptFrontend::Step> typeInto(const std::string &field, const std::string &text) {
+    return {click(field), key('a', hostsim::VIEW_MOD_CTRL), typeText(text),
+            key(hostsim::VIEW_KEY_ENTER)};
+}
+
+struct NoChangeCase {
+    const char *name;
+    const char *scene;  // "demo", or a sample scene's file name
+    std::function<std::vector<ScriptFrontend::Step>()> steps;
+    size_t undoSteps;      // steps the actions make: a collapse and an expand are two
+    bool changedOnTheWay;  // a change made and taken back: " *" shown for a while
+    const char *logLine;   // the log's last line after them; "" for any
+};
+
+class ViewNoChange : public ViewUiTest, public ::testing::WithParamInterface<NoChangeCase> {};
+
+// Each action is the first press the bank gets, so the press bookkeeping
+// the module keeps in its record does change: that alone makes no step and
+// no unsaved scene. Ctrl+Q then closes at once, without asking.
+TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
+    const NoChangeCase &c = GetParam();
+    open(std::string(c.scene) == "demo" ? "demo" : copyOf(c.scene));
+    const hostsim::DocumentSnapshot before = ui.document().snapshot();
+    bool closeAsked = false;
+    for (ScriptFrontend::Step &step : c.steps()) fe.steps.push_back(step);
+    fe.steps.push_back(check([&](ViewUi &s) {
+        EXPECT_EQ(s.document().undoSteps().size(), c.undoSteps);
+        EXPECT_TRUE(hostsim::sameScene(s.document().snapshot(), before));
+        EXPECT_FALSE(s.controller().modified());
+        EXPECT_TRUE(s.modalKinds().empty());
+        if (*c.logLine) {
+            EXPECT_EQ(s.log().back(), c.logLine);
+        }
+    }));
+    fe.steps.push_back(key('q', hostsim::VIEW_MOD_CTRL));
+    fe.steps.push_back(check([&](ViewUi &s) { closeAsked = !s.modalKinds().empty(); }));
+    play();
+    EXPECT_FALSE(closeAsked);
+    EXPECT_FALSE(ui.running());
+    ASSERT_FALSE(fe.titles.empty());
+    EXPECT_EQ(fe.titles.back().find(" *"), std::string::npos) << fe.titles.back();
+    if (!c.changedOnTheWay) {
+        for (const std::string &title : fe.titles)
+            EXPECT_EQ(title.find(" *"), std::string::npos) << title;
+    }
+    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ViewNoChange,
+    ::testing::Values(
+        NoChangeCase{"MoveButtonClickedWithoutMotion", "demo",
+                     [] { return std::vector<ScriptFrontend::Step>{clickHandle(MOVE)}; }, 0, false,
+                     "move button: nothing changed"},
+        // Smile has a key at frame 0: the click sets it to the value it has.
+        NoChangeCase{"KnobDoubleClickedOnAKey", "demo",
+                     [] { return std::vector<ScriptFrontend::Step>{doubleClickHandle(0)}; }, 0,
+                     false,
+                     "knob drag: \"Face Rig\" / Smile (Face/MorphGroup/Smile): 10.00% at frame 0: "
+                     "nothing changed"},
+        NoChangeCase{"PreviousArrowWithNoKeyBefore", "demo",
+                     [] {
+                         return std::vector<ScriptFrontend::Step>{
+                             clickHandle(PREVIOUS_ARROW_OF_SLIDER_0)};
+                     },
+                     0, false, "previous-key arrow: \"Face Rig\" / Smile: no key before frame 0"},
+        NoChangeCase{"NextArrowWithNoKeyAfter", "demo",
+                     [] {
+                         return std::vector<ScriptFrontend::Step>{
+                             key(hostsim::VIEW_KEY_END), clickHandle(NEXT_ARROW_OF_SLIDER_0)};
+                     },
+                     0, false, "next-key arrow: \"Face Rig\" / Smile: no key after frame 60"},
+        // The second slider's channel (Prop's) is not in the scene.
+        NoChangeCase{"DragOnAnUnboundSlider", "channels_appear_later.scene",
+                     [] { return std::vector<ScriptFrontend::Step>{dragHandle(3, 30, 0)}; }, 0,
+                     false, "\"Waiting\" / Prop:Position.X: no channel with keys, nothing changed"},
+        NoChangeCase{"CollapseClickedTwice", "demo",
+                     [] {
+                         return std::vector<ScriptFrontend::Step>{clickHandle(COLLAPSE),
+                                                                  clickHandle(COLLAPSE)};
+                     },
+                     2, true, "\"Face Rig\" expanded"},
+        NoChangeCase{"PanelClosedWithOkWithoutEdits", "demo",
+                     [] {
+                         return std::vector<ScriptFrontend::Step>{key('p'), click("panel/OK")};
+                     },
+                     0, false, "panel: OK: nothing changed"},
+        NoChangeCase{"RangeSetBackToTheSavedOne", "face_rig.scene",
+                     [] {
+                         std::vector<ScriptFrontend::Step> steps =
+                             typeInto("timeline/end frame", "90");
+                         steps.push_back(check([](ViewUi &s) {
+                             EXPECT_NE(s.title().find(" *"), std::string::npos) << s.title();
+                         }));
+                         for (auto &step : typeInto("timeline/end frame", "60"))
+                             steps.push_back(step);
+                         return steps;
+                     },
+                     0, true, ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The fifth slider, the head's turn, shows degrees (in the demonstration
+// and in the sample face rig).
+constexpr int HEAD_TURN = 4;
+
+// A real change: one step, named after what changed; undo and redo say
+// that name, and what is saved reads back and saves again unchanged.
+TEST_F(ViewUiTest, APanelEditIsOneStepNamedAfterWhatChanged) {
+    const std::string scene = copyOf("face_rig.scene");
+    open(scene);
+    const std::string want =
+        "panel: label of slider 1 \"MorphGroup:smile\" -> \"Grin\"; range of slider 5 "
+        "-85.94\xB0..85.94\xB0 -> -85.94\xB0..90.00\xB0";
+    fe.steps = {key('p'),
+                click("panel/Selected Channels/row 0"),
+                click("panel/Label"),
+                key('a', hostsim::VIEW_MOD_CTRL),
+                typeText("Grin"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/Selected Channels/row 4"),
+                click("panel/Range Max"),
+                key('a', hostsim::VIEW_MOD_CTRL),
+                typeText("90"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/OK"),
+                check([&](ViewUi &s) {
+                    ASSERT_EQ(s.document().undoSteps().size(), 1u);
+                    EXPECT_EQ(s.document().undoSteps()[0].what, want);
+                    EXPECT_NE(s.title().find(" *"), std::string::npos);
+                }),
+                key('z', hostsim::VIEW_MOD_CTRL),
+                check([&](ViewUi &s) {
+                    EXPECT_EQ(s.log().back(), "undo: " + want);
+                    EXPECT_EQ(bankOf(s).slider(0).label(), "MorphGroup:smile");
+                    EXPECT_EQ(s.title().find(" *"), std::string::npos) << s.title();
+                }),
+                key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
+                check([&](ViewUi &s) { EXPECT_EQ(s.log().back(), "redo: " + want); }),
+                key('s', hostsim::VIEW_MOD_CTRL)};
+    play();
+    const std::string saved = testsupport::readFile(scene);
+    hostsim::SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::parseSceneText(saved, &doc, &error)) << error;
+    ASSERT_EQ(doc.instances.size(), 1u);
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(doc.instances[0], &bank));
+    ASSERT_EQ(bank.sliders.size(), static_cast<size_t>(SLIDERS));
+    EXPECT_EQ(bank.sliders[0].label, "Grin");
+    EXPECT_FLOAT_EQ(bank.sliders[HEAD_TURN].rangeMax, static_cast<float>(90 / 57.29577951308232));
+    EXPECT_FLOAT_EQ(bank.sliders[HEAD_TURN].rangeMin, -1.5f);
+    // Loaded and saved again, by the command line: the same bytes.
+    const std::string again = path("again.scene");
+    testsupport::CommandResult r = testsupport::runProgram(
+        PLINQ_HOSTSIM_PATH, {"scene", scene, "--module", PLINQ_MODULE_PATH, "--save", again});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(testsupport::readFile(again), saved);
+}
+
+// ------------------------------------------------------------------ units
+
+// The log gives a knob drag's values as the bank shows them: percent for
+// Smile, degrees for the head's turn.
+TEST_F(ViewUiTest, KnobDragsAreLoggedInTheBanksUnits) {
+    open("demo");
+    struct Drag {
+        int slider;
+        double before, after;
+        std::string line;
+    } drags[] = {{0, 0, 0, ""}, {HEAD_TURN, 0, 0, ""}};
+    std::vector<ScriptFrontend::Step> steps = {key(hostsim::VIEW_KEY_RIGHT),
+                                               key(hostsim::VIEW_KEY_RIGHT)};
+    for (Drag &d : drags) {
+        steps.push_back(check([&d](ViewUi &s) { d.before = bankOf(s).slider(d.slider).value(); }));
+        steps.push_back(dragHandle(3 * d.slider, 40, 0, 4));
+        steps.push_back(check([&d](ViewUi &s) {
+            d.after = bankOf(s).slider(d.slider).value();
+            d.line = s.log().back();
+        }));
+    }
+    fe.steps.assign(steps.begin(), steps.end());
+    play();
+    auto shown = [](double v, const char *format, double scale) {
+        char text[32];
+        snprintf(text, sizeof text, format, v * scale);
+        return std::string(text);
+    };
+    const Drag &smile = drags[0], &turn = drags[1];
+    EXPECT_NE(smile.before, smile.after);
+    EXPECT_EQ(smile.line, "knob drag: \"Face Rig\" / Smile (Face/MorphGroup/Smile): " +
+                              shown(smile.before, "%.2f%%", 100) + " -> " +
+                              shown(smile.after, "%.2f%%", 100) + " at frame 2, key created");
+    EXPECT_NE(turn.before, turn.after);
+    EXPECT_EQ(turn.line, "knob drag: \"Face Rig\" / Head Turn (Face/Head/Rotation.H): " +
+                             shown(turn.before, "%.2f\xB0", 57.29577951308232) + " -> " +
+                             shown(turn.after, "%.2f\xB0", 57.29577951308232) +
+                             " at frame 2, key created");
+    // Undone, the step says the same.
+    EXPECT_EQ(ui.document().undoSteps().back().what, turn.line);
+}
+
+// ------------------------------------------------------- the frame field
+
+TEST_F(ViewUiTest, AFrameTypedInTheTimelineIsGoneToAndBadTextGivesWay) {
+    open("demo");
+    for (auto &step : typeInto("timeline/frame", "42")) fe.steps.push_back(step);
+    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 42); }));
+    // Typed, then a click elsewhere (the log) ends the typing.
+    fe.steps.push_back(click("timeline/frame"));
+    fe.steps.push_back(key('a', hostsim::VIEW_MOD_CTRL));
+    fe.steps.push_back(typeText("-7"));
+    fe.steps.push_back(click("log"));
+    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -7); }));
+    // No frame: the field gives way to the frame it showed; a 5 typed at its
+    // end makes -75 of it.
+    for (auto &step : typeInto("timeline/frame", "1.5")) fe.steps.push_back(step);
+    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -7); }));
+    fe.steps.push_back(click("timeline/frame"));
+    fe.steps.push_back(key(hostsim::VIEW_KEY_END));
+    fe.steps.push_back(typeText("5"));
+    fe.steps.push_back(key(hostsim::VIEW_KEY_ENTER));
+    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -75); }));
+    // Escape while typing moves nothing.
+    fe.steps.push_back(click("timeline/frame"));
+    fe.steps.push_back(typeText("12"));
+    fe.steps.push_back(key(hostsim::VIEW_KEY_ESCAPE));
+    fe.steps.push_back(check([](ViewUi &s) {
+        EXPECT_EQ(s.document().scene().frame(), -75);
+        EXPECT_TRUE(s.document().undoSteps().empty());  // time is no edit
+    }));
+    play();
+}
+
+// -------------------------------------------------------------- save as
+
+TEST_F(ViewUiTest, CtrlShiftSAsksForANewNameForASceneThatHasOne) {
+    const std::string scene = copyOf("face_rig.scene");
+    open(scene);
+    const std::string other = path("other.scene");
+    fe.steps = {
+        key('s', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        key('a', hostsim::VIEW_MOD_CTRL),
+        typeText(other),
+        key(hostsim::VIEW_KEY_ENTER),
+    };
+    play();
+    EXPECT_EQ(ui.document().path(), other);
+    EXPECT_EQ(testsupport::readFile(other).rfind("plinq-scene", 0), 0u);
+}
+
+// ------------------------------------------------------- the scrub tip
+
+class ViewScrubTip : public ViewUiTest, public ::testing::WithParamInterface<float> {};
+
+// Dragged at the bar's start, middle or end, the tip lies above the bar,
+// wholly inside the window, and so covers neither the bar nor the playhead.
+TEST_P(ViewScrubTip, KeepsClearOfTheBarWhileDragging) {
+    open("demo");
+    ViewRect bar, tip;
+    bool tipShown = false;
+    fe.steps = {
+        check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &bar)); }),
+        [&](ViewUi &) {
+            const int y = bar.centreY(), x0 = bar.centreX();
+            const int x1 = static_cast<int>(bar.x + bar.w * GetParam());
+            return std::vector<ViewInput>{ViewInput::move(x0, y), ViewInput::down(x0, y),
+                                          ViewInput::move(x1, y), ViewInput::move(x1, y + 3)};
+        },
+        check([&](ViewUi &s) { tipShown = s.widget("timeline/scrub tip", &tip); }),
+        [&](ViewUi &) { return std::vector<ViewInput>{ViewInput::up(bar.centreX(), bar.y)}; },
+        check([](ViewUi &s) { EXPECT_FALSE(s.widget("timeline/scrub tip", nullptr)); }),
+    };
+    play();
+    ASSERT_TRUE(tipShown);
+    EXPECT_GT(tip.w, 0);
+    EXPECT_LE(tip.y + tip.h, bar.y);
+    EXPECT_GE(tip.y, 0);
+    EXPECT_GE(tip.x, 0);
+    EXPECT_LE(tip.x + tip.w, ui.windowWidth());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ViewScrubTip, ::testing::Values(0.01f, 0.5f, 0.99f));
+
+// ---------------------------------------------- the window closed under a question
+
+// Closing the window while the save question is up: before closing, the
+// changes are let go and the window closes; before opening, the open is
+// given up and the window stays with its changes.
+TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
+    open("demo");
+    auto closeRequest = [](ViewUi &) {
+        return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
+    };
+    bool keptAfterOpen = false;
+    fe.steps = {
+        clickHandle(COLLAPSE),
+        key('o', hostsim::VIEW_MOD_CTRL),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        closeRequest,
+        check([&](ViewUi &s) {
+            keptAfterOpen = s.running() && s.modalKinds().empty() && s.controller().modified() &&
+                            bankOf(s).collapsed() == 1;
+        }),
+        key('q', hostsim::VIEW_MOD_CTRL),
+        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        closeRequest,
+    };
+    play();
+    EXPECT_TRUE(keptAfterOpen);
+    EXPECT_FALSE(ui.running());
 }
 
 }  // namespace
