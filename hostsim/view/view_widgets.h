@@ -25,6 +25,9 @@ public:
     // Names the widget just drawn (the UI library's last item): "menu/File",
     // "timeline/scrub", "panel/OK", ...
     void track(const std::string &name);
+    // Names a rectangle of the frame that is no widget of its own (a
+    // button's caption).
+    void track(const std::string &name, const ViewRect &rect) { rects_[name] = rect; }
     // The rectangle of a named widget of the last frame; false when it had none.
     bool find(const std::string &name, ViewRect *rect) const;
     std::vector<std::string> names() const;
