@@ -33,22 +33,6 @@ ImU32 chipColour(const int rgb[3]) {
     return IM_COL32(clamp(rgb[0]), clamp(rgb[1]), clamp(rgb[2]), 255);
 }
 
-// The height a list or channel browser is drawn with, panel pixels: its own,
-// or less where the module placed another control within it, below its
-// heading (the bank's Move Up row overlaps the list's last pixels). The
-// list then ends where that control begins and scrolls, rather than lie
-// under it.
-int listRoom(const ControlState &c) {
-    int bottom = c.y + c.h;
-    if (!c.panel) return c.h;
-    for (const auto &d : c.panel->controls) {
-        if (d.get() == &c || d->dead) continue;
-        const bool across = d->x < c.x + c.w && c.x < d->x + d->w;
-        if (across && d->y > c.y + PanelService::HEADING && d->y < bottom) bottom = d->y;
-    }
-    return bottom - c.y;
-}
-
 // Names the tests and the README use for a control: its label without the
 // blanks around it, "#N" for the N-th control with the same label.
 std::map<const ControlState *, std::string> controlNames(const PanelState &panel) {
@@ -63,6 +47,17 @@ std::map<const ControlState *, std::string> controlNames(const PanelState &panel
 }
 
 }  // namespace
+
+int panelListRoom(const ControlState &c) {
+    int bottom = c.y + c.h;
+    if (!c.panel) return c.h;
+    for (const auto &d : c.panel->controls) {
+        if (d.get() == &c || d->dead) continue;
+        const bool across = d->x < c.x + c.w && c.x < d->x + d->w;
+        if (across && d->y > c.y + PanelService::HEADING && d->y < bottom) bottom = d->y;
+    }
+    return bottom - c.y;
+}
 
 ViewPanelDialog::ViewPanelDialog(ViewController &controller, ViewWidgets &widgets)
     : ctl_(controller), widgets_(widgets) {}
@@ -93,7 +88,6 @@ bool ViewPanelDialog::letGo(Field &f) {
     // Tab the next field takes the keyboard within the same frame, after
     // this one was drawn, and the library's flag misses that.
     const bool active = ImGui::IsItemActive();
-    if (active && !f.held) f.reverted = false;  // a new typing begins
     const bool ended = f.held && !active;
     f.held = active;
     if (!ended) return false;
@@ -178,10 +172,10 @@ void ViewPanelDialog::drawControl(ControlState &c, const std::string &name, floa
     const std::string label = latin1ToUtf8(c.label);
     float box = x;
     // A blank label shows nothing, and takes no room.
-    const bool shown = !trim(c.label).empty();
+    const bool labelShown = !trim(c.label).empty();
     if (labelInFront(c)) {
         const float lw = static_cast<float>(std::max(0, std::min(c.labelWidth, c.w))) * s;
-        if (shown) {
+        if (labelShown) {
             // On the line of the text in the field beside it.
             ImGui::SetCursorScreenPos(ImVec2(x, y));
             ImGui::AlignTextToFramePadding();
@@ -268,17 +262,17 @@ void ViewPanelDialog::drawControl(ControlState &c, const std::string &name, floa
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (ImGui::Button(label.c_str(), ImVec2(w, h))) changed(c);
         const ImVec2 t = ImGui::CalcTextSize(label.c_str());
-        if (shown)
+        if (labelShown)
             widgets_.track(name + "/label",
                            ViewRect{x + (w - t.x) / 2, y + (h - t.y) / 2, t.x, t.y});
     } else if (c.typeName == "ListBoxControl" || c.typeName == "ChannelControl") {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        if (shown) {
+        if (labelShown) {
             ImGui::TextUnformatted(label.c_str());
             widgets_.track(name + "/label");
         }
         ImGui::SetCursorScreenPos(ImVec2(x, y + PanelService::HEADING * s));
-        const float room = static_cast<float>(listRoom(c) - PanelService::HEADING) * s;
+        const float room = static_cast<float>(panelListRoom(c) - PanelService::HEADING) * s;
         const ImVec2 area(w, std::max(16 * s, room));
         if (c.typeName == "ListBoxControl") {
             if (ImGui::BeginListBox("##rows", area)) {

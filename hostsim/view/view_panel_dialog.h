@@ -76,6 +76,13 @@ private:
     std::map<const ControlState *, Field> fields_;
 };
 
+// The height a list or channel browser is drawn with, panel pixels: its own,
+// or less where the module placed another live control within it, below
+// its heading and across its width (the bank's Move Up row overlaps the
+// list's last pixels). The list then ends where that control begins and
+// scrolls, rather than lie under it.
+int panelListRoom(const ControlState &list);
+
 }  // namespace hostsim
 
 #endif

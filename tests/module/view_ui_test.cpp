@@ -4,14 +4,17 @@
 #include "hostsim/view/view_ui.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -592,6 +595,7 @@ TEST_F(ViewUiTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
 struct PanelGeometry {
     std::map<std::string, ViewRect> boxes, labels;
     ViewRect area;
+    ImVec2 framePadding;  // a button's caption is clipped this far inside it
 };
 
 bool isInside(const ViewRect &in, const ViewRect &out) {
@@ -606,6 +610,7 @@ bool overlaps(const ViewRect &a, const ViewRect &b) {
 PanelGeometry panelGeometry(ViewUi &s) {
     PanelGeometry g;
     EXPECT_TRUE(s.widget("panel/controls", &g.area));
+    g.framePadding = ImGui::GetStyle().FramePadding;
     const std::vector<std::string> names = s.widgetNames();
     auto tracked = [&](const std::string &n) {
         return std::find(names.begin(), names.end(), n) != names.end();
@@ -667,6 +672,14 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
         ui2.run();
         const PanelGeometry &g = at[scale];
         ASSERT_GE(g.boxes.size(), 8u);
+        // The module puts Move Up over the list's last pixels: the list ends
+        // where the buttons begin. The browser, with nothing over it, keeps
+        // its own height below its heading.
+        const ViewRect list = g.boxes.at("panel/Selected Channels"),
+                       moveUp = g.boxes.at("panel/Move Up"),
+                       browser = g.boxes.at("panel/All Channels");
+        EXPECT_EQ(list.y + list.h, moveUp.y);
+        EXPECT_EQ(browser.h, 190 * scale);
         ASSERT_GE(g.labels.size(), 5u);
         for (auto a = g.boxes.begin(); a != g.boxes.end(); ++a) {
             for (auto b = std::next(a); b != g.boxes.end(); ++b)
@@ -679,9 +692,21 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
         }
         for (const auto &l : g.labels) {
             const ViewRect &own = g.boxes.at(l.first);
-            const bool caption = isInside(l.second, own);
-            EXPECT_TRUE(caption || (isInside(l.second, g.area) && !overlaps(l.second, own)))
-                << l.first << " label " << text(l.second) << ", box " << text(own);
+            if (overlaps(l.second, own)) {
+                // A button's caption: whole inside the button, where the UI
+                // library does not clip it.
+                const ViewRect inner{own.x + g.framePadding.x, own.y + g.framePadding.y,
+                                     own.w - 2 * g.framePadding.x, own.h - 2 * g.framePadding.y};
+                EXPECT_TRUE(isInside(l.second, inner))
+                    << l.first << " caption " << text(l.second) << ", button " << text(own);
+            } else {
+                EXPECT_TRUE(isInside(l.second, g.area))
+                    << l.first << " label " << text(l.second) << ", area " << text(g.area);
+            }
+            // A field's label in front of it sits on the line of its text.
+            if (l.second.x + l.second.w <= own.x && l.second.y < own.y + own.h) {
+                EXPECT_NEAR(l.second.y + l.second.h / 2, own.y + own.h / 2, 1) << l.first;
+            }
             for (const auto &b : g.boxes) {
                 if (b.first == l.first) continue;
                 EXPECT_FALSE(overlaps(l.second, b.second))
@@ -694,8 +719,9 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
     // rounding of the text's width.
     const PanelGeometry &one = at[1], &two = at[2];
     ASSERT_EQ(one.boxes.size(), two.boxes.size());
-    auto twice = [](const std::string &what, const ViewRect &a, const ViewRect &b) {
-        const float slack = 2 + 0.03f * std::max(a.w, a.h);
+    // A box is placed and sized from the panel's whole pixels; a label's
+    // width is the font's, which is not quite linear in its size.
+    auto twice = [](const std::string &what, const ViewRect &a, const ViewRect &b, float slack) {
         EXPECT_NEAR(b.x, 2 * a.x, slack) << what;
         EXPECT_NEAR(b.y, 2 * a.y, slack) << what;
         EXPECT_NEAR(b.w, 2 * a.w, slack) << what;
@@ -704,11 +730,11 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
     for (const auto &b : one.boxes) {
         if (b.first == "panel/OK" || b.first == "panel/Cancel") continue;  // below the area
         ASSERT_TRUE(two.boxes.count(b.first)) << b.first;
-        twice(b.first, b.second, two.boxes.at(b.first));
+        twice(b.first, b.second, two.boxes.at(b.first), 1);
     }
     for (const auto &l : one.labels)
         if (l.first != "panel/OK" && l.first != "panel/Cancel")
-            twice(l.first + "/label", l.second, two.labels.at(l.first));
+            twice(l.first + "/label", l.second, two.labels.at(l.first), 2 + 0.03f * l.second.w);
     EXPECT_NEAR(two.area.w, 2 * one.area.w, 1);
     EXPECT_NEAR(two.area.h, 2 * one.area.h, 1);
 }
@@ -826,6 +852,9 @@ std::string grin(const std::string &) {
 std::string bang(const std::string &field) {
     return field + "!";
 }
+std::string grinBang(const std::string &) {
+    return "Grin!";
+}
 
 const char *const CANCEL_KEPT = "panel: Cancel: edits kept; Ctrl+Z undoes the session";
 const char *const CANCEL_NOTHING = "panel: Cancel: nothing changed";
@@ -861,6 +890,14 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr,
                   false,
                   CANCEL_NOTHING},
+        // Tab puts the keyboard in the colour's red component; Escape there
+        // takes back that field alone, and the label typed again applies.
+        FieldCase{"TabEscapeThenTypingAgain",
+                  {key(hostsim::VIEW_KEY_TAB), key(hostsim::VIEW_KEY_ESCAPE), click("panel/Label"),
+                   key(hostsim::VIEW_KEY_END), typeText("!"), key(hostsim::VIEW_KEY_TAB)},
+                  grinBang,
+                  true,
+                  nullptr},
         FieldCase{"Cancel", {click("panel/Cancel")}, grin, false, CANCEL_KEPT},
         FieldCase{"OK", {click("panel/OK")}, grin, false, nullptr}),
     [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
@@ -915,15 +952,18 @@ std::vector<double> bankColour(ViewUi &s) {
     return {c[0], c[1], c[2]};
 }
 
-// A Ctrl+click on the colour's red component makes it a typing field.
-ScriptFrontend::Step typeInRed(const std::string &widget) {
-    return [widget](ViewUi &s) -> std::vector<ViewInput> {
+// A Ctrl+click on one of the colour's components (0 red, 1 green, 2 blue)
+// makes it a typing field. The three share the width left of the swatch,
+// a square at the right end.
+ScriptFrontend::Step typeInComponent(const std::string &widget, int component) {
+    return [widget, component](ViewUi &s) -> std::vector<ViewInput> {
         ViewRect r;
         if (!s.widget(widget, &r)) {
             ADD_FAILURE() << "no widget " << widget;
             return {};
         }
-        const int x = static_cast<int>(r.x + 8), y = r.centreY();
+        const float cell = (r.w - r.h) / 3;
+        const int x = static_cast<int>(r.x + cell * (component + 0.5f)), y = r.centreY();
         ViewInput down = ViewInput::down(x, y), up = ViewInput::up(x, y);
         down.mods = up.mods = hostsim::VIEW_MOD_CTRL;
         return {ViewInput::move(x, y), down, up};
@@ -936,12 +976,198 @@ INSTANTIATE_TEST_SUITE_P(
                                      true, rangeMaxima},
                       ValueFieldCase{"RangeEscape", click("panel/Range Max"),
                                      hostsim::VIEW_KEY_ESCAPE, false, rangeMaxima},
-                      ValueFieldCase{"ColourEnter", typeInRed("panel/"), hostsim::VIEW_KEY_ENTER,
-                                     true, bankColour},
-                      ValueFieldCase{"ColourEscape", typeInRed("panel/"), hostsim::VIEW_KEY_ESCAPE,
-                                     false, bankColour}),
+                      ValueFieldCase{"RedEnter", typeInComponent("panel/", 0),
+                                     hostsim::VIEW_KEY_ENTER, true, bankColour},
+                      ValueFieldCase{"BlueEnter", typeInComponent("panel/", 2),
+                                     hostsim::VIEW_KEY_ENTER, true, bankColour},
+                      ValueFieldCase{"RedEscape", typeInComponent("panel/", 0),
+                                     hostsim::VIEW_KEY_ESCAPE, false, bankColour}),
     [](const ::testing::TestParamInfo<ValueFieldCase> &info) {
         return std::string(info.param.name);
     });
+
+// A scale outside 0.5 to 4 is kept to the nearest end, for the window and
+// the module's pixels alike.
+TEST_F(ViewUiTest, AScaleOutOfRangeIsKeptTo0_5To4) {
+    for (const auto &c : {std::make_pair(0.1f, 0.5f), std::make_pair(10.0f, 4.0f)}) {
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        options.width = 1600;
+        options.height = 1200;
+        options.scale = c.first;
+        std::string error;
+        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        EXPECT_EQ(ui2.scale(), c.second);
+        EXPECT_EQ(ui2.controller().scale(), c.second);
+        EXPECT_EQ(ui2.viewportImage().width(), static_cast<int>(1600 / c.second));
+    }
+}
+
+// A colour component dragged with the pointer: applied when let go, but
+// not when Escape came during the drag; the panel stays open.
+TEST_F(ViewUiTest, EscapeDuringAColourDragTakesItBack) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        std::string error;
+        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        const std::vector<double> before = bankColour(ui2);
+        std::vector<double> after;
+        bool open = false;
+        fe2.steps = {key('p'),
+                     [escape](ViewUi &s) -> std::vector<ViewInput> {
+                         ViewRect r;
+                         EXPECT_TRUE(s.widget("panel/", &r));
+                         // The red component, dragged 40 pixels to the left.
+                         const int x = static_cast<int>(r.x + 8), y = r.centreY();
+                         std::vector<ViewInput> in{ViewInput::move(x, y), ViewInput::down(x, y)};
+                         for (int i = 1; i <= 4; ++i) in.push_back(ViewInput::move(x - 10 * i, y));
+                         if (escape) {
+                             in.push_back(ViewInput::keyDown(hostsim::VIEW_KEY_ESCAPE));
+                             in.push_back(ViewInput::keyUp(hostsim::VIEW_KEY_ESCAPE));
+                         }
+                         in.push_back(ViewInput::up(x - 40, y));
+                         return in;
+                     },
+                     check([&](ViewUi &s) {
+                         open = s.modalKinds() == std::vector<std::string>{"panel"};
+                         after = bankColour(s);
+                     })};
+        ui2.run();
+        EXPECT_TRUE(open);
+        if (escape)
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_NE(after, before);
+    }
+}
+
+// The bank's colour dragged from its swatch onto the slider's swatch: the
+// slider's colour field takes it at once, with nothing of its own held.
+TEST_F(ViewUiTest, AColourDroppedOnASwatchIsApplied) {
+    open("demo");
+    auto sliderColours = [](ViewUi &s) {
+        std::vector<double> v;
+        for (int i = 0; i < bankOf(s).storedSliderCount(); ++i)
+            for (int k = 0; k < 3; ++k) v.push_back(bankOf(s).slider(i).color()[k]);
+        return v;
+    };
+    const std::vector<double> before = sliderColours(ui);
+    const float *bank = bankOf(ui).color();
+    const std::vector<double> bankRgb{bank[0], bank[1], bank[2]};
+    std::vector<double> after;
+    fe.steps = {
+        key('p'),
+        [](ViewUi &s) -> std::vector<ViewInput> {
+            ViewRect from, to;
+            EXPECT_TRUE(s.widget("panel/", &from));
+            EXPECT_TRUE(s.widget("panel/#2", &to));
+            // The swatch is the square at each field's right end.
+            const int x0 = static_cast<int>(from.x + from.w - from.h / 2), y0 = from.centreY();
+            const int x1 = static_cast<int>(to.x + to.w - to.h / 2), y1 = to.centreY();
+            std::vector<ViewInput> in{ViewInput::move(x0, y0), ViewInput::down(x0, y0)};
+            for (int i = 1; i <= 6; ++i)
+                in.push_back(ViewInput::move(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6));
+            in.push_back(ViewInput::up(x1, y1));
+            return in;
+        },
+        check([&](ViewUi &s) { after = sliderColours(s); })};
+    play();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); i += 3) {
+        if (std::equal(after.begin() + i, after.begin() + i + 3, before.begin() + i)) continue;
+        ++changed;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[i + k], bankRgb[k], 1.0 / 255);
+    }
+    EXPECT_EQ(changed, 1);
+}
+
+// A field not being typed in shows what the module puts in it: after a
+// label is applied, picking another slider shows that slider's label, and
+// typing on from there edits it.
+TEST_F(ViewUiTest, AFieldLeftShowsWhatTheModuleSetsInIt) {
+    open("demo");
+    const std::string second = bankOf(ui).slider(1).label();
+    fe.steps = {key('p'),
+                click("panel/Label"),
+                key('a', hostsim::VIEW_MOD_CTRL),
+                typeText("Grin"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/Selected Channels/row 1"),
+                click("panel/Label"),
+                key(hostsim::VIEW_KEY_END),
+                typeText("!"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/OK")};
+    play();
+    EXPECT_EQ(bankOf(ui).slider(1).label(), second + "!");
+}
+
+// Where a list or browser ends: at its own height, or where another live
+// control begins inside it, below its heading and across its width.
+struct RoomCase {
+    const char *name;
+    std::vector<std::array<int, 4>> others;  // x, y, w, h, panel pixels
+    bool othersDead;
+    int room;
+};
+
+class PanelListRoomTest : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(PanelListRoomTest, IsTheListsHeightUpToTheFirstControlWithinIt) {
+    const RoomCase &c = GetParam();
+    hostsim::PanelState panel;
+    auto add = [&](int x, int y, int w, int h) {
+        panel.controls.push_back(std::make_unique<hostsim::ControlState>());
+        hostsim::ControlState &control = *panel.controls.back();
+        control.panel = &panel;
+        control.typeName = "ButtonControl";
+        control.x = x;
+        control.y = y;
+        control.w = w;
+        control.h = h;
+        return &control;
+    };
+    hostsim::ControlState *list = add(100, 50, 200, 120);
+    list->typeName = "ListBoxControl";
+    for (const auto &o : c.others) add(o[0], o[1], o[2], o[3])->dead = c.othersDead;
+    EXPECT_EQ(hostsim::panelListRoom(*list), c.room);
+}
+
+TEST(PanelListRoom, AListOfNoPanelKeepsItsHeight) {
+    hostsim::ControlState list;
+    list.typeName = "ListBoxControl";
+    list.y = 50;
+    list.h = 120;
+    EXPECT_EQ(hostsim::panelListRoom(list), 120);
+}
+
+constexpr int HEADING = hostsim::PanelService::HEADING;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PanelListRoomTest,
+    ::testing::Values(
+        RoomCase{"Alone", {}, false, 120},
+        RoomCase{"ARowOverItsFoot", {{100, 150, 100, 20}}, false, 100},
+        RoomCase{"TheNearestOfTwo", {{100, 150, 100, 20}, {250, 130, 40, 20}}, false, 80},
+        RoomCase{"JustBelowTheHeading", {{150, 50 + HEADING + 1, 20, 20}}, false, HEADING + 1},
+        RoomCase{"OnTheHeadingsEdge", {{150, 50 + HEADING, 20, 20}}, false, 120},
+        RoomCase{"BesideItOnTheLeft", {{0, 150, 100, 20}}, false, 120},
+        RoomCase{"OverlappingItsLeftColumn", {{0, 150, 101, 20}}, false, 100},
+        RoomCase{"BesideItOnTheRight", {{300, 150, 50, 20}}, false, 120},
+        RoomCase{"OverlappingItsRightColumn", {{299, 150, 50, 20}}, false, 100},
+        RoomCase{"BelowIt", {{100, 170, 100, 20}}, false, 120},
+        RoomCase{"Dead", {{100, 150, 100, 20}}, true, 120}),
+    [](const ::testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
