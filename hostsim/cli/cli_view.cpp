@@ -34,8 +34,10 @@ const char *const HELP =
     "\n"
     "  --module MODULE     the module file (default: the one beside hostsim)\n"
     "  --size WxH          the window's size (default 1280x800)\n"
-    "  --scale N           fonts and widgets N times larger (0.5 to 4; default:\n"
-    "                      the display's scale, else 1)\n"
+    "  --scale N           the window's text and widgets, the bank and its panel\n"
+    "                      N times larger (0.5 to 4; default: the display's\n"
+    "                      scale, else 1); the module still works in its own\n"
+    "                      pixels\n"
     "  --panel             open the bank's editing panel at the start\n"
     "  --screenshot FILE   write the window to a PNG after N inputs (default 0)\n"
     "                      and close it\n";

@@ -32,7 +32,7 @@ const Verb verbs[] = {
      "               [--view front|side|top] [--module MODULE] [-o OUT.png]\n"
      "               [--save OUT [--text|--binary]]"},
     {"view", hostsim::cliView,
-     "view [SCENE|demo] [--module MODULE] [--size WxH] [--panel]\n"
+     "view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]\n"
      "               [--screenshot OUT.png [--after N]]"},
     {"validate", hostsim::cliValidate,
      "validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]\n"

@@ -91,6 +91,8 @@ ViewController::~ViewController() {
 bool ViewController::open(const ViewOptions &options, const ViewRect &viewport,
                           std::string *error) {
     options_ = options;
+    // No scale given reads as 1: a module pixel is a window pixel.
+    scale_ = options.scale > 0 ? options.scale : 1;
     viewport_ = viewport;
     return replaceDocument(options.scene, error);
 }
@@ -103,10 +105,29 @@ void ViewController::setViewport(const ViewRect &vp) {
         // stays where it was on the screen's centre.
         Viewport *v = doc_->host().viewports().find(0);
         if (v) {
-            v->width = static_cast<int>(vp.w);
-            v->height = static_cast<int>(vp.h);
+            v->width = moduleWidth();
+            v->height = moduleHeight();
         }
     }
+}
+
+// The viewport's corner is a whole window pixel (where the display puts the
+// picture); module pixel (mx, my) covers window pixels from corner + m * scale
+// to corner + (m + 1) * scale.
+int ViewController::moduleX(int x) const {
+    return static_cast<int>(std::floor((x - static_cast<int>(viewport_.x)) / scale_));
+}
+
+int ViewController::moduleY(int y) const {
+    return static_cast<int>(std::floor((y - static_cast<int>(viewport_.y)) / scale_));
+}
+
+int ViewController::moduleWidth() const {
+    return std::max(1, static_cast<int>(viewport_.w / scale_));
+}
+
+int ViewController::moduleHeight() const {
+    return std::max(1, static_cast<int>(viewport_.h / scale_));
 }
 
 void ViewController::setView(ViewKind kind) {
@@ -136,8 +157,7 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     clock_.attach(doc_->scene());
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
     graphOpen_ = false;
-    const bool opened = doc_->open(options_.module, scene, static_cast<int>(viewport_.w),
-                                   static_cast<int>(viewport_.h), error);
+    const bool opened = doc_->open(options_.module, scene, moduleWidth(), moduleHeight(), error);
     installUser();
     imageStale_ = true;
     // The view the person chose stays through an open; the document framed
@@ -194,14 +214,14 @@ bool ViewController::handleAt(void *bank, int index, int *x, int *y) const {
     if (gizmo->handle(&event, index, world) != index + 1) return false;
     double px = 0, py = 0, depth = 0;
     if (!doc_->host().viewports().project(0, world, &px, &py, &depth)) return false;
-    *x = static_cast<int>(std::floor(px + viewport_.x));
-    *y = static_cast<int>(std::floor(py + viewport_.y));
+    *x = static_cast<int>(viewport_.x) + static_cast<int>(std::floor(px * scale_));
+    *y = static_cast<int>(viewport_.y) + static_cast<int>(std::floor(py * scale_));
     return true;
 }
 
 const Image &ViewController::viewportImage() {
     if (!imageStale_) return image_;
-    const int w = static_cast<int>(viewport_.w), h = static_cast<int>(viewport_.h);
+    const int w = moduleWidth(), h = moduleHeight();
     if (image_.width() != w || image_.height() != h) image_ = Image(w, h, VIEWPORT_BACKGROUND);
     doc_->viewportUser().paint(0, recorder_, image_);
     // The current bank outlined: the bank the panel key and the timeline
@@ -274,7 +294,7 @@ void ViewController::controlChanged(ControlState &control) {
 // ------------------------------------------------------------- pointer
 
 bool ViewController::press(int x, int y) {
-    const int px = x - static_cast<int>(viewport_.x), py = y - static_cast<int>(viewport_.y);
+    const int px = moduleX(x), py = moduleY(y);
     viewportImage();  // the press goes to what the person sees
     void *bank = doc_->viewportUser().bankAt(px, py);
     GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
@@ -300,7 +320,7 @@ bool ViewController::press(int x, int y) {
 
 void ViewController::drag(int x, int y) {
     if (!pointer_) return;
-    pointer_->motion(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    pointer_->motion(moduleX(x), moduleY(y));
     imageStale_ = true;
     collectLog();
 }
@@ -308,7 +328,7 @@ void ViewController::drag(int x, int y) {
 void ViewController::release(int x, int y) {
     if (!pointer_) return;
     std::unique_ptr<PointerDriver> pointer = std::move(pointer_);
-    pointer->release(x - static_cast<int>(viewport_.x), y - static_cast<int>(viewport_.y));
+    pointer->release(moduleX(x), moduleY(y));
     imageStale_ = true;
     if (dragBefore_) {
         std::unique_ptr<DocumentSnapshot> before = std::move(dragBefore_);
@@ -336,7 +356,7 @@ void ViewController::hover(int x, int y) {
     tipArmed_ = true;
     ViewCursor cursor = ViewCursor::Arrow;
     if (modals_.empty() && viewport_.contains(static_cast<float>(x), static_cast<float>(y))) {
-        const double px = x - viewport_.x, py = y - viewport_.y;
+        const double px = moduleX(x), py = moduleY(y);
         void *bank = doc_->viewportUser().bankAt(px, py);
         if (GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank)) {
             PointerDriver probe(*gizmo, 0);

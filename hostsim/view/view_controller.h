@@ -38,7 +38,10 @@ struct ViewOptions {
     std::string scene;               // a scene file, "demo", or "" for an empty scene
     std::string module;              // the module file
     int width = 1280, height = 800;  // the window, pixels
-    float scale = 1;                 // fonts and widgets; 2 for a HiDPI screen
+    // Window pixels per module pixel: fonts, widgets, the bank and the
+    // panel; 2 for a HiDPI screen. The module keeps working in its own
+    // pixels.
+    float scale = 1;
 };
 
 // A rectangle in window pixels.
@@ -112,6 +115,9 @@ public:
     void setViewport(const ViewRect &viewport);
 
     // ---- intents: the pointer in the viewport (window pixels)
+    // Every position the controller takes or gives is in window pixels; it
+    // alone maps them to the module's viewport pixels, `scale` window
+    // pixels each, counted from the viewport's corner.
     // A press: true when a bank took it; drags and the release follow.
     bool press(int x, int y);
     void drag(int x, int y);
@@ -179,10 +185,14 @@ public:
     bool modified() const { return doc_->modified() || clock_.rangeChanged(); }
     bool playing() const { return clock_.playing(); }
     bool allChannelKeys() const { return allChannelKeys_; }
+    // The viewport as the module drew it, in module pixels: the viewport's
+    // size divided by the scale. The display shows it magnified by the
+    // scale over viewportRect().
     const Image &viewportImage();                        // painted when stale
     int viewportSerial() const { return imageSerial_; }  // changes with every repaint
     void repaint() { imageStale_ = true; }
     ViewRect viewportRect() const { return viewport_; }
+    float scale() const { return scale_; }  // window pixels per module pixel
     std::string title() const;
     const std::vector<std::string> &log() const { return log_; }
     // Also hands every log line to `sink` as it is noted.
@@ -208,6 +218,12 @@ public:
     std::vector<std::string> modalKinds() const;
 
 private:
+    // Window pixels to the module's viewport pixels, and the viewport's
+    // size in module pixels.
+    int moduleX(int x) const;
+    int moduleY(int y) const;
+    int moduleWidth() const;
+    int moduleHeight() const;
     int runModal(ViewModal &modal);
     int runPanel(PanelState &panel);
     int ask(const MessageRecord &message);
@@ -225,6 +241,7 @@ private:
     ViewOptions options_;
     std::unique_ptr<ViewDocument> doc_;
     ViewRect viewport_;
+    float scale_ = 1;
     Image image_;
     bool imageStale_ = true;
     int imageSerial_ = 0;

@@ -74,9 +74,9 @@ void ViewGraphWidget::draw(const ViewRect &viewport) {
         const ImGuiStyle &style = ImGui::GetStyle();
         const ImRect bar = w->TitleBarRect();
         const float side = font + 2 * style.FramePadding.y;
-        widgets_.place("graph/close", ViewRect{bar.Max.x - 2 * style.FramePadding.x - font,
+        widgets_.track("graph/close", ViewRect{bar.Max.x - 2 * style.FramePadding.x - font,
                                                bar.Min.y, font + 2 * style.FramePadding.x, side});
-        widgets_.place("graph", ViewRect{w->Pos.x, w->Pos.y, w->Size.x, w->Size.y});
+        widgets_.track("graph", ViewRect{w->Pos.x, w->Pos.y, w->Size.x, w->Size.y});
     }
     if (shown) {
         const ImVec2 room = ImGui::GetContentRegionAvail();
@@ -151,7 +151,7 @@ void ViewGraphWidget::drawPlot(float width, float height) {
     const float radius = std::max(3.0f, font * 0.25f);
     const float inset = std::min(2 * radius + 2, (b.x - a.x) / 4);
     const GraphPlot plot{a.x + inset, a.y, b.x - a.x - 2 * inset, b.y - a.y};
-    widgets_.place("graph/plot", ViewRect{plot.x, plot.y, plot.w, plot.h});
+    widgets_.track("graph/plot", ViewRect{plot.x, plot.y, plot.w, plot.h});
 
     basis.x = plot.x;
     basis.y = plot.y;

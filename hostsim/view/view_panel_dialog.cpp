@@ -48,13 +48,57 @@ std::map<const ControlState *, std::string> controlNames(const PanelState &panel
 
 }  // namespace
 
+int panelListRoom(const ControlState &c) {
+    int bottom = c.y + c.h;
+    if (!c.panel) return c.h;
+    for (const auto &d : c.panel->controls) {
+        if (d.get() == &c || d->dead) continue;
+        const bool across = d->x < c.x + c.w && c.x < d->x + d->w;
+        if (across && d->y > c.y + PanelService::HEADING && d->y < bottom) bottom = d->y;
+    }
+    return bottom - c.y;
+}
+
 ViewPanelDialog::ViewPanelDialog(ViewController &controller, ViewWidgets &widgets)
     : ctl_(controller), widgets_(widgets) {}
 
+void ViewPanelDialog::setLook(float scale, ImFont *font) {
+    scale_ = scale;
+    font_ = font;
+}
+
 void ViewPanelDialog::reset() {
     changedControls_.clear();
-    editText_.clear();
-    typing_ = nullptr;
+    fields_.clear();
+}
+
+bool ViewPanelDialog::typing() const {
+    for (const auto &f : fields_)
+        if (f.second.held) return true;
+    return false;
+}
+
+void ViewPanelDialog::revertTyping() {
+    for (auto &f : fields_)
+        if (f.second.held) f.second.reverted = true;
+}
+
+bool ViewPanelDialog::letGo(Field &f) {
+    // The field's own state, not the UI library's deactivation flag: with
+    // Tab the next field takes the keyboard within the same frame, after
+    // this one was drawn, and the library's flag misses that.
+    const bool active = ImGui::IsItemActive();
+    const bool ended = f.held && !active;
+    f.held = active;
+    if (!ended) return false;
+    const bool keep = !f.reverted;
+    f.reverted = false;
+    return keep;
+}
+
+void ViewPanelDialog::apply(ControlState &control) {
+    ControlState *c = &control;
+    widgets_.later([this, c] { ctl_.controlChanged(*c); });
 }
 
 void ViewPanelDialog::changed(ControlState &control) {
@@ -71,6 +115,7 @@ void ViewPanelDialog::flush() {
 
 void ViewPanelDialog::draw(ViewModal &m) {
     PanelState &panel = *m.panel;
+    const float s = scale_;
     int minX = 0, minY = 0, maxX = panel.drawnWidth(), maxY = panel.drawnHeight();
     for (const auto &c : panel.controls) {
         if (c->dead) continue;
@@ -79,73 +124,109 @@ void ViewPanelDialog::draw(ViewModal &m) {
         maxX = std::max(maxX, c->x + c->w);
         maxY = std::max(maxY, c->y + c->h);
     }
-    const ImVec2 size(static_cast<float>(std::max(maxX - minX, 160) + 8),
-                      static_cast<float>(maxY - minY + 8));
+    // The panel's pixels, `scale` window pixels each, with a 4-pixel margin.
+    const ImVec2 size(static_cast<float>(std::max(maxX - minX, 160) + 8) * s,
+                      static_cast<float>(maxY - minY + 8) * s);
     ImGui::BeginChild("##controls", size, false, ImGuiWindowFlags_NoScrollbar);
+    if (font_) ImGui::PushFont(font_);
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const std::map<const ControlState *, std::string> names = controlNames(panel);
     for (const auto &owned : panel.controls) {
         ControlState &c = *owned;
         if (c.dead) continue;
         ImGui::PushID(c.order);
-        drawControl(c, origin.x + 4 - minX, origin.y + 4 - minY);
-        widgets_.track(names.at(&c));
+        const std::string &name = names.at(&c);
+        drawControl(c, name, origin.x + (4 - minX) * s, origin.y + (4 - minY) * s);
+        widgets_.track(name);
         ImGui::PopID();
     }
+    if (font_) ImGui::PopFont();
     ImGui::EndChild();
+    widgets_.track("panel/controls");
     ImGui::Separator();
-    if (ImGui::Button("OK", ImVec2(90, 0))) {
+    // A button's caption, centred as the UI library centres it: where a
+    // person reads it, and whether it fits.
+    auto caption = [this](const std::string &name, const char *text) {
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        const ImVec2 t = ImGui::CalcTextSize(text);
+        widgets_.track(name, ViewRect{(a.x + b.x - t.x) / 2, (a.y + b.y - t.y) / 2, t.x, t.y});
+    };
+    if (ImGui::Button("OK", ImVec2(90 * s, 0))) {
         m.answer(1);
     }
     widgets_.track("panel/OK");
+    caption("panel/OK/label", "OK");
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(90, 0))) {
+    if (ImGui::Button("Cancel", ImVec2(90 * s, 0))) {
         m.answer(0);
     }
     widgets_.track("panel/Cancel");
+    caption("panel/Cancel/label", "Cancel");
 }
 
-void ViewPanelDialog::drawControl(ControlState &c, float ox, float oy) {
-    const float x = ox + c.x, y = oy + c.y, w = static_cast<float>(std::max(c.w, 8));
-    const float h = static_cast<float>(std::max(c.h, 8));
+void ViewPanelDialog::drawControl(ControlState &c, const std::string &name, float ox, float oy) {
+    const float s = scale_;
+    const float x = ox + c.x * s, y = oy + c.y * s;
+    const float w = static_cast<float>(std::max(c.w, 8)) * s;
+    const float h = static_cast<float>(std::max(c.h, 8)) * s;
     const std::string label = latin1ToUtf8(c.label);
-    const std::string name = "panel/" + trim(c.label);
     float box = x;
+    // A blank label shows nothing, and takes no room.
+    const bool labelShown = !trim(c.label).empty();
     if (labelInFront(c)) {
-        const float lw = static_cast<float>(std::max(0, std::min(c.labelWidth, c.w)));
-        ImGui::SetCursorScreenPos(ImVec2(x, y + (h - VIEW_FONT_PX) / 2 - 1));
-        ImGui::TextUnformatted(label.c_str());
+        const float lw = static_cast<float>(std::max(0, std::min(c.labelWidth, c.w))) * s;
+        if (labelShown) {
+            // On the line of the text in the field beside it.
+            ImGui::SetCursorScreenPos(ImVec2(x, y));
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(label.c_str());
+            widgets_.track(name + "/label");
+        }
         box = x + lw;
         ImGui::SetCursorScreenPos(ImVec2(box, y));
-        ImGui::SetNextItemWidth(std::max(20.0f, x + w - box));
+        ImGui::SetNextItemWidth(std::max(20 * s, x + w - box));
     }
 
     if (c.typeName == "EditControl") {
-        std::string &text = editText_[&c];
         // While the person types, the field keeps what was typed; else it
         // shows the control's value (the module may have set it).
-        if (typing_ != &c) text = latin1ToUtf8(c.text);
-        if (ImGui::InputText("##text", &text)) {
-            c.text = utf8ToLatin1(text);
-            changed(c);
+        Field &f = fields_[&c];
+        if (!f.held) f.text = latin1ToUtf8(c.text);
+        ImGui::InputText("##text", &f.text);
+        if (letGo(f)) {
+            const std::string typed = utf8ToLatin1(f.text);
+            if (typed != c.text) {
+                c.text = typed;
+                apply(c);
+            }
         }
-        if (ImGui::IsItemActive())
-            typing_ = &c;
-        else if (typing_ == &c)
-            typing_ = nullptr;
     } else if (c.typeName == "FloatControl") {
-        double v = c.real;
-        if (ImGui::InputDouble("##number", &v, 0, 0, "%.6g")) {
-            c.real = v;
-            changed(c);
+        Field &f = fields_[&c];
+        if (!f.held) f.real = c.real;
+        ImGui::InputDouble("##number", &f.real, 0, 0, "%.6g");
+        if (letGo(f) && f.real != c.real) {
+            c.real = f.real;
+            apply(c);
         }
     } else if (c.typeName == "MiniRGBControl") {
+        // A component typed or dragged, or the picker, is applied when let go.
+        Field &f = fields_[&c];
+        if (!f.held)
+            for (int k = 0; k < 3; ++k) f.rgb[k] = c.rgb[k];
         float rgb[3];
-        for (int k = 0; k < 3; ++k) rgb[k] = std::max(0, std::min(255, c.rgb[k])) / 255.0f;
-        if (ImGui::ColorEdit3("##rgb", rgb,
-                              ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB)) {
-            for (int k = 0; k < 3; ++k) c.rgb[k] = static_cast<int>(std::lround(rgb[k] * 255));
-            changed(c);
+        for (int k = 0; k < 3; ++k) rgb[k] = std::max(0, std::min(255, f.rgb[k])) / 255.0f;
+        const bool edited = ImGui::ColorEdit3(
+            "##rgb", rgb, ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB);
+        if (edited)
+            for (int k = 0; k < 3; ++k) f.rgb[k] = static_cast<int>(std::lround(rgb[k] * 255));
+        const bool wasHeld = f.held;
+        // A change with nothing held (a paste from the widget's menu) is
+        // let go at once.
+        if (letGo(f) || (edited && !wasHeld && !f.held)) {
+            if (f.rgb[0] != c.rgb[0] || f.rgb[1] != c.rgb[1] || f.rgb[2] != c.rgb[2]) {
+                for (int k = 0; k < 3; ++k) c.rgb[k] = f.rgb[k];
+                apply(c);
+            }
         }
     } else if (c.typeName == "PopDownControl") {
         const std::vector<std::string> items = c.choiceItems();
@@ -166,24 +247,33 @@ void ViewPanelDialog::drawControl(ControlState &c, float ox, float oy) {
                 }
                 widgets_.track(name + "/item " + std::to_string(i));
                 if (view.hasChip)
-                    ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.x + 2, row.y + 2),
-                                                              ImVec2(row.x + 14, row.y + 14),
-                                                              chipColour(view.rgb));
+                    ImGui::GetWindowDrawList()->AddRectFilled(
+                        ImVec2(row.x + 2 * s, row.y + 2 * s),
+                        ImVec2(row.x + 14 * s, row.y + 14 * s), chipColour(view.rgb));
                 ImGui::PopID();
             }
             ImGui::EndCombo();
         }
         if (valid && shown.hasChip)
-            ImGui::GetWindowDrawList()->AddRectFilled(
-                ImVec2(at.x + 5, at.y + 4), ImVec2(at.x + 17, at.y + 16), chipColour(shown.rgb));
+            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + 5 * s, at.y + 4 * s),
+                                                      ImVec2(at.x + 17 * s, at.y + 16 * s),
+                                                      chipColour(shown.rgb));
     } else if (c.typeName == "ButtonControl") {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (ImGui::Button(label.c_str(), ImVec2(w, h))) changed(c);
+        const ImVec2 t = ImGui::CalcTextSize(label.c_str());
+        if (labelShown)
+            widgets_.track(name + "/label",
+                           ViewRect{x + (w - t.x) / 2, y + (h - t.y) / 2, t.x, t.y});
     } else if (c.typeName == "ListBoxControl" || c.typeName == "ChannelControl") {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        ImGui::TextUnformatted(label.c_str());
-        ImGui::SetCursorScreenPos(ImVec2(x, y + PanelService::HEADING));
-        const ImVec2 area(w, std::max(16.0f, h - PanelService::HEADING));
+        if (labelShown) {
+            ImGui::TextUnformatted(label.c_str());
+            widgets_.track(name + "/label");
+        }
+        ImGui::SetCursorScreenPos(ImVec2(x, y + PanelService::HEADING * s));
+        const float room = static_cast<float>(panelListRoom(c) - PanelService::HEADING) * s;
+        const ImVec2 area(w, std::max(16 * s, room));
         if (c.typeName == "ListBoxControl") {
             if (ImGui::BeginListBox("##rows", area)) {
                 const std::vector<std::string> rows = c.listRows();
@@ -207,7 +297,7 @@ void ViewPanelDialog::drawControl(ControlState &c, float ox, float oy) {
             for (const PanelTreeRow &r : panelChannelTree()) {
                 groups.resize(static_cast<size_t>(std::max(0, r.depth)));
                 ImGui::PushID(row++);
-                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12.0f * r.depth);
+                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12 * s * r.depth);
                 if (r.group) {
                     ImGui::TextDisabled("%s/", latin1ToUtf8(r.text).c_str());
                     groups.push_back(r.text);

@@ -42,7 +42,9 @@ bool ViewUi::open(const ViewOptions &options, std::string *error) {
     scale_ = std::max(0.5f, std::min(4.0f, options.scale));
     setUpUi();
     layout();
-    const bool opened = ctl_.open(options, ctl_.viewportRect(), error);
+    ViewOptions scaled = options;
+    scaled.scale = scale_;
+    const bool opened = ctl_.open(scaled, ctl_.viewportRect(), error);
     frontend_.setTitle(ctl_.title());
     if (!opened) return false;
     settle();
@@ -85,6 +87,11 @@ void ViewUi::setUpUi() {
     ImFont *font =
         file.empty() ? nullptr : io.Fonts->AddFontFromFileTTF(file.c_str(), VIEW_FONT_PX * scale_);
     if (!font) io.Fonts->AddFontDefault();
+    // The panel's text at the size the host's panel service measures it
+    // with, so that the module's layout holds at every scale.
+    panel_.setLook(
+        scale_, file.empty() ? nullptr
+                             : io.Fonts->AddFontFromFileTTF(file.c_str(), PANEL_FONT_PX * scale_));
     unsigned char *pixels = nullptr;
     int w = 0, h = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
@@ -309,6 +316,13 @@ void ViewUi::dialogKey(int key) {
     // Enter in a text field ends the typing; the next Enter is the dialog's.
     // The file dialog's name field takes Enter as its Open or Save itself.
     if (enter && ImGui::GetIO().WantTextInput) return;
+    // Escape while typing in the panel takes the field back to its value
+    // (the UI library drops the typing and the field lets go); the next
+    // Escape is the panel's Cancel.
+    if (!enter && ctl_.modals().back()->kind == ViewModal::PANEL && panel_.typing()) {
+        panel_.revertTyping();
+        return;
+    }
     ctl_.answerDialogWithKey(key);
 }
 
@@ -556,13 +570,13 @@ void ViewUi::drawMessage(ViewModal &m) {
     if (!msg.line1Null) ImGui::TextUnformatted(latin1ToUtf8(msg.line1).c_str());
     if (!msg.line2Null) ImGui::TextUnformatted(latin1ToUtf8(msg.line2).c_str());
     ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(80, 0))) {
+    if (ImGui::Button("OK", ImVec2(80 * scale_, 0))) {
         m.answer(1);
     }
     track("message/OK");
     if (msg.kind == "okCancel") {
         ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(80, 0))) {
+        if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
             m.answer(0);
         }
         track("message/Cancel");
@@ -579,7 +593,8 @@ void ViewUi::drawPathPrompt(ViewModal &m) {
     // double click on a file opens or saves at once.
     const std::string folder = folderOf(m.path);
     ImGui::TextDisabled("%s", folder.c_str());
-    if (ImGui::BeginListBox("##files", ImVec2(420, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
+    if (ImGui::BeginListBox("##files",
+                            ImVec2(420 * scale_, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
         int row = 0;
         for (const FolderEntry &e : sceneFolder(folder, m.kind == ViewModal::OPEN)) {
             ImGui::PushID(row);
@@ -599,17 +614,18 @@ void ViewUi::drawPathPrompt(ViewModal &m) {
         ImGui::EndListBox();
     }
     track("prompt/files");
-    ImGui::SetNextItemWidth(420);
+    ImGui::SetNextItemWidth(420 * scale_);
     if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
     const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);
     track("prompt/path");
     if (!m.problem.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", m.problem.c_str());
-    if (ImGui::Button(m.kind == ViewModal::OPEN ? "Open" : "Save", ImVec2(80, 0)) || entered) {
+    if (ImGui::Button(m.kind == ViewModal::OPEN ? "Open" : "Save", ImVec2(80 * scale_, 0)) ||
+        entered) {
         m.answer(1);
     }
     track("prompt/OK");
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(80, 0))) {
+    if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
         m.answer(0);
     }
     track("prompt/Cancel");
@@ -618,17 +634,17 @@ void ViewUi::drawPathPrompt(ViewModal &m) {
 void ViewUi::drawCloseQuestion(ViewModal &m) {
     ImGui::TextUnformatted("The scene has changes that are not saved.");
     ImGui::TextUnformatted(("Save them before " + m.before + "?").c_str());
-    if (ImGui::Button("Save", ImVec2(80, 0))) {
+    if (ImGui::Button("Save", ImVec2(80 * scale_, 0))) {
         m.answer(CLOSE_SAVE);
     }
     track("close/Save");
     ImGui::SameLine();
-    if (ImGui::Button("Don't save", ImVec2(90, 0))) {
+    if (ImGui::Button("Don't save", ImVec2(90 * scale_, 0))) {
         m.answer(CLOSE_DISCARD);
     }
     track("close/Discard");
     ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(80, 0))) {
+    if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
         m.answer(CLOSE_CANCEL);
     }
     track("close/Cancel");

@@ -77,6 +77,8 @@ public:
     ImDrawData *drawData() const;
     int windowWidth() const { return width_; }
     int windowHeight() const { return height_; }
+    // Window pixels per module pixel (ViewOptions::scale, kept to 0.5 to 4).
+    float scale() const { return scale_; }
     // The rectangle of a named widget in the last frame ("menu/File",
     // "timeline/scrub", "panel/OK", "panel/Add Channel", "panel/All
     // Channels/Face/MorphGroup/Smile", "panel/Selected Channels/row 0",

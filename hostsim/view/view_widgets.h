@@ -25,9 +25,9 @@ public:
     // Names the widget just drawn (the UI library's last item): "menu/File",
     // "timeline/scrub", "panel/OK", ...
     void track(const std::string &name);
-    // Names a rectangle that is no item of its own (a window's close box),
-    // in window pixels.
-    void place(const std::string &name, const ViewRect &rect) { rects_[name] = rect; }
+    // Names a rectangle of the frame that is no widget of its own (a
+    // button's caption).
+    void track(const std::string &name, const ViewRect &rect) { rects_[name] = rect; }
     // Names the window being built (a tooltip, a popup) by its rectangle.
     void trackWindow(const std::string &name);
     // The rectangle of a named widget of the last frame; false when it had none.

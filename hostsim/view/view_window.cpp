@@ -147,6 +147,12 @@ public:
             textureW_ = image.width();
             textureH_ = image.height();
             textureSerial_ = -1;
+            // The module's pixels magnified by a whole scale stay sharp
+            // squares; another scale is smoothed.
+            const float scale = ui.scale();
+            if (texture_)
+                SDL_SetTextureScaleMode(texture_, scale == std::floor(scale) ? SDL_ScaleModeNearest
+                                                                             : SDL_ScaleModeLinear);
         }
         if (texture_ && textureSerial_ != ui.viewportSerial()) {
             SDL_UpdateTexture(texture_, nullptr, image.bytes().data(), image.width() * 4);
@@ -154,8 +160,11 @@ public:
         }
         SDL_SetRenderDrawColor(renderer_, 30, 30, 34, 255);
         SDL_RenderClear(renderer_);
+        // The picture is in the module's pixels: shown `scale` times larger.
         const ViewRect r = ui.viewportRect();
-        SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y), textureW_, textureH_};
+        SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y),
+                     static_cast<int>(std::lround(textureW_ * ui.scale())),
+                     static_cast<int>(std::lround(textureH_ * ui.scale()))};
         if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
         ImGui_ImplSDLRenderer_RenderDrawData(ui.drawData());
         if (!options_.screenshot.empty() && !shotTaken_ && inputs_ >= options_.screenshotFrame &&

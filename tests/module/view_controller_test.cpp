@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <fstream>
@@ -55,9 +56,11 @@ public:
     using Answerer = std::function<void(ViewController &, ViewModal &)>;
     ViewController *controller = nullptr;
     std::deque<Answerer> answerers;
-    double clock = 0;  // seconds
+    double clock = 0;                                         // seconds
+    hostsim::ViewCursor cursor = hostsim::ViewCursor::Arrow;  // the last one asked for
 
     double now() override { return clock; }
+    void setCursor(hostsim::ViewCursor c) override { cursor = c; }
     void runDialog(ViewModal &modal) override {
         if (answerers.empty()) {
             ADD_FAILURE() << "a " << modal.kindName() << " dialog nobody expected";
@@ -1115,6 +1118,115 @@ TEST(ViewClock, ARangeSetBackToTheSavedOneIsNoChange) {
     EXPECT_TRUE(clock.rangeChanged());
     clock.setSceneStart(start + 5);
     EXPECT_FALSE(clock.rangeChanged());
+}
+
+// ---------------------------------------------------------------- scale
+
+// The module's viewport in its own pixels: the window's viewport divided by
+// the scale; a scale of 0 or less counts as 1.
+struct ScaleCase {
+    float scale;
+    hostsim::ViewRect viewport;
+    int moduleWidth, moduleHeight;
+};
+
+class ViewControllerScaleTest : public ViewControllerTest,
+                                public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(ViewControllerScaleTest, TheModulesViewportIsTheWindowsDividedByTheScale) {
+    const ScaleCase &c = GetParam();
+    hostsim::ViewOptions options;
+    options.scene = "demo";
+    options.module = PLINQ_MODULE_PATH;
+    options.scale = c.scale;
+    std::string error;
+    ASSERT_TRUE(ctl.open(options, c.viewport, &error)) << error;
+    const hostsim::Viewport *v = ctl.document().host().viewports().find(0);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->width, c.moduleWidth);
+    EXPECT_EQ(v->height, c.moduleHeight);
+    EXPECT_EQ(ctl.viewportImage().width(), c.moduleWidth);
+    EXPECT_EQ(ctl.viewportImage().height(), c.moduleHeight);
+    // A new size is divided the same way.
+    ctl.setViewport(hostsim::ViewRect{c.viewport.x, c.viewport.y, c.viewport.w / 2, c.viewport.h});
+    EXPECT_EQ(v->width, std::max(1, c.moduleWidth / 2));
+    EXPECT_EQ(ctl.viewportImage().width(), v->width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ViewControllerScaleTest,
+                         ::testing::Values(ScaleCase{1, {0, 21, 1000, 560}, 1000, 560},
+                                           ScaleCase{2, {0, 21, 1000, 561}, 500, 280},
+                                           ScaleCase{0.5f, {0, 21, 600, 300}, 1200, 600},
+                                           ScaleCase{0, {0, 21, 1000, 560}, 1000, 560},
+                                           ScaleCase{-2, {0, 21, 1000, 560}, 1000, 560},
+                                           // Never less than one pixel.
+                                           ScaleCase{2, {0, 21, 1, 1}, 1, 1}));
+
+// At scale 2 the positions the controller takes and gives are window
+// pixels: a handle is shown twice as far from the viewport's corner as the
+// module puts it, and the pointer there, or 12 window pixels (6 of the
+// module's) beside it, is over it.
+TEST_F(ViewControllerTest, AtScale2THePointerIsMappedIntoTheModulesPixels) {
+    auto knobAt = [this](float scale, int *x, int *y) {
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        options.scale = scale;
+        std::string error;
+        ASSERT_TRUE(ctl.open(options, hostsim::ViewRect{0, 21, 1000, 560}, &error)) << error;
+        ctl.viewportImage();  // the bank drawn, as the window shows it
+        ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 0, x, y));
+    };
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    knobAt(1, &x1, &y1);
+    // At scale 1 the knob is under the pointer, and 20 pixels right of it
+    // is clear of every handle.
+    ctl.hover(x1, y1);
+    EXPECT_EQ(shell.cursor, hostsim::ViewCursor::Hand);
+    ctl.hover(x1 + 20, y1);
+    EXPECT_EQ(shell.cursor, hostsim::ViewCursor::Arrow);
+    knobAt(2, &x2, &y2);
+    EXPECT_NEAR(x2, 2 * x1, 1);
+    EXPECT_NEAR(y2 - 21, 2 * (y1 - 21), 1);
+    ctl.hover(x2 + 12, y2);
+    EXPECT_EQ(shell.cursor, hostsim::ViewCursor::Hand);
+    ctl.hover(x2 + 40, y2);
+    EXPECT_EQ(shell.cursor, hostsim::ViewCursor::Arrow);
+    // A drag of 40 window pixels moves the knob 20 of the module's: its
+    // handle follows the pointer.
+    EXPECT_TRUE(pressAt(x2, y2, 40, 0, 4));
+    int after = 0, afterY = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 0, &after, &afterY));
+    EXPECT_NEAR(after, x2 + 40, 2);
+}
+
+// At scale 2 each of the module's pixels is two window pixels square, from
+// the viewport's corner: the two window rows that show the bank's first
+// row reach the bank, the row above them does not; the same for columns.
+TEST_F(ViewControllerTest, AtScale2APressReachesTheModulePixelItsWindowPixelShows) {
+    hostsim::ViewOptions options;
+    options.scene = "demo";
+    options.module = PLINQ_MODULE_PATH;
+    options.scale = 2;
+    std::string error;
+    const hostsim::ViewRect vp{0, 21, 1000, 560};
+    ASSERT_TRUE(ctl.open(options, vp, &error)) << error;
+    ctl.viewportImage();
+    double box[4];
+    ASSERT_TRUE(ctl.document().viewportUser().extent(ctl.currentBank(), box));
+    const int left = static_cast<int>(std::ceil(box[0])), top = static_cast<int>(std::ceil(box[1]));
+    ASSERT_GT(left, 0);
+    ASSERT_GT(top, 0);
+    // A column well inside the bank, its first row; its first column, a
+    // row well inside.
+    const int x = static_cast<int>(vp.x) + 2 * (left + 30), y = static_cast<int>(vp.y) + 2 * top;
+    EXPECT_TRUE(pressAt(x, y));
+    EXPECT_TRUE(pressAt(x, y + 1));
+    EXPECT_FALSE(pressAt(x, y - 1));
+    const int x0 = static_cast<int>(vp.x) + 2 * left, y0 = static_cast<int>(vp.y) + 2 * (top + 8);
+    EXPECT_TRUE(pressAt(x0, y0));
+    EXPECT_TRUE(pressAt(x0 + 1, y0));
+    EXPECT_FALSE(pressAt(x0 - 1, y0));
 }
 
 }  // namespace

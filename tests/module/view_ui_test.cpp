@@ -4,12 +4,17 @@
 #include "hostsim/view/view_ui.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +23,7 @@
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/scene_framing.h"
+#include "hostsim/services/panels.h"
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_graph_model.h"
 #include "hostsim/view/view_log.h"
@@ -1090,5 +1096,588 @@ TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
     EXPECT_TRUE(keptAfterOpen);
     EXPECT_FALSE(ui.running());
 }
+
+// ------------------------------------------------------------------ scale
+
+// The panel's widgets as drawn: every control's box (with OK and Cancel),
+// each with its label where it has one, relative to the panel's control
+// area, and that area.
+struct PanelGeometry {
+    std::map<std::string, ViewRect> boxes, labels;
+    ViewRect area;
+    ImVec2 framePadding;  // a button's caption is clipped this far inside it
+};
+
+bool isInside(const ViewRect &in, const ViewRect &out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w &&
+           in.y + in.h <= out.y + out.h;
+}
+
+bool overlaps(const ViewRect &a, const ViewRect &b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PanelGeometry panelGeometry(ViewUi &s) {
+    PanelGeometry g;
+    EXPECT_TRUE(s.widget("panel/controls", &g.area));
+    g.framePadding = ImGui::GetStyle().FramePadding;
+    const std::vector<std::string> names = s.widgetNames();
+    auto tracked = [&](const std::string &n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    // A control's own widgets (rows, items, channels, its label) are named
+    // below the control's name.
+    auto ownerOf = [&](const std::string &n) -> std::string {
+        for (size_t slash = n.find('/', 6); slash != std::string::npos;
+             slash = n.find('/', slash + 1))
+            if (tracked(n.substr(0, slash))) return n.substr(0, slash);
+        return "";
+    };
+    for (const std::string &n : names) {
+        if (n.rfind("panel/", 0) != 0 || n == "panel/controls") continue;
+        ViewRect r;
+        s.widget(n, &r);
+        r.x -= g.area.x;
+        r.y -= g.area.y;
+        const std::string owner = ownerOf(n);
+        if (owner.empty())
+            g.boxes[n] = r;
+        else if (n == owner + "/label")
+            g.labels[owner] = r;
+    }
+    g.area.x = g.area.y = 0;
+    return g;
+}
+
+std::string text(const ViewRect &r) {
+    std::ostringstream o;
+    o << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    return o.str();
+}
+
+// The panel drawn at the window's scale: no two controls overlap, no label
+// runs into a control, every label lies inside its window (a field's
+// label and a list's heading in the panel's area, a button's caption in
+// its button), and at scale 2 every box and label is the one of scale 1
+// twice as large.
+TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
+    std::map<float, PanelGeometry> at;
+    for (const float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        options.width = static_cast<int>(800 * scale);
+        options.height = static_cast<int>(700 * scale);
+        options.scale = scale;
+        std::string error;
+        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        fe2.steps = {key('p'), check([&](ViewUi &s) {
+                         ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
+                         at[scale] = panelGeometry(s);
+                     })};
+        ui2.run();
+        const PanelGeometry &g = at[scale];
+        ASSERT_GE(g.boxes.size(), 8u);
+        // The module puts Move Up over the list's last pixels: the list ends
+        // where the buttons begin. The browser, with nothing over it, keeps
+        // its own height below its heading.
+        const ViewRect list = g.boxes.at("panel/Selected Channels"),
+                       moveUp = g.boxes.at("panel/Move Up"),
+                       browser = g.boxes.at("panel/All Channels");
+        EXPECT_EQ(list.y + list.h, moveUp.y);
+        EXPECT_EQ(browser.h, 190 * scale);
+        ASSERT_GE(g.labels.size(), 5u);
+        for (auto a = g.boxes.begin(); a != g.boxes.end(); ++a) {
+            for (auto b = std::next(a); b != g.boxes.end(); ++b)
+                EXPECT_FALSE(overlaps(a->second, b->second))
+                    << a->first << " " << text(a->second) << " and " << b->first << " "
+                    << text(b->second);
+            if (a->first != "panel/OK" && a->first != "panel/Cancel") {
+                EXPECT_TRUE(isInside(a->second, g.area)) << a->first << " " << text(a->second);
+            }
+        }
+        for (const auto &l : g.labels) {
+            const ViewRect &own = g.boxes.at(l.first);
+            if (overlaps(l.second, own)) {
+                // A button's caption: whole inside the button, where the UI
+                // library does not clip it.
+                const ViewRect inner{own.x + g.framePadding.x, own.y + g.framePadding.y,
+                                     own.w - 2 * g.framePadding.x, own.h - 2 * g.framePadding.y};
+                EXPECT_TRUE(isInside(l.second, inner))
+                    << l.first << " caption " << text(l.second) << ", button " << text(own);
+            } else {
+                EXPECT_TRUE(isInside(l.second, g.area))
+                    << l.first << " label " << text(l.second) << ", area " << text(g.area);
+            }
+            // A field's label in front of it sits on the line of its text.
+            if (l.second.x + l.second.w <= own.x && l.second.y < own.y + own.h) {
+                EXPECT_NEAR(l.second.y + l.second.h / 2, own.y + own.h / 2, 1) << l.first;
+            }
+            for (const auto &b : g.boxes) {
+                if (b.first == l.first) continue;
+                EXPECT_FALSE(overlaps(l.second, b.second))
+                    << l.first << " label " << text(l.second) << " and " << b.first << " "
+                    << text(b.second);
+            }
+        }
+    }
+    // Scaled as a whole: positions and sizes twice as large, within the
+    // rounding of the text's width.
+    const PanelGeometry &one = at[1], &two = at[2];
+    ASSERT_EQ(one.boxes.size(), two.boxes.size());
+    // A box is placed and sized from the panel's whole pixels; a label's
+    // width is the font's, which is not quite linear in its size.
+    auto twice = [](const std::string &what, const ViewRect &a, const ViewRect &b, float slack) {
+        EXPECT_NEAR(b.x, 2 * a.x, slack) << what;
+        EXPECT_NEAR(b.y, 2 * a.y, slack) << what;
+        EXPECT_NEAR(b.w, 2 * a.w, slack) << what;
+        EXPECT_NEAR(b.h, 2 * a.h, slack) << what;
+    };
+    for (const auto &b : one.boxes) {
+        if (b.first == "panel/OK" || b.first == "panel/Cancel") continue;  // below the area
+        ASSERT_TRUE(two.boxes.count(b.first)) << b.first;
+        twice(b.first, b.second, two.boxes.at(b.first), 1);
+    }
+    for (const auto &l : one.labels)
+        if (l.first != "panel/OK" && l.first != "panel/Cancel")
+            twice(l.first + "/label", l.second, two.labels.at(l.first), 2 + 0.03f * l.second.w);
+    EXPECT_NEAR(two.area.w, 2 * one.area.w, 1);
+    EXPECT_NEAR(two.area.h, 2 * one.area.h, 1);
+}
+
+// The bank at scale 2: the module draws and is pressed in its own pixels,
+// the window shows its picture twice as large, and a drag of 2 N window
+// pixels is the module's drag of N pixels, so it keys what a drag of N
+// pixels keys at scale 1.
+TEST_F(ViewUiTest, AKnobDragAtScale2KeysWhatTheSameDragKeysAtScale1) {
+    struct Run {
+        double value = 0;
+        int knobX = 0, knobY = 0, imageW = 0, imageH = 0;
+        ViewRect viewport;
+    };
+    auto dragAt = [](float scale, int dx) {
+        Run run;
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        options.width = static_cast<int>(1000 * scale);
+        options.height = static_cast<int>(700 * scale);
+        options.scale = scale;
+        std::string error;
+        EXPECT_TRUE(ui2.open(options, &error)) << error;
+        run.viewport = ui2.viewportRect();
+        run.imageW = ui2.viewportImage().width();
+        run.imageH = ui2.viewportImage().height();
+        EXPECT_TRUE(ui2.handleAt(ui2.currentBank(), KNOB_OF_SLIDER_0, &run.knobX, &run.knobY));
+        fe2.steps = {key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
+                     dragHandle(KNOB_OF_SLIDER_0, dx, 0, 4)};
+        ui2.run();
+        const std::vector<KeyValue> keys = keysOfSlider(ui2, 0);
+        const double t = 2 / ui2.document().scene().framesPerSecond();
+        for (const KeyValue &k : keys)
+            if (std::fabs(k.time - t) < 1e-6) run.value = k.value;
+        EXPECT_TRUE(hasKeyAt(keys, t)) << "scale " << scale << ", drag " << dx;
+        return run;
+    };
+    const Run one = dragAt(1, 24), two = dragAt(2, 48), twoShort = dragAt(2, 24);
+    EXPECT_EQ(two.value, one.value);
+    // Half the drag in the module's pixels is another value: the mapping
+    // is what makes the two the same.
+    EXPECT_NE(twoShort.value, one.value);
+    // The picture is the viewport in module pixels, and the knob is shown
+    // where scale 1 shows it, twice as far from the viewport's corner.
+    EXPECT_EQ(one.imageW, static_cast<int>(one.viewport.w));
+    EXPECT_EQ(two.imageW, static_cast<int>(two.viewport.w / 2));
+    EXPECT_EQ(two.imageH, static_cast<int>(two.viewport.h / 2));
+    EXPECT_NEAR(two.knobX - two.viewport.x, 2 * (one.knobX - one.viewport.x), 1);
+    EXPECT_NEAR(two.knobY - static_cast<int>(two.viewport.y),
+                2 * (one.knobY - static_cast<int>(one.viewport.y)), 1);
+}
+
+// ------------------------------------------------------------ panel fields
+
+// What becomes of a label typed in the panel, by how the typing ends:
+// applied when the field loses the keyboard, reverted by Escape, and
+// Escape a second time is the panel's Cancel, as a click on Cancel is.
+struct FieldCase {
+    const char *name;
+    std::vector<ScriptFrontend::Step> after;  // once "Grin" is typed in the label field
+    // The one slider label that changed, from what the label field showed
+    // before the typing; null: none did.
+    std::string (*becomes)(const std::string &field);
+    bool open;           // the panel is still open
+    const char *closed;  // the log's last line once it closed
+};
+
+class PanelFieldTest : public ViewUiTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(PanelFieldTest, TypedTextIsAppliedWhenTheFieldIsLeftAndEscapeRevertsIt) {
+    const FieldCase &c = GetParam();
+    open("demo");
+    std::vector<std::string> before;
+    for (int i = 0; i < bankOf(ui).storedSliderCount(); ++i)
+        before.push_back(bankOf(ui).slider(i).label());
+    std::vector<std::string> labels;
+    std::string field;
+    bool open = false;
+    fe.steps = {key('p'), check([&](ViewUi &s) {
+                    const hostsim::PanelState *panel = s.document().host().panels().livePanel();
+                    ASSERT_NE(panel, nullptr);
+                    field = panel->find("Label", "EditControl")->text;
+                }),
+                click("panel/Label"), key('a', hostsim::VIEW_MOD_CTRL), typeText("Grin")};
+    for (const auto &step : c.after) fe.steps.push_back(step);
+    fe.steps.push_back(check([&](ViewUi &s) {
+        open = s.modalKinds() == std::vector<std::string>{"panel"};
+        for (int i = 0; i < bankOf(s).storedSliderCount(); ++i)
+            labels.push_back(bankOf(s).slider(i).label());
+    }));
+    play();
+    EXPECT_EQ(open, c.open);
+    ASSERT_EQ(labels.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        if (labels[i] == before[i]) continue;
+        ++changed;
+        ASSERT_TRUE(c.becomes) << "slider " << i << ": \"" << before[i] << "\" -> \"" << labels[i]
+                               << "\"";
+        EXPECT_EQ(labels[i], c.becomes(field)) << "slider " << i;
+    }
+    EXPECT_EQ(changed, c.becomes ? 1 : 0);
+    if (c.closed) {
+        EXPECT_EQ(ui.log().back(), c.closed);
+    }
+}
+
+std::string grin(const std::string &) {
+    return "Grin";
+}
+std::string bang(const std::string &field) {
+    return field + "!";
+}
+std::string grinBang(const std::string &) {
+    return "Grin!";
+}
+
+const char *const CANCEL_KEPT = "panel: Cancel: edits kept; Ctrl+Z undoes the session";
+const char *const CANCEL_NOTHING = "panel: Cancel: nothing changed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, PanelFieldTest,
+    ::testing::Values(
+        FieldCase{"Tab", {key(hostsim::VIEW_KEY_TAB)}, grin, true, nullptr},
+        FieldCase{"ClickOnAnotherField", {click("panel/Panel Name")}, grin, true, nullptr},
+        FieldCase{"ClickOnAList", {click("panel/Selected Channels")}, grin, true, nullptr},
+        FieldCase{"Enter", {key(hostsim::VIEW_KEY_ENTER)}, grin, true, nullptr},
+        FieldCase{"EnterThenEscape",
+                  {key(hostsim::VIEW_KEY_ENTER), key(hostsim::VIEW_KEY_ESCAPE)},
+                  grin,
+                  false,
+                  CANCEL_KEPT},
+        FieldCase{"Escape", {key(hostsim::VIEW_KEY_ESCAPE)}, nullptr, true, nullptr},
+        // The field shows its value again: more typed after it is the
+        // value and the more, not "Grin".
+        FieldCase{"EscapeThenTypingAgain",
+                  {key(hostsim::VIEW_KEY_ESCAPE), click("panel/Label"), key(hostsim::VIEW_KEY_END),
+                   typeText("!"), key(hostsim::VIEW_KEY_TAB)},
+                  bang,
+                  true,
+                  nullptr},
+        FieldCase{"EscapeTwice",
+                  {key(hostsim::VIEW_KEY_ESCAPE), key(hostsim::VIEW_KEY_ESCAPE)},
+                  nullptr,
+                  false,
+                  CANCEL_NOTHING},
+        FieldCase{"EscapeThenCancel",
+                  {key(hostsim::VIEW_KEY_ESCAPE), click("panel/Cancel")},
+                  nullptr,
+                  false,
+                  CANCEL_NOTHING},
+        // Tab puts the keyboard in the colour's red component; Escape there
+        // takes back that field alone, and the label typed again applies.
+        FieldCase{"TabEscapeThenTypingAgain",
+                  {key(hostsim::VIEW_KEY_TAB), key(hostsim::VIEW_KEY_ESCAPE), click("panel/Label"),
+                   key(hostsim::VIEW_KEY_END), typeText("!"), key(hostsim::VIEW_KEY_TAB)},
+                  grinBang,
+                  true,
+                  nullptr},
+        FieldCase{"Cancel", {click("panel/Cancel")}, grin, false, CANCEL_KEPT},
+        FieldCase{"OK", {click("panel/OK")}, grin, false, nullptr}),
+    [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
+
+// A number and a colour component typed: applied when the field lets go
+// (Tab, Enter), nothing when Escape took the typing back.
+struct ValueFieldCase {
+    const char *name;
+    ScriptFrontend::Step focus;  // puts the keyboard in the field
+    int end;                     // the key that ends the typing
+    bool applied;
+    // What the field edits, read from the bank.
+    std::vector<double> (*probe)(ViewUi &s);
+};
+
+class PanelValueFieldTest : public ViewUiTest,
+                            public ::testing::WithParamInterface<ValueFieldCase> {};
+
+TEST_P(PanelValueFieldTest, TypedValueIsAppliedWhenLetGoAndEscapeRevertsIt) {
+    const ValueFieldCase &c = GetParam();
+    open("demo");
+    const std::vector<double> before = c.probe(ui);
+    std::vector<double> after;
+    bool open = false;
+    fe.steps = {key('p'),
+                c.focus,
+                key('a', hostsim::VIEW_MOD_CTRL),
+                typeText("200"),
+                key(c.end),
+                check([&](ViewUi &s) {
+                    open = s.modalKinds() == std::vector<std::string>{"panel"};
+                    after = c.probe(s);
+                })};
+    play();
+    EXPECT_TRUE(open);
+    ASSERT_EQ(after.size(), before.size());
+    if (c.applied)
+        EXPECT_NE(after, before);
+    else
+        EXPECT_EQ(after, before);
+}
+
+std::vector<double> rangeMaxima(ViewUi &s) {
+    std::vector<double> v;
+    for (int i = 0; i < bankOf(s).storedSliderCount(); ++i)
+        v.push_back(bankOf(s).slider(i).rangeMax());
+    return v;
+}
+
+std::vector<double> bankColour(ViewUi &s) {
+    const float *c = bankOf(s).color();
+    return {c[0], c[1], c[2]};
+}
+
+// A Ctrl+click on one of the colour's components (0 red, 1 green, 2 blue)
+// makes it a typing field. The three share the width left of the swatch,
+// a square at the right end.
+ScriptFrontend::Step typeInComponent(const std::string &widget, int component) {
+    return [widget, component](ViewUi &s) -> std::vector<ViewInput> {
+        ViewRect r;
+        if (!s.widget(widget, &r)) {
+            ADD_FAILURE() << "no widget " << widget;
+            return {};
+        }
+        const float cell = (r.w - r.h) / 3;
+        const int x = static_cast<int>(r.x + cell * (component + 0.5f)), y = r.centreY();
+        ViewInput down = ViewInput::down(x, y), up = ViewInput::up(x, y);
+        down.mods = up.mods = hostsim::VIEW_MOD_CTRL;
+        return {ViewInput::move(x, y), down, up};
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, PanelValueFieldTest,
+    ::testing::Values(ValueFieldCase{"RangeTab", click("panel/Range Max"), hostsim::VIEW_KEY_TAB,
+                                     true, rangeMaxima},
+                      ValueFieldCase{"RangeEscape", click("panel/Range Max"),
+                                     hostsim::VIEW_KEY_ESCAPE, false, rangeMaxima},
+                      ValueFieldCase{"RedEnter", typeInComponent("panel/", 0),
+                                     hostsim::VIEW_KEY_ENTER, true, bankColour},
+                      ValueFieldCase{"BlueEnter", typeInComponent("panel/", 2),
+                                     hostsim::VIEW_KEY_ENTER, true, bankColour},
+                      ValueFieldCase{"RedEscape", typeInComponent("panel/", 0),
+                                     hostsim::VIEW_KEY_ESCAPE, false, bankColour}),
+    [](const ::testing::TestParamInfo<ValueFieldCase> &info) {
+        return std::string(info.param.name);
+    });
+
+// A scale outside 0.5 to 4 is kept to the nearest end, for the window and
+// the module's pixels alike.
+TEST_F(ViewUiTest, AScaleOutOfRangeIsKeptTo0_5To4) {
+    for (const auto &c : {std::make_pair(0.1f, 0.5f), std::make_pair(10.0f, 4.0f)}) {
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        options.width = 1600;
+        options.height = 1200;
+        options.scale = c.first;
+        std::string error;
+        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        EXPECT_EQ(ui2.scale(), c.second);
+        EXPECT_EQ(ui2.controller().scale(), c.second);
+        EXPECT_EQ(ui2.viewportImage().width(), static_cast<int>(1600 / c.second));
+    }
+}
+
+// A colour component dragged with the pointer: applied when let go, but
+// not when Escape came during the drag; the panel stays open.
+TEST_F(ViewUiTest, EscapeDuringAColourDragTakesItBack) {
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        ScriptFrontend fe2;
+        ViewUi ui2{fe2};
+        fe2.ui = &ui2;
+        hostsim::ViewOptions options;
+        options.scene = "demo";
+        options.module = PLINQ_MODULE_PATH;
+        std::string error;
+        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        const std::vector<double> before = bankColour(ui2);
+        std::vector<double> after;
+        bool open = false;
+        fe2.steps = {key('p'),
+                     [escape](ViewUi &s) -> std::vector<ViewInput> {
+                         ViewRect r;
+                         EXPECT_TRUE(s.widget("panel/", &r));
+                         // The red component, dragged 40 pixels to the left.
+                         const int x = static_cast<int>(r.x + 8), y = r.centreY();
+                         std::vector<ViewInput> in{ViewInput::move(x, y), ViewInput::down(x, y)};
+                         for (int i = 1; i <= 4; ++i) in.push_back(ViewInput::move(x - 10 * i, y));
+                         if (escape) {
+                             in.push_back(ViewInput::keyDown(hostsim::VIEW_KEY_ESCAPE));
+                             in.push_back(ViewInput::keyUp(hostsim::VIEW_KEY_ESCAPE));
+                         }
+                         in.push_back(ViewInput::up(x - 40, y));
+                         return in;
+                     },
+                     check([&](ViewUi &s) {
+                         open = s.modalKinds() == std::vector<std::string>{"panel"};
+                         after = bankColour(s);
+                     })};
+        ui2.run();
+        EXPECT_TRUE(open);
+        if (escape)
+            EXPECT_EQ(after, before);
+        else
+            EXPECT_NE(after, before);
+    }
+}
+
+// The bank's colour dragged from its swatch onto the slider's swatch: the
+// slider's colour field takes it at once, with nothing of its own held.
+TEST_F(ViewUiTest, AColourDroppedOnASwatchIsApplied) {
+    open("demo");
+    auto sliderColours = [](ViewUi &s) {
+        std::vector<double> v;
+        for (int i = 0; i < bankOf(s).storedSliderCount(); ++i)
+            for (int k = 0; k < 3; ++k) v.push_back(bankOf(s).slider(i).color()[k]);
+        return v;
+    };
+    const std::vector<double> before = sliderColours(ui);
+    const float *bank = bankOf(ui).color();
+    const std::vector<double> bankRgb{bank[0], bank[1], bank[2]};
+    std::vector<double> after;
+    fe.steps = {
+        key('p'),
+        [](ViewUi &s) -> std::vector<ViewInput> {
+            ViewRect from, to;
+            EXPECT_TRUE(s.widget("panel/", &from));
+            EXPECT_TRUE(s.widget("panel/#2", &to));
+            // The swatch is the square at each field's right end.
+            const int x0 = static_cast<int>(from.x + from.w - from.h / 2), y0 = from.centreY();
+            const int x1 = static_cast<int>(to.x + to.w - to.h / 2), y1 = to.centreY();
+            std::vector<ViewInput> in{ViewInput::move(x0, y0), ViewInput::down(x0, y0)};
+            for (int i = 1; i <= 6; ++i)
+                in.push_back(ViewInput::move(x0 + (x1 - x0) * i / 6, y0 + (y1 - y0) * i / 6));
+            in.push_back(ViewInput::up(x1, y1));
+            return in;
+        },
+        check([&](ViewUi &s) { after = sliderColours(s); })};
+    play();
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); i += 3) {
+        if (std::equal(after.begin() + i, after.begin() + i + 3, before.begin() + i)) continue;
+        ++changed;
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[i + k], bankRgb[k], 1.0 / 255);
+    }
+    EXPECT_EQ(changed, 1);
+}
+
+// A field not being typed in shows what the module puts in it: after a
+// label is applied, picking another slider shows that slider's label, and
+// typing on from there edits it.
+TEST_F(ViewUiTest, AFieldLeftShowsWhatTheModuleSetsInIt) {
+    open("demo");
+    const std::string second = bankOf(ui).slider(1).label();
+    fe.steps = {key('p'),
+                click("panel/Label"),
+                key('a', hostsim::VIEW_MOD_CTRL),
+                typeText("Grin"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/Selected Channels/row 1"),
+                click("panel/Label"),
+                key(hostsim::VIEW_KEY_END),
+                typeText("!"),
+                key(hostsim::VIEW_KEY_ENTER),
+                click("panel/OK")};
+    play();
+    EXPECT_EQ(bankOf(ui).slider(1).label(), second + "!");
+}
+
+// Where a list or browser ends: at its own height, or where another live
+// control begins inside it, below its heading and across its width.
+struct RoomCase {
+    const char *name;
+    std::vector<std::array<int, 4>> others;  // x, y, w, h, panel pixels
+    bool othersDead;
+    int room;
+};
+
+class PanelListRoomTest : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(PanelListRoomTest, IsTheListsHeightUpToTheFirstControlWithinIt) {
+    const RoomCase &c = GetParam();
+    hostsim::PanelState panel;
+    auto add = [&](int x, int y, int w, int h) {
+        panel.controls.push_back(std::make_unique<hostsim::ControlState>());
+        hostsim::ControlState &control = *panel.controls.back();
+        control.panel = &panel;
+        control.typeName = "ButtonControl";
+        control.x = x;
+        control.y = y;
+        control.w = w;
+        control.h = h;
+        return &control;
+    };
+    hostsim::ControlState *list = add(100, 50, 200, 120);
+    list->typeName = "ListBoxControl";
+    for (const auto &o : c.others) add(o[0], o[1], o[2], o[3])->dead = c.othersDead;
+    EXPECT_EQ(hostsim::panelListRoom(*list), c.room);
+}
+
+TEST(PanelListRoom, AListOfNoPanelKeepsItsHeight) {
+    hostsim::ControlState list;
+    list.typeName = "ListBoxControl";
+    list.y = 50;
+    list.h = 120;
+    EXPECT_EQ(hostsim::panelListRoom(list), 120);
+}
+
+constexpr int HEADING = hostsim::PanelService::HEADING;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, PanelListRoomTest,
+    ::testing::Values(
+        RoomCase{"Alone", {}, false, 120},
+        RoomCase{"ARowOverItsFoot", {{100, 150, 100, 20}}, false, 100},
+        RoomCase{"TheNearestOfTwo", {{100, 150, 100, 20}, {250, 130, 40, 20}}, false, 80},
+        RoomCase{"JustBelowTheHeading", {{150, 50 + HEADING + 1, 20, 20}}, false, HEADING + 1},
+        RoomCase{"OnTheHeadingsEdge", {{150, 50 + HEADING, 20, 20}}, false, 120},
+        RoomCase{"BesideItOnTheLeft", {{0, 150, 100, 20}}, false, 120},
+        RoomCase{"OverlappingItsLeftColumn", {{0, 150, 101, 20}}, false, 100},
+        RoomCase{"BesideItOnTheRight", {{300, 150, 50, 20}}, false, 120},
+        RoomCase{"OverlappingItsRightColumn", {{299, 150, 50, 20}}, false, 100},
+        RoomCase{"BelowIt", {{100, 170, 100, 20}}, false, 120},
+        RoomCase{"Dead", {{100, 150, 100, 20}}, true, 120}),
+    [](const ::testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

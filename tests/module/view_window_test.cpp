@@ -67,6 +67,11 @@ TEST(ViewWindow, CommandLineRefusesBadOptionsAndTellsItsKeys) {
     testsupport::CommandResult help = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Ctrl+Z"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  --scale N "), std::string::npos) << help.out;
+    // The program's own list of verbs names it too.
+    testsupport::CommandResult verbs = runProgram(PLINQ_HOSTSIM_PATH, {"--help"});
+    EXPECT_EQ(verbs.status, 0);
+    EXPECT_NE(verbs.out.find("[--size WxH] [--scale N]"), std::string::npos) << verbs.out;
     testsupport::CommandResult size = runProgram(PLINQ_HOSTSIM_PATH, {"view", "--size", "0x10"});
     EXPECT_EQ(size.status, 2);
     EXPECT_NE(size.err.find("hostsim view: --size wants WxH"), std::string::npos) << size.err;

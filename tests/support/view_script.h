@@ -132,12 +132,13 @@ struct ScriptedView {
     ScriptedView(const ScriptedView &) = delete;
     ScriptedView &operator=(const ScriptedView &) = delete;
 
-    void open(const std::string &scene, int w = 1000, int h = 700) {
+    void open(const std::string &scene, int w = 1000, int h = 700, float scale = 1) {
         hostsim::ViewOptions options;
         options.scene = scene;
         options.module = PLINQ_MODULE_PATH;
         options.width = w;
         options.height = h;
+        options.scale = scale;
         std::string error;
         ASSERT_TRUE(ui.open(options, &error)) << error;
     }
