@@ -201,8 +201,9 @@ bool ViewController::currentBankOutline(ViewRect *rect) const {
     if (!doc_->viewportUser().extent(currentBank(), extent)) return false;
     int box[4];
     bankOutlineBox(extent, box);
-    *rect = ViewRect{box[0] + viewport_.x, box[1] + viewport_.y,
-                     static_cast<float>(box[2] - box[0]), static_cast<float>(box[3] - box[1])};
+    // The box is in the module's pixels; the window shows each scale_ times.
+    *rect = ViewRect{viewport_.x + box[0] * scale_, viewport_.y + box[1] * scale_,
+                     (box[2] - box[0]) * scale_, (box[3] - box[1]) * scale_};
     return true;
 }
 
@@ -371,7 +372,7 @@ std::string ViewController::bankTip() const {
     if (!tipArmed_ || !modals_.empty() ||
         !viewport_.contains(static_cast<float>(tipX_), static_cast<float>(tipY_)))
         return "";
-    const double px = tipX_ - viewport_.x, py = tipY_ - viewport_.y;
+    const double px = moduleX(tipX_), py = moduleY(tipY_);
     void *bank = doc_->viewportUser().bankAt(px, py);
     GizmoProxy *gizmo = doc_->viewportUser().gizmo(bank);
     if (!gizmo) return "";

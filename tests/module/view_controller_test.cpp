@@ -1229,4 +1229,44 @@ TEST_F(ViewControllerTest, AtScale2APressReachesTheModulePixelItsWindowPixelShow
     EXPECT_FALSE(pressAt(x0 - 1, y0));
 }
 
+// At scale 2 the tooltip and the outline follow the pointer's mapping: the
+// window pixel of a handle shows the tip that handle shows at scale 1, and
+// the outline is twice the size, from the viewport's corner.
+TEST_F(ViewControllerTest, AtScale2TheTipAndTheOutlineMatchWhatIsShown) {
+    const int handles[] = {MOVE, COLLAPSE, GRAPH_EDITOR, 0, 1, 2, 3, 9, 10};
+    open("demo");
+    ctl.viewportImage();
+    std::vector<std::string> tips;
+    for (int handle : handles) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), handle, &x, &y));
+        ctl.hover(x, y);
+        tips.push_back(ctl.bankTip());
+        EXPECT_NE(tips.back(), "") << handle;
+    }
+    hostsim::ViewRect outline1;
+    ASSERT_TRUE(ctl.currentBankOutline(&outline1));
+
+    hostsim::ViewOptions options;
+    options.scene = "demo";
+    options.module = PLINQ_MODULE_PATH;
+    options.scale = 2;
+    std::string error;
+    const hostsim::ViewRect vp{0, 21, 1000, 560};
+    ASSERT_TRUE(ctl.open(options, vp, &error)) << error;
+    ctl.viewportImage();
+    for (size_t i = 0; i < tips.size(); ++i) {
+        int x = 0, y = 0;
+        ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), handles[i], &x, &y));
+        ctl.hover(x, y);
+        EXPECT_EQ(ctl.bankTip(), tips[i]) << handles[i];
+    }
+    hostsim::ViewRect outline2;
+    ASSERT_TRUE(ctl.currentBankOutline(&outline2));
+    EXPECT_FLOAT_EQ(outline2.x - vp.x, 2 * (outline1.x - vp.x));
+    EXPECT_FLOAT_EQ(outline2.y - vp.y, 2 * (outline1.y - vp.y));
+    EXPECT_FLOAT_EQ(outline2.w, 2 * outline1.w);
+    EXPECT_FLOAT_EQ(outline2.h, 2 * outline1.h);
+}
+
 }  // namespace
