@@ -13,8 +13,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr double RADIANS_TO_DEGREES = 57.29577951308232;
-
 // A coordinate held to a range a few pixels beyond the image, so that a
 // bank dragged far off the viewport costs no long loops.
 int held(double v, int lo, int hi) {
@@ -56,15 +54,12 @@ void paintBankOutline(Image &image, const double extent[4]) {
 }
 
 std::string shownValueText(double value, bool angle, bool percent) {
-    // As the bank draws it: a NaN's sign is dropped, so every build says "nan".
+    // Angles and percent as the log gives them; a plain value with the
+    // bank's three decimals.
+    if (angle || percent) return valueText(value, angle, percent);
     if (std::isnan(value)) value = std::fabs(value);
-    char text[64];
-    if (angle)
-        snprintf(text, sizeof text, "%.2f\xB0", value * RADIANS_TO_DEGREES);
-    else if (percent)
-        snprintf(text, sizeof text, "%.2f%%", value * 100);
-    else
-        snprintf(text, sizeof text, "%.3f", value);
+    char text[48];
+    snprintf(text, sizeof text, "%.3f", value);
     return text;
 }
 
