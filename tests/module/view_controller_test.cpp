@@ -1159,7 +1159,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
                       FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
                       FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
-                      FrameTextCase{"1 2", false, 0}));
+                      FrameTextCase{"1 2", false, 0}, FrameTextCase{"1:", false, 0},
+                      FrameTextCase{":", false, 0}, FrameTextCase{"/", false, 0}));
 
 // ------------------------------------------------------------ the range
 
