@@ -2,6 +2,7 @@
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/master_interface.h"
@@ -19,6 +20,35 @@ namespace {
 
 bool endsWith(const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A record's scene content as one string, every value kept apart by its
+// kind, bits and length, so two records give the same string only when
+// they are alike.
+std::string contentKey(const InstanceRecord &record) {
+    const InstanceRecord content = sceneContentOf(record);
+    std::string key = content.server + '\0';
+    auto put = [&key](uint32_t n) {
+        for (int shift = 0; shift < 32; shift += 8) key += static_cast<char>((n >> shift) & 0xFF);
+    };
+    for (const RecordValue &v : content.values) {
+        key += static_cast<char>(v.kind);
+        put(v.bits);
+        put(static_cast<uint32_t>(v.text.size()));
+        key += v.text;
+    }
+    for (uint32_t g : content.groups) put(g);
+    return key;
+}
+
+// The snapshot's banks as a save writes them, in an order of their own:
+// which instance comes first says nothing of the scene, and an undone
+// removal makes the bank again after the others.
+std::vector<std::string> bankContents(const DocumentSnapshot &s) {
+    std::vector<std::string> keys;
+    for (const auto &bank : s.banks) keys.push_back(contentKey(bank.second));
+    std::sort(keys.begin(), keys.end());
+    return keys;
 }
 
 }  // namespace
@@ -55,13 +85,7 @@ bool sameScene(const DocumentSnapshot &a, const DocumentSnapshot &b) {
         auto other = b.keys.find(entry.first);
         if (other == b.keys.end() || !sameKeys(entry.second, other->second)) return false;
     }
-    for (size_t i = 0; i < a.banks.size(); ++i) {
-        if (a.banks[i].first != b.banks[i].first) return false;
-        if (a.banks[i].second == b.banks[i].second) continue;
-        if (sceneContentOf(a.banks[i].second).values != sceneContentOf(b.banks[i].second).values)
-            return false;
-    }
-    return true;
+    return bankContents(a) == bankContents(b);
 }
 
 ViewDocument::ViewDocument()

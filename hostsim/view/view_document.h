@@ -49,7 +49,8 @@ struct DocumentSnapshot {
 bool sameKeys(const std::vector<KeyValue> &a, const std::vector<KeyValue> &b);
 // The two are the same scene as a save writes it: the same keys, and the
 // same banks with the same records once the bits the gizmo sets on every
-// press are left out (bank_record.h, RECORD_BANK_PRESS_BITS).
+// press are left out (bank_record.h, RECORD_BANK_PRESS_BITS), in whatever
+// order the banks come.
 bool sameScene(const DocumentSnapshot &a, const DocumentSnapshot &b);
 // A bank's record without those bits; a record that is not this module's
 // bank record, as it is.

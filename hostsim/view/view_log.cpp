@@ -91,8 +91,11 @@ bool sameSlider(const BankRecordSlider &a, const BankRecordSlider &b) {
 void sliderChanges(const BankRecordSlider &a, const BankRecordSlider &b, size_t index,
                    std::vector<std::string> *parts) {
     const std::string of = " of " + sliderWord(index);
-    if (a.path != b.path || a.item != b.item)
+    if (a.path != b.path)
         parts->push_back("channel" + of + " " + pathText(a.path) + " -> " + pathText(b.path));
+    else if (a.item != b.item)
+        parts->push_back("stored item" + of + " " + std::to_string(a.item) + " -> " +
+                         std::to_string(b.item));
     if (a.label != b.label)
         parts->push_back("label" + of + " " + quoted(a.label) + " -> " + quoted(b.label));
     else if ((a.flags ^ b.flags) & RECORD_SLIDER_CUSTOM_LABEL)

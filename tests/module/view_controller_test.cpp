@@ -634,14 +634,34 @@ TEST_F(ViewControllerTest, PressBookkeepingIsNoChangeButAnyOtherBitIs) {
         EXPECT_FALSE(hostsim::sameScene(saved, withFlags(bit, 0))) << "bank bit " << bit;
     for (int32_t bit : {0x04, 0x08, 0x10, 0x20})
         EXPECT_FALSE(hostsim::sameScene(saved, withFlags(0, bit))) << "slider bit " << bit;
-    // A key, and a bank more or less, are changes.
+    // A key, an envelope, and a bank more or less, are changes.
     hostsim::DocumentSnapshot keyed = saved;
     keyed.keys.begin()->second.push_back({99, 1});
     EXPECT_FALSE(hostsim::sameScene(saved, keyed));
+    hostsim::DocumentSnapshot fewer = saved;
+    fewer.keys.erase(fewer.keys.begin());
+    EXPECT_FALSE(hostsim::sameScene(fewer, saved));
+    EXPECT_FALSE(hostsim::sameScene(saved, fewer));
     hostsim::DocumentSnapshot none = saved;
     none.banks.clear();
     EXPECT_FALSE(hostsim::sameScene(saved, none));
     EXPECT_FALSE(hostsim::sameScene(none, saved));
+    // Another server's record of the same layout is not this module's: its
+    // bits are all its own.
+    hostsim::DocumentSnapshot other = saved;
+    hostsim::DocumentSnapshot otherPressed = withFlags(hostsim::RECORD_BANK_PRESS_BITS, 0);
+    other.banks[0].second.server = otherPressed.banks[0].second.server = "other_Server";
+    EXPECT_FALSE(hostsim::sameScene(other, otherPressed));
+    // Two banks in either order are the same banks; told apart by their
+    // records, not by which instance they are.
+    hostsim::DocumentSnapshot two = saved, swapped = saved;
+    hostsim::BankRecordDesc second = bank;
+    second.name = "Second";
+    two.banks.emplace_back(7, hostsim::bankRecord(second));
+    swapped.banks.insert(swapped.banks.begin(), std::make_pair(8, hostsim::bankRecord(second)));
+    EXPECT_TRUE(hostsim::sameScene(two, swapped));
+    swapped.banks[0].second = hostsim::bankRecord(bank);
+    EXPECT_FALSE(hostsim::sameScene(two, swapped));
     // A record that is no bank record is compared whole.
     hostsim::DocumentSnapshot odd = saved, odder = saved;
     odd.banks[0].second.values.resize(3);
@@ -653,13 +673,25 @@ TEST_F(ViewControllerTest, PressBookkeepingIsNoChangeButAnyOtherBitIs) {
 
 TEST_F(ViewControllerTest, AStepBackToTheSavedSceneLeavesItSaved) {
     open("demo");
+    const std::string path = ::testing::TempDir() + "view_controller_steps.scene";
+    std::string error;
+    // A bank removed and brought back comes after the others: still the
+    // scene saved.
+    ctl.addBank();
+    ASSERT_TRUE(ctl.saveAs(path, &error)) << error;
+    ASSERT_FALSE(ctl.modified());
+    ctl.removeBank();
+    EXPECT_TRUE(ctl.modified());
+    ctl.undo();
+    EXPECT_FALSE(ctl.modified());
     clickHandle(COLLAPSE);
     EXPECT_TRUE(ctl.modified());
     EXPECT_NE(ctl.title().find(" *"), std::string::npos);
     clickHandle(COLLAPSE);
-    EXPECT_EQ(ctl.document().undoSteps().size(), 2u);
+    EXPECT_EQ(ctl.document().undoSteps().size(), 3u);  // the bank added, collapsed, expanded
+    EXPECT_EQ(bankOf(ctl).name(), "Face Rig");
     EXPECT_FALSE(ctl.modified());
-    ctl.undo();  // collapsed again: not the scene opened
+    ctl.undo();  // collapsed again: not the scene saved
     EXPECT_TRUE(ctl.modified());
     ctl.undo();
     EXPECT_FALSE(ctl.modified());
@@ -667,6 +699,15 @@ TEST_F(ViewControllerTest, AStepBackToTheSavedSceneLeavesItSaved) {
     ctl.redo();
     EXPECT_TRUE(ctl.modified());
     EXPECT_EQ(ctl.log().back(), "redo: \"Face Rig\" collapsed");
+    // Saved collapsed, expanding it is a change, and collapsing it again
+    // none: the scene last saved is the one to compare with.
+    ASSERT_TRUE(ctl.saveAs("", &error)) << error;
+    EXPECT_FALSE(ctl.modified());
+    ctl.undo();
+    EXPECT_TRUE(ctl.modified());
+    ctl.redo();
+    EXPECT_FALSE(ctl.modified());
+    remove(path.c_str());
 }
 
 struct ChangeCase {
@@ -701,8 +742,23 @@ hostsim::BankRecordSlider sliderOn(const char *channel, const char *label) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, ViewChangeText,
     ::testing::Values(
-        ChangeCase{"Label", [](hostsim::BankRecordDesc &b) { b.sliders[0].label = "Grin"; },
+        // As a panel session after a press: the press bookkeeping changed too.
+        ChangeCase{"Label",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[0].label = "Grin";
+                       b.bankFlags |= hostsim::RECORD_BANK_PRESS_BITS;
+                   },
                    "label of slider 1 \"Smile\" -> \"Grin\""},
+        ChangeCase{"LabelsAroundAPressedSlider",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders[0].label = "Grin";
+                       b.sliders[1].flags |= hostsim::RECORD_SLIDER_PRESS_BITS;
+                       b.sliders[2].label = "Wink";
+                   },
+                   "label of slider 1 \"Smile\" -> \"Grin\"; label of slider 3 \"Blink R\" -> "
+                   "\"Wink\""},
+        ChangeCase{"StoredItem", [](hostsim::BankRecordDesc &b) { b.sliders[3].item = 9; },
+                   "stored item of slider 4 1 -> 9"},
         ChangeCase{"PercentRange", [](hostsim::BankRecordDesc &b) { b.sliders[1].rangeMax = 0.5f; },
                    "range of slider 2 0.00%..100.00% -> 0.00%..50.00%"},
         ChangeCase{"AngleRangeAndColour",
@@ -733,15 +789,25 @@ INSTANTIATE_TEST_SUITE_P(
                        b.collapsed = 1;
                        b.width = 300;
                        b.x = 12;
+                       b.y = 50;
                        b.color[0] = 0;
                        b.bankFlags ^= 0x02;
                    },
                    "name \"Face Rig\" -> \"Face\"; collapsed; width 340 -> 300; position 40,40 "
-                   "-> 12,40; colour; bank flags"},
+                   "-> 12,50; colour; bank flags"},
         // Removed in the middle: the sliders after it are not changed.
         ChangeCase{"SliderRemoved",
                    [](hostsim::BankRecordDesc &b) { b.sliders.erase(b.sliders.begin() + 2); },
                    "slider 3 \"Blink R\" removed"},
+        ChangeCase{"SliderRemovedWhileALaterOneWasPressed",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.sliders.erase(b.sliders.begin() + 2);
+                       b.sliders.back().flags |= hostsim::RECORD_SLIDER_PRESS_BITS;
+                   },
+                   "slider 3 \"Blink R\" removed"},
+        ChangeCase{"SliderLikeTheLastAdded",
+                   [](hostsim::BankRecordDesc &b) { b.sliders.push_back(b.sliders.back()); },
+                   "slider 8 \"Head Lift\" added (Face/Head/Position.Y)"},
         ChangeCase{"SliderAddedAndOneEdited",
                    [](hostsim::BankRecordDesc &b) {
                        b.sliders[6].label = "Jaw";
@@ -791,7 +857,8 @@ TEST_F(ViewControllerTest, ChangeTextNamesKeysBanksAndEachBankWhenSeveralChanged
     ASSERT_NE(smile, edited.keys.end());
     ASSERT_NE(blink, edited.keys.end());
     smile->second.push_back({5, 0.5});
-    blink->second.clear();
+    // An envelope whose channel went, as after a channel's removal.
+    edited.keys.erase(blink);
     const std::string text = hostsim::changeText(scene, two, edited);
     // The keyed channels in the scene's order, then each bank by its name.
     EXPECT_NE(text.find("keys of "), std::string::npos) << text;

@@ -4,6 +4,8 @@
 #include "hostsim/view/view_ui.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -626,7 +628,7 @@ TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
     const NoChangeCase &c = GetParam();
     open(std::string(c.scene) == "demo" ? "demo" : copyOf(c.scene));
     const hostsim::DocumentSnapshot before = ui.document().snapshot();
-    bool closeAsked = false;
+    bool stillOpen = false;
     for (ScriptFrontend::Step &step : c.steps()) fe.steps.push_back(step);
     fe.steps.push_back(check([&](ViewUi &s) {
         EXPECT_EQ(s.document().undoSteps().size(), c.undoSteps);
@@ -638,10 +640,10 @@ TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
         }
     }));
     fe.steps.push_back(key('q', hostsim::VIEW_MOD_CTRL));
-    fe.steps.push_back(check([&](ViewUi &s) { closeAsked = !s.modalKinds().empty(); }));
+    // Reached only while the window is open: the close question is up.
+    fe.steps.push_back(check([&](ViewUi &) { stillOpen = true; }));
     play();
-    EXPECT_FALSE(closeAsked);
-    EXPECT_FALSE(ui.running());
+    EXPECT_FALSE(stillOpen);
     ASSERT_FALSE(fe.titles.empty());
     EXPECT_EQ(fe.titles.back().find(" *"), std::string::npos) << fe.titles.back();
     if (!c.changedOnTheWay) {
@@ -804,6 +806,19 @@ TEST_F(ViewUiTest, KnobDragsAreLoggedInTheBanksUnits) {
     EXPECT_EQ(ui.document().undoSteps().back().what, turn.line);
 }
 
+// A click on a knob where its channel has no key creates one (auto-key is
+// on), at the value the channel has there: a change, and one step.
+TEST_F(ViewUiTest, AKnobClickOffAKeyKeysTheValueThereAndIsAStep) {
+    open("demo");
+    fe.steps = {key(hostsim::VIEW_KEY_RIGHT), clickHandle(KNOB_OF_SLIDER_0)};
+    play();
+    ASSERT_EQ(ui.document().undoSteps().size(), 1u);
+    const std::string &what = ui.document().undoSteps()[0].what;
+    EXPECT_NE(what.find(" at frame 1, key created"), std::string::npos) << what;
+    EXPECT_TRUE(hasKeyAt(keysOfSlider(ui, 0), 1 / ui.document().scene().framesPerSecond()));
+    EXPECT_TRUE(ui.document().modified());
+}
+
 // ------------------------------------------------------- the frame field
 
 TEST_F(ViewUiTest, AFrameTypedInTheTimelineIsGoneToAndBadTextGivesWay) {
@@ -842,7 +857,9 @@ TEST_F(ViewUiTest, CtrlShiftSAsksForANewNameForASceneThatHasOne) {
     const std::string scene = copyOf("face_rig.scene");
     open(scene);
     const std::string other = path("other.scene");
+    const std::string original = testsupport::readFile(scene);
     fe.steps = {
+        clickHandle(COLLAPSE),
         key('s', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
         check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
         key('a', hostsim::VIEW_MOD_CTRL),
@@ -851,7 +868,15 @@ TEST_F(ViewUiTest, CtrlShiftSAsksForANewNameForASceneThatHasOne) {
     };
     play();
     EXPECT_EQ(ui.document().path(), other);
-    EXPECT_EQ(testsupport::readFile(other).rfind("plinq-scene", 0), 0u);
+    EXPECT_FALSE(ui.document().modified());
+    // The change went to the new file only.
+    EXPECT_EQ(testsupport::readFile(scene), original);
+    hostsim::SceneDocument doc;
+    std::string error;
+    ASSERT_TRUE(hostsim::readSceneFile(other, &doc, &error)) << error;
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(doc.instances.at(0), &bank));
+    EXPECT_EQ(bank.collapsed, 1);
 }
 
 // ------------------------------------------------------- the scrub tip
@@ -872,7 +897,19 @@ TEST_P(ViewScrubTip, KeepsClearOfTheBarWhileDragging) {
             return std::vector<ViewInput>{ViewInput::move(x0, y), ViewInput::down(x0, y),
                                           ViewInput::move(x1, y), ViewInput::move(x1, y + 3)};
         },
-        check([&](ViewUi &s) { tipShown = s.widget("timeline/scrub tip", &tip); }),
+        check([&](ViewUi &s) {
+            tipShown = s.widget("timeline/scrub tip", &tip);
+            // No other tip either: none of the window's tooltips covers the bar.
+            const ImGuiContext &g = *ImGui::GetCurrentContext();
+            int tips = 0;
+            for (int i = 0; i < g.Windows.Size; ++i) {
+                const ImGuiWindow &w = *g.Windows[i];
+                if (!(w.Flags & ImGuiWindowFlags_Tooltip) || !w.Active) continue;
+                ++tips;
+                EXPECT_LE(w.Pos.y + w.Size.y, bar.y) << w.Name;
+            }
+            EXPECT_EQ(tips, 1);
+        }),
         [&](ViewUi &) { return std::vector<ViewInput>{ViewInput::up(bar.centreX(), bar.y)}; },
         check([](ViewUi &s) { EXPECT_FALSE(s.widget("timeline/scrub tip", nullptr)); }),
     };
@@ -897,7 +934,7 @@ TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
     auto closeRequest = [](ViewUi &) {
         return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)};
     };
-    bool keptAfterOpen = false;
+    bool keptAfterOpen = false, stillOpen = false;
     fe.steps = {
         clickHandle(COLLAPSE),
         key('o', hostsim::VIEW_MOD_CTRL),
@@ -910,10 +947,11 @@ TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
         key('q', hostsim::VIEW_MOD_CTRL),
         check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
         closeRequest,
+        check([&](ViewUi &) { stillOpen = true; }),  // reached only while the window is open
     };
     play();
     EXPECT_TRUE(keptAfterOpen);
-    EXPECT_FALSE(ui.running());
+    EXPECT_FALSE(stillOpen);
 }
 
 }  // namespace
