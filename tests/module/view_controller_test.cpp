@@ -795,6 +795,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "name \"Face Rig\" -> \"Face\"; collapsed; width 340 -> 300; position 40,40 "
                    "-> 12,50; colour; bank flags"},
+        ChangeCase{"MovedDown", [](hostsim::BankRecordDesc &b) { b.y = 50; },
+                   "position 40,40 -> 40,50"},
         // Removed in the middle: the sliders after it are not changed.
         ChangeCase{"SliderRemoved",
                    [](hostsim::BankRecordDesc &b) { b.sliders.erase(b.sliders.begin() + 2); },
@@ -919,7 +921,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
                       FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
                       FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
-                      FrameTextCase{"1 2", false, 0}));
+                      FrameTextCase{"1:2", false, 0}, FrameTextCase{"1 2", false, 0}));
 
 // ------------------------------------------------------------ the range
 
