@@ -1035,6 +1035,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "name \"Face Rig\" -> \"Face\"; collapsed; width 340 -> 300; position 40,40 "
                    "-> 12,50; colour; bank flags"},
+        ChangeCase{"MovedDown", [](hostsim::BankRecordDesc &b) { b.y = 50; },
+                   "position 40,40 -> 40,50"},
         // Removed in the middle: the sliders after it are not changed.
         ChangeCase{"SliderRemoved",
                    [](hostsim::BankRecordDesc &b) { b.sliders.erase(b.sliders.begin() + 2); },
@@ -1150,17 +1152,16 @@ TEST_P(ViewFrameText, TakesWholeFramesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ViewFrameText,
-    ::testing::Values(FrameTextCase{"42", true, 42}, FrameTextCase{" -7 ", true, -7},
-                      FrameTextCase{"+3", true, 3}, FrameTextCase{"0", true, 0},
-                      FrameTextCase{"10000000", true, 10000000},
-                      FrameTextCase{"-10000000", true, -10000000},
-                      FrameTextCase{"10000001", false, 0},
-                      FrameTextCase{"99999999999999999999", false, 0}, FrameTextCase{"", false, 0},
-                      FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
-                      FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
-                      FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
-                      FrameTextCase{"1 2", false, 0}, FrameTextCase{"1:", false, 0},
-                      FrameTextCase{":", false, 0}, FrameTextCase{"/", false, 0}));
+    ::testing::Values(
+        FrameTextCase{"42", true, 42}, FrameTextCase{" -7 ", true, -7},
+        FrameTextCase{"+3", true, 3}, FrameTextCase{"0", true, 0},
+        FrameTextCase{"10000000", true, 10000000}, FrameTextCase{"-10000000", true, -10000000},
+        FrameTextCase{"10000001", false, 0}, FrameTextCase{"99999999999999999999", false, 0},
+        FrameTextCase{"", false, 0}, FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
+        FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
+        FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
+        FrameTextCase{"1:2", false, 0}, FrameTextCase{"1 2", false, 0},
+        FrameTextCase{"1:", false, 0}, FrameTextCase{":", false, 0}, FrameTextCase{"/", false, 0}));
 
 // ------------------------------------------------------------ the range
 

@@ -1028,6 +1028,16 @@ TEST_F(ViewUiTest, AFrameTypedInTheTimelineIsGoneToAndBadTextGivesWay) {
         EXPECT_EQ(s.document().scene().frame(), -75);
         EXPECT_TRUE(s.document().undoSteps().empty());  // time is no edit
     }));
+    // Nor while the scene plays on: the frame the field showed when the
+    // typing began is not gone back to, and playback goes on.
+    fe.steps.push_back(key(' '));
+    fe.steps.push_back(click("timeline/frame"));
+    fe.steps.push_back(typeText("12"));
+    fe.steps.push_back(key(hostsim::VIEW_KEY_ESCAPE));
+    fe.steps.push_back(check([](ViewUi &s) {
+        EXPECT_TRUE(s.controller().playing());
+        EXPECT_GT(s.document().scene().frame(), -75);
+    }));
     play();
 }
 
