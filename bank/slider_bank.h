@@ -97,6 +97,8 @@ struct SliderBank {
     double trackLength;      // width - 40 - labelWidth - 90, or 0.1; 126 at creation
     double viewW;            // viewport width at the last draw
     double viewH;            // viewport height at the last draw
+    int32_t ownersPending;   // 1 from a load until the next rebind pass: stored owners
+                             // the scene does not hold yet wait for the host's items
 };
 
 // A slider count held to the array: the count may come from a damaged

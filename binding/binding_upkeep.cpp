@@ -93,7 +93,28 @@ void rebindSliders(SliderBank *bank, double time) {
     // The memo allocates only when a slider asks, so a bank whose sliders
     // are all bound pays nothing for it.
     SceneMemo scene;
-    bindUnboundSliders(bank, scene, BindRepair::OWNER_RENAMED);
+    bindUnboundSliders(bank, scene, nextPassStage(bank));
+    bank->ownersPending = 0;
+}
+
+void bindLoadedSliders(SliderBank *bank) {
+    if (!bank) return;
+    // One walk of each group level and of the items serves every slider:
+    // the scene does not change while the bank loads.
+    SceneMemo scene;
+    bindUnboundSliders(bank, scene, BindStage::LOAD);
+    bank->ownersPending = 1;
+}
+
+bool channelWanted(const SliderBank *bank, HostChannel channel) {
+    if (!bank || !channel) return false;
+    SceneMemo scene;
+    BindPlan plan;
+    planBinding(bank, scene, nextPassStage(bank), &plan);
+    const int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i)
+        if ((plan.binds & sliderBit(i)) && plan.channel[i] == channel) return true;
+    return false;
 }
 
 int onChannelEvent(void *data, HostChannel channel, int code, void *) {

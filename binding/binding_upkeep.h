@@ -11,6 +11,13 @@ namespace plinq {
 
 double onHandlerEvent(SliderBank *bank, const MasterAccess *access);
 void rebindSliders(SliderBank *bank, double time);
+// The binding at the end of a load, once every slider is read: the rebind
+// pass's decision, owner-name repair included, with stored owners the
+// scene does not hold kept for the first rebind pass (bind_pass.h).
+void bindLoadedSliders(SliderBank *bank);
+// True when a slider of the bank would bind `channel` at the next rebind
+// pass, by the pass's own decision; nothing changes.
+bool channelWanted(const SliderBank *bank, HostChannel channel);
 // The per-channel callback; `data` is the bank it was installed for.
 int onChannelEvent(void *data, HostChannel channel, int code, void *eventData);
 // True when a slider of the bank other than `self` is bound to `channel`.

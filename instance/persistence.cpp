@@ -24,11 +24,9 @@
 #include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
 #include "instance/bank_instance.h"
-#include "binding/bind_pass.h"
 #include "binding/binding_upkeep.h"
 #include "binding/slider_titles.h"
 #include "binding/channel_path.h"
-#include "binding/scene_memo.h"
 
 namespace plinq {
 
@@ -104,43 +102,55 @@ void writeStoredPath(const SaveState *s, const SliderEntry &slider) {
 
 // ---------------------------------------------------------------- reading
 
-// Reads over a load state, remembering whether the record gave anything
-// since `consumed` was last cleared: a slider of which the record holds
-// nothing is the sign that the record has ended.
+// Reads over a load state. The counts the numeric reads return are not
+// used: hosts answer them in their own ways (the count read, 0, a number of
+// bytes). A read that finds nothing leaves the values it was given alone,
+// so every read lands in a temporary holding the field's current value.
+//
+// `consumed` tells whether the record gave anything since it was last
+// cleared: a slider of which the record holds nothing is the sign that the
+// record has ended. It is told without the counts, from what every slider
+// holds: its floats, which a read that gives them overwrites (they start as
+// a marker no read leaves behind), and its strings, whose read result says
+// whether one was there.
 struct Reader {
     const LoadState *state;
     bool consumed;
 
     int32_t i4(int32_t current) {
         int32_t value = current;
-        if (state->readI4 && state->readI4(state->readData, &value, 1) > 0) consumed = true;
+        if (state->readI4) state->readI4(state->readData, &value, 1);
         return value;
     }
 
     uint32_t u4(uint32_t current) {
         uint32_t value = current;
-        if (state->readU4 && state->readU4(state->readData, &value, 1) > 0) consumed = true;
+        if (state->readU4) state->readU4(state->readData, &value, 1);
         return value;
     }
 
     // `values` hold the fields' current values; those the record does not
     // give stay as they are.
     void i2(int16_t *values, int n) {
-        if (state->readI2 && state->readI2(state->readData, values, n) > 0) consumed = true;
+        if (state->readI2) state->readI2(state->readData, values, n);
     }
 
-    // Up to three floats into float or double fields. Only the values the
-    // host says it read are taken, and none that is not finite: geometry
-    // and ranges are later turned into pixel positions.
+    // Up to three floats into float or double fields. None that is not
+    // finite is taken: geometry and ranges are later turned into pixel
+    // positions. A value the read left as the marker was not read.
     template <typename T>
     void floats(T *fields, int n) {
-        float values[3] = {};
-        int got = state->readFP ? state->readFP(state->readData, values, n) : 0;
-        if (got <= 0) return;
-        consumed = true;
-        if (got > n) got = n;
-        for (int i = 0; i < got; ++i)
+        static const uint32_t UNREAD = 0x7FC0F1A7u;  // a quiet NaN: never taken as a value
+        float values[3];
+        for (int i = 0; i < 3; ++i) memcpy(&values[i], &UNREAD, sizeof UNREAD);
+        if (!state->readFP) return;
+        state->readFP(state->readData, values, n);
+        for (int i = 0; i < n; ++i) {
+            uint32_t bits;
+            memcpy(&bits, &values[i], sizeof bits);
+            if (bits != UNREAD) consumed = true;
             if (isfinite(values[i])) fields[i] = values[i];
+        }
     }
 
     // The next string value into `buffer` (maxLen + 1 bytes), which holds
@@ -186,9 +196,8 @@ void readPath(Reader &reader, SliderEntry &slider) {
 
 // One slider of the record into `slider` (a clear slot), unbound: the
 // bank's sliders are bound together once all are read. Returns false when
-// the record held nothing of it. `scene` holds what the scene answered for
-// the sliders read before.
-bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, SceneMemo &scene) {
+// the record held nothing of it.
+bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version) {
     SliderEntry &slider = bank->sliders[index];
     memset(&slider, 0, sizeof slider);
     reader.consumed = false;
@@ -197,11 +206,8 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version, Sc
     HostItem item = nullptr;
     if (version > 1)
         item = reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
-    // An owner the scene does not hold is dropped: the slider binds by its
-    // path, as a record without owners does. Kept, it would wait for a
-    // later item that happens to receive the same id, and take that item's
-    // channel and name over in place of the one its path names.
-    if (item && !scene.hasItem(item)) item = nullptr;
+    // Kept whether or not the scene holds it yet: the host may place its
+    // items, or remap their ids, after the load (bind_pass.h).
     slider.channelItem = item;
 
     double range[2] = {slider.rangeMin, slider.rangeMax};
@@ -296,11 +302,8 @@ const char *load(SliderBank *bank, const LoadState *state) {
     // record holds nothing has ended it: the count is cut there.
     int count = heldSliderCount(storedCount);
     bool ended = false;
-    // One walk of each group level and of the items serves every slider:
-    // the scene does not change while the bank loads.
-    SceneMemo scene;
     for (int i = 0; i < count; ++i) {
-        if (!readSlider(bank, i, reader, version, scene)) {
+        if (!readSlider(bank, i, reader, version)) {
             ended = true;
             break;
         }
@@ -309,9 +312,8 @@ const char *load(SliderBank *bank, const LoadState *state) {
     for (int32_t i = MAX_SLIDERS; !ended && i < storedCount; ++i)
         ended = !skipSlider(reader, version);
     // Which slider binds a channel two of them name is decided from the
-    // whole bank. A slider whose owner holds nothing under its path waits,
-    // path and owner kept, for the rebind pass to repair it.
-    bindUnboundSliders(bank, scene, BindRepair::NONE);
+    // whole bank, as every rebind pass decides it.
+    bindLoadedSliders(bank);
 
     recomputeLabelWidth(bank);
     updateTrackGeometry(bank);

@@ -176,6 +176,21 @@ bool buildControls(const PanelServices *panels, HostPanel panel, SliderBank *ban
     return true;
 }
 
+// The list selection, range fields, slider colour and label set to `s`,
+// without a redraw.
+void setSliderFields(SliderBank *bank, const SliderEntry &s) {
+    setControlInt(bank->ctlSelectedList, CTL_VALUE, bank->currentSlider);
+    double scale = 1.0;
+    if (s.flags & SLIDER_ANGLE)
+        scale = DEGREES_PER_RADIAN;
+    else if (s.flags & SLIDER_PERCENT)
+        scale = 100.0;
+    setControlFloat(bank->ctlRangeMax, s.rangeMax * scale);
+    setControlFloat(bank->ctlRangeMin, s.rangeMin * scale);
+    setControlColor(bank->ctlSliderColor, s.color);
+    setControlText(bank->ctlLabel, s.label, LABEL_SIZE);
+}
+
 // A confirmed close leaves every bound slider showing its channel's value at
 // the current time; without the services needed for that nothing changes.
 void refreshSliderValues(SliderBank *bank) {
@@ -213,7 +228,9 @@ const char *openBankPanel(SliderBank *bank) {
     panels->set(panel, PAN_H, &height);
     // The slider fields edit the current slider, so they open showing it;
     // a bank without sliders opens with them as the service makes them.
-    showCurrentSlider(bank);
+    // Only set, not drawn: nothing is drawn on a panel before it opens,
+    // and opening draws every control with its value.
+    if (const SliderEntry *current = currentEntry(bank)) setSliderFields(bank, *current);
 
     if (!panels->open(panel, PANF_BLOCKING)) {
         // The edits made while open stay: the panel works on the bank itself.
@@ -226,21 +243,12 @@ const char *openBankPanel(SliderBank *bank) {
 }
 
 void showCurrentSlider(SliderBank *bank) {
+    if (!bank) return;
+    // With no slider (the last one removed) the fields show none, rather
+    // than the slider that went.
+    const SliderEntry none{};
     const SliderEntry *s = currentEntry(bank);
-    if (!s) return;
-    setControlInt(bank->ctlSelectedList, CTL_VALUE, bank->currentSlider);
-
-    double scale = 1.0;
-    if (s->flags & SLIDER_ANGLE)
-        scale = DEGREES_PER_RADIAN;
-    else if (s->flags & SLIDER_PERCENT)
-        scale = 100.0;
-    setControlFloat(bank->ctlRangeMax, s->rangeMax * scale);
-    setControlFloat(bank->ctlRangeMin, s->rangeMin * scale);
-
-    setControlColor(bank->ctlSliderColor, s->color);
-    setControlText(bank->ctlLabel, s->label, LABEL_SIZE);
-
+    setSliderFields(bank, s ? *s : none);
     redrawControl(bank->ctlSelectedList);
     redrawControl(bank->ctlLabel);
     redrawControl(bank->ctlSliderColor);

@@ -26,33 +26,19 @@ const char *channelNameOf(HostChannel channel) {
     return channels && channels->channelName ? channels->channelName(channel) : nullptr;
 }
 
-// True when an unbound slider's stored path is the channel's path (`live`,
-// `liveCount` names, as channelPathNames gives them). Under a stored owner
-// the first name is the owner's, perhaps an old one that the next time
-// change mends: the names after it decide.
-bool storedPathIs(const SliderEntry &s, const char *const *live, int liveCount) {
-    // A path that lost a name is not the channel's whole path.
-    if (s.incomplete || usedNames(s) != liveCount) return false;
-    for (int n = s.channelItem ? 1 : 0; n < liveCount; ++n)
-        if (!s.path[n] || !live[n] || strcmp(s.path[n], live[n]) != 0) return false;
-    return true;
-}
-
 // A slider already on the channel, or on one of the same name chain and
-// owner. An unbound slider counts by its stored path and owner: it binds
-// that channel again at the next time change (after a "Quit" every slider
-// is unbound), and a second slider on it would then be left without it.
+// owner. An unbound slider counts when the next rebind pass would bind it
+// to the channel, by the pass's own decision (after a "Quit" every slider
+// is unbound): a second slider on it would then be left without it.
 bool isDuplicate(const SliderBank *bank, HostChannel channel, HostItem owner) {
-    const char *live[PATH_SLOTS];
-    const int liveCount = channelPathNames(channel, live, PATH_SLOTS);
-    for (int i = 0; i < bank->sliderCount; ++i) {
+    const int count = usedSliders(bank);
+    for (int i = 0; i < count; ++i) {
         const SliderEntry &s = bank->sliders[i];
         if (s.channel == channel) return true;
-        if (s.channelItem != owner) continue;
-        if (s.channel ? sameChannelPath(s.channel, channel) != 0 : storedPathIs(s, live, liveCount))
+        if (s.channel && s.channelItem == owner && sameChannelPath(s.channel, channel) != 0)
             return true;
     }
-    return false;
+    return channelWanted(bank, channel);
 }
 
 // An entered range bound in the slider's stored units.
@@ -140,9 +126,14 @@ void onSliderSelect(PanelControl *control, void *data) {
     SliderBank *bank = asBank(data);
     if (!bank) return;
     int row = getControlInt(control, CTL_VALUE);
-    // Selecting the current row again shows it again, as a person who picks
-    // the row they see selected expects.
-    if (row < 0 || row >= bank->sliderCount || row >= MAX_SLIDERS) return;
+    if (row < 0 || row >= usedSliders(bank)) return;
+    if (row == bank->currentSlider) {
+        // The fields may show another slider (the first one removed keeps
+        // them as they were): the row picked again shows its own values,
+        // and nothing else moves.
+        showCurrentSlider(bank);
+        return;
+    }
     bank->currentSlider = row;
     setControlInt(bank->ctlColorPreset, CTL_VALUE, PRESET_NONE);
     showCurrentSlider(bank);

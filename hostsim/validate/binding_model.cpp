@@ -1,5 +1,7 @@
 #include "hostsim/validate/binding_model.h"
 
+#include <algorithm>
+
 #include "hostsim/validate/expectations.h"
 #include "hostsim/world/scene.h"
 
@@ -64,9 +66,9 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
             }
             s.path.push_back(cut(name, expect::MAX_PATH_NAME));
         }
-        // An owner the scene does not hold is dropped: the path binds alone.
+        // Kept whether or not the scene holds it: the first rebind pass
+        // decides.
         s.item = widened(r.item);
-        if (!itemInScene(scene_, s.item)) s.item = nullptr;
         sliders_.push_back(s);
         ModelSlider &m = sliders_.back();
         m.label = cut(r.label, expect::MAX_LABEL);
@@ -76,13 +78,15 @@ long BindingModel::load(const BankRecordDesc &desc, const Failing &failing) {
         for (int c = 0; c < 3; ++c) m.color[c] = r.color[c];
     }
     head_.sliders.clear();
-    bindUnbound(false);
+    k += bindUnbound(Stage::LOAD, failing, k);
+    ownersPending_ = true;
     return k;
 }
 
 long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) {
     head_ = source.head_;
     sliders_ = source.sliders_;
+    ownersPending_ = source.ownersPending_;
     long k = 0;
     for (ModelSlider &s : sliders_)
         for (std::string &name : s.path)
@@ -95,12 +99,24 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
 }
 
 // Of two sliders that want one channel, the one whose owner the scene holds
-// and holds that channel binds it; then those that bind by path alone take
-// what is left; lower indexes first within each. The owner-name repair
-// (rebind only) counts as the owner's.
-long BindingModel::bindUnbound(bool repair, const Failing &failing) {
+// and holds that channel binds it (the owner-name repair counts as the
+// owner's); then those that bind by path alone take what is left; lower
+// indexes first within each. A stored owner the scene does not hold waits
+// at load, is dropped at the first pass after it, and is kept by later
+// passes until its slider binds by path. The first pass also lets go of
+// what load bound to an item other than the slider's (remapped) owner.
+// Allocation numbers continue from `before`.
+long BindingModel::bindUnbound(Stage stage, const Failing &failing, long before) {
     long k = 0;
-    std::vector<std::pair<size_t, HostChannel>> byPath;
+    if (stage == Stage::FIRST)
+        for (ModelSlider &s : sliders_)
+            if (s.channel && channelOwner(scene_, s.channel) != s.item) s.channel = nullptr;
+    struct Candidate {
+        size_t slider;
+        HostChannel channel;
+        bool waits;
+    };
+    std::vector<Candidate> byPath;
     for (size_t i = 0; i < sliders_.size(); ++i) {
         ModelSlider &s = sliders_[i];
         if (s.channel || (s.incomplete && !s.firstNameLost)) continue;
@@ -108,17 +124,21 @@ long BindingModel::bindUnbound(bool repair, const Failing &failing) {
         HostChannel channel =
             s.incomplete ? nullptr : resolveForOwner(scene_, s.path, s.item, &ownerHere);
         if (!ownerHere) {
-            if (channel) byPath.emplace_back(i, channel);
+            // At load a slider whose owner is not there yet waits, and
+            // keeps its path's channel from the by-path sliders after it.
+            const bool waits = s.item && stage == Stage::LOAD;
+            if (s.item && stage == Stage::FIRST) s.item = nullptr;
+            if (channel) byPath.push_back({i, channel, waits});
             continue;
         }
         if (channel) {
             if (!heldByOther(i, channel)) s.channel = channel;
             continue;
         }
-        if (!repair || s.path.empty() || s.path[0] == MISSING_NAME) continue;
+        if (s.path.empty() || s.path[0] == MISSING_NAME) continue;
         const char *name = ownerName(scene_, s.item);
         if (!name || !*name || s.path[0] == name) continue;
-        if (failsAt(failing, ++k)) continue;
+        if (failsAt(failing, before + ++k)) continue;
         s.path[0] = name;
         s.incomplete = s.firstNameLost = false;
         channel = resolvePathHeldBy(scene_, s.path, s.item);
@@ -126,16 +146,26 @@ long BindingModel::bindUnbound(bool repair, const Failing &failing) {
         s.channel = channel;
         refreshLabel(s);
     }
-    for (const auto &[i, channel] : byPath) {
-        if (heldByOther(i, channel)) continue;
-        sliders_[i].channel = channel;
-        sliders_[i].item = channelOwner(scene_, channel);
+    std::vector<HostChannel> reserved;
+    for (const Candidate &c : byPath) {
+        if (heldByOther(c.slider, c.channel)) continue;
+        if (expect::ONE_SLIDER_PER_CHANNEL &&
+            std::find(reserved.begin(), reserved.end(), c.channel) != reserved.end())
+            continue;
+        if (c.waits) {
+            reserved.push_back(c.channel);
+            continue;
+        }
+        sliders_[c.slider].channel = c.channel;
+        sliders_[c.slider].item = channelOwner(scene_, c.channel);
     }
     return k;
 }
 
 long BindingModel::rebind(const Failing &failing) {
-    return bindUnbound(true, failing);
+    const long k = bindUnbound(ownersPending_ ? Stage::FIRST : Stage::LATER, failing, 0);
+    ownersPending_ = false;
+    return k;
 }
 
 void BindingModel::channelDestroyed(HostChannel channel) {

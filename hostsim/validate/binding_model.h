@@ -52,7 +52,8 @@ public:
     // The bank as `load` leaves it after reading `desc`. Each name that is
     // copied into a slot is one allocation; those `failing` picks are
     // dropped and leave the path incomplete, as does a name past the slots.
-    // Returns the number of name allocations.
+    // Then each repaired first name is one more. Returns the number of
+    // allocations.
     long load(const BankRecordDesc &desc, const Failing &failing = {});
     // The bank as `copy` leaves a destination: the same sliders, each stored
     // name one allocation, a failed one leaving its slot empty and the path
@@ -76,13 +77,17 @@ public:
     std::vector<RecordValue> saved() const;
 
 private:
+    // Where the bank stands: the pass at the end of load, the first pass
+    // after it, or any later one (the module's BindStage).
+    enum class Stage { LOAD, FIRST, LATER };
     bool heldByOther(size_t self, HostChannel channel) const;
-    long bindUnbound(bool repair, const Failing &failing = {});
+    long bindUnbound(Stage stage, const Failing &failing, long before);
     void refreshLabel(ModelSlider &slider) const;
 
     const Scene &scene_;
     BankRecordDesc head_;  // the bank's own values (sliders unused)
     std::vector<ModelSlider> sliders_;
+    bool ownersPending_ = false;  // loaded, and no rebind pass since
 };
 
 }  // namespace validate

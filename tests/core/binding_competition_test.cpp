@@ -28,7 +28,9 @@ struct CompetitionCase {
     const char *owners;       // each slider's stored owner
     const char *channels;     // each slider's channel afterwards ('-': unbound)
     const char *kept;         // each slider's owner after the rebind pass
-    const char *loadedOwner;  // each slider's owner after a load
+    const char *loadedOwner;  // each slider's owner after a load and its first pass
+    const char *atLoad;       // each slider's channel right after the load, its
+                              // stored owner kept: one the scene lacks waits
 };
 
 void PrintTo(const CompetitionCase &c, std::ostream *os) {
@@ -55,15 +57,17 @@ struct Arms {
 
 class BindingCompetition : public ::testing::TestWithParam<CompetitionCase> {
 protected:
-    void expectSliders(const SliderBank *bank, const Arms &arms, const char *owners) {
+    void expectSliders(const SliderBank *bank, const Arms &arms, const char *owners,
+                       const char *channels = nullptr) {
         const CompetitionCase &c = GetParam();
+        if (!channels) channels = c.channels;
         const int n = static_cast<int>(strlen(c.owners));
         ASSERT_EQ(bank->sliderCount, n);
         int bound = 0;
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(testing::Message() << "slider " << i);
             const plinq::SliderEntry &s = bank->sliders[i];
-            EXPECT_EQ(s.channel, arms.channel(c.channels[i]));
+            EXPECT_EQ(s.channel, arms.channel(channels[i]));
             EXPECT_EQ(s.channelItem, arms.item(owners[i]));
             // A slider that lost keeps its path for a later pass.
             EXPECT_EQ(plinq_test::pathNames(s), (std::vector<std::string>{"Arm", "Position.X"}));
@@ -102,6 +106,19 @@ TEST_P(BindingCompetition, Load) {
     SliderBank *bank = world.newBank();
     hostsim::RecordReader reader(record);
     ASSERT_EQ(world.instances().funcs().load(bank, reader.state()), nullptr);
+    {
+        SCOPED_TRACE("right after the load");
+        // Stored owners are kept; a slider without one that binds by its
+        // path takes its channel's owner.
+        std::string owners = c.owners;
+        for (size_t i = 0; i < owners.size(); ++i)
+            if (owners[i] == '-' && c.atLoad[i] != '-') owners[i] = c.atLoad[i];
+        expectSliders(bank, arms, owners.c_str(), c.atLoad);
+    }
+    world.timeChange(1.0);
+    expectSliders(bank, arms, c.loadedOwner);
+    // A second pass changes nothing more.
+    world.timeChange(2.0);
     expectSliders(bank, arms, c.loadedOwner);
 }
 
@@ -140,16 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
     Owners, BindingCompetition,
     ::testing::Values(
         // The stored owner's deletion cleared the lower slider's owner.
-        CompetitionCase{"ownerless lower slider, owner above", "-F", "-F", "-F", "-F"},
-        CompetitionCase{"deleted owner lower, owner above", "GF", "-F", "GF", "-F"},
-        CompetitionCase{"owner lower, ownerless above", "F-", "F-", "F-", "F-"},
-        CompetitionCase{"both ownerless: the lower", "--", "F-", "F-", "F-"},
-        CompetitionCase{"both the same owner: the lower", "FF", "F-", "FF", "FF"},
-        CompetitionCase{"each its own arm", "SF", "SF", "SF", "SF"},
-        CompetitionCase{"by path, then the second arm's own", "-S", "FS", "FS", "FS"},
-        CompetitionCase{"deleted owner binds by path", "G-", "F-", "F-", "F-"},
-        CompetitionCase{"the owner's among three", "-GF", "--F", "-GF", "--F"},
-        CompetitionCase{"two owners, two left over", "-SGF", "-S-F", "-SGF", "-S-F"}),
+        CompetitionCase{"ownerless lower slider, owner above", "-F", "-F", "-F", "-F", "-F"},
+        CompetitionCase{"deleted owner lower, owner above", "GF", "-F", "GF", "-F", "-F"},
+        CompetitionCase{"owner lower, ownerless above", "F-", "F-", "F-", "F-", "F-"},
+        CompetitionCase{"both ownerless: the lower", "--", "F-", "F-", "F-", "F-"},
+        CompetitionCase{"both the same owner: the lower", "FF", "F-", "FF", "FF", "F-"},
+        CompetitionCase{"each its own arm", "SF", "SF", "SF", "SF", "SF"},
+        CompetitionCase{"by path, then the second arm's own", "-S", "FS", "FS", "FS", "FS"},
+        // The waiting slider keeps the channel from the ownerless one above
+        // it until the first pass, which gives it to the lower index.
+        CompetitionCase{"deleted owner binds by path", "G-", "F-", "F-", "F-", "--"},
+        CompetitionCase{"the owner's among three", "-GF", "--F", "-GF", "--F", "--F"},
+        CompetitionCase{"two owners, two left over", "-SGF", "-S-F", "-SGF", "-S-F", "-S-F"}),
     [](const ::testing::TestParamInfo<CompetitionCase> &info) {
         std::string name;
         for (const char *c = info.param.title; *c; ++c)
@@ -179,8 +198,9 @@ TEST(BindingCompetitionRepair, RepairedOwnerWinsOverThePathAlone) {
 }
 
 // A slider whose owner the scene holds but which holds nothing under the
-// path waits at load, owner kept: the repair is the rebind pass's.
-TEST(BindingCompetitionRepair, LoadLeavesTheRepairToTheNextPass) {
+// path is repaired at load as the rebind pass repairs it: the owner's new
+// name goes into the path and the slider binds at once, owner kept.
+TEST(BindingCompetitionRepair, LoadRepairsAsTheRebindPassDoes) {
     BindingWorld world;
     hostsim::Scene &s = world.scene();
     const Arms arms(s);
@@ -192,10 +212,11 @@ TEST(BindingCompetitionRepair, LoadLeavesTheRepairToTheNextPass) {
     SliderBank *bank = world.newBank();
     hostsim::RecordReader reader(record);
     world.instances().funcs().load(bank, reader.state());
-    EXPECT_EQ(bank->sliders[0].channel, nullptr);
-    EXPECT_EQ(bank->sliders[0].channelItem, arms.first);
-    world.timeChange(1.0);
     EXPECT_EQ(bank->sliders[0].channel, arms.firstX);
+    EXPECT_EQ(bank->sliders[0].channelItem, arms.first);
+    EXPECT_EQ(plinq_test::pathNames(bank->sliders[0]),
+              (std::vector<std::string>{"Leg", "Position.X"}));
+    EXPECT_EQ(s.callbackCountOn(arms.firstX), 1);
 }
 
 }  // namespace

@@ -146,8 +146,12 @@ INSTANTIATE_TEST_SUITE_P(AfterQuit, BankPanelAddUnbound,
                                                   false, false, false, false},
                              UnboundDuplicateCase{"other channel", "Position.Y", false, false,
                                                   false, false, false, false},
+                             // Without an owner the path binds the first Cube's channel at the
+                             // next time change, as a version-1 record's slider does.
                              UnboundDuplicateCase{"no owner stored", "Position.X", false, true,
-                                                  false, false, false, false},
+                                                  false, false, false, true},
+                             UnboundDuplicateCase{"no owner stored, the twin", "Position.X", true,
+                                                  true, false, false, false, false},
                              UnboundDuplicateCase{"path lost a name", "Position.X", false, false,
                                                   true, false, false, false},
                              UnboundDuplicateCase{"path one name longer", "Position.X", false,
@@ -345,7 +349,7 @@ TEST(BankPanelLabel, TypedLabelIsCustomAndRemeasured) {
     EXPECT_STREQ(s.label, "X");
     EXPECT_EQ(s.flags & plinq::SLIDER_CUSTOM_LABEL, plinq::SLIDER_CUSTOM_LABEL);
     EXPECT_EQ(w.bank->labelWidth, wideTitle);
-    EXPECT_EQ(w.list().renders, 2) << "the opening's show and the edit's";
+    EXPECT_EQ(w.list().renders, 1) << "the edit's: nothing is drawn before the panel opens";
     EXPECT_EQ(w.list().listRows()[1], "Cube:Position.X : X");
 
     // Relabelling the widest slider brings the width down.
@@ -360,7 +364,7 @@ TEST(BankPanelLabel, SameTextIsNoEdit) {
     w.run("type \"Label\" Cube:Position.X\nok");
     EXPECT_EQ(w.bank->sliders[0].flags & plinq::SLIDER_CUSTOM_LABEL, 0u);
     EXPECT_EQ(w.bank->labelWidth, 999);
-    EXPECT_EQ(w.list().renders, 1) << "the opening's show alone";
+    EXPECT_EQ(w.list().renders, 0) << "nothing is drawn before the panel opens";
 }
 
 TEST(BankPanelLabel, LongTextsAreCutToTheirArrays) {
@@ -438,12 +442,21 @@ TEST(BankPanelSelect, RowBecomesCurrentAndTheBrowserShowsItsChannel) {
     EXPECT_EQ(w.sliderSwatch().rgb[1], 32);
 }
 
+// The row picked again shows its own values again (the fields may show
+// another slider's), and moves nothing else: not the pop-down, not the
+// channel browser.
 TEST(BankPanelSelect, CurrentRowShowsItAgainAndChangesNothingStored) {
     PanelWorld w;
     w.run(fiveSliders() + "ok");
     w.bank->currentSlider = 3;
     const plinq::SliderEntry before = w.bank->sliders[3];
+    int popDownBefore = -2;
+    const void *browserBefore = &before;
     w.runByHand([&](hostsim::PanelState &p) {
+        hostsim::ControlState *popDown = p.find("Color Preset", "PopDownControl");
+        popDown->index = 4;  // as a person left it
+        popDownBefore = popDown->index;
+        browserBefore = p.find(" All Channels", "ChannelControl")->pointer;
         // What the fields show is typed over without reaching the bank.
         hostsim::ControlState *max = p.find("Range Max", "FloatControl");
         hostsim::ControlState *label = p.find("Label", "EditControl");
@@ -457,8 +470,8 @@ TEST(BankPanelSelect, CurrentRowShowsItAgainAndChangesNothingStored) {
     EXPECT_DOUBLE_EQ(w.rangeMax().real, 360.0);
     EXPECT_DOUBLE_EQ(w.rangeMin().real, -360.0);
     EXPECT_EQ(w.label().text, "Cube:Rotation.H");
-    EXPECT_EQ(w.popDown().index, plinq::PRESET_NONE);
-    EXPECT_EQ(w.browser().pointer, w.bank->sliders[3].channel);
+    EXPECT_EQ(w.popDown().index, popDownBefore);
+    EXPECT_EQ(w.browser().pointer, browserBefore);
     EXPECT_EQ(memcmp(&before, &w.bank->sliders[3], sizeof before), 0);
 }
 
@@ -473,7 +486,7 @@ TEST(BankPanelSelect, RowsOutsideTheListDoNothing) {
         });
         EXPECT_EQ(w.bank->currentSlider, 1) << "row " << row;
         EXPECT_EQ(w.popDown().index, plinq::PRESET_NONE) << "row " << row;
-        EXPECT_EQ(w.label().renders, 1) << "the opening's show alone; row " << row;
+        EXPECT_EQ(w.label().renders, 0) << "nothing redrawn; row " << row;
     }
 }
 
@@ -510,7 +523,7 @@ TEST(BankPanelMove, PastEitherEndDoesNothing) {
                      sizeof w.bank->sliders),
               0);
     EXPECT_EQ(w.list().index, 4);
-    EXPECT_EQ(w.list().renders, 1) << "the opening's show alone: the list was not touched";
+    EXPECT_EQ(w.list().renders, 0) << "the list was not touched";
     w.run("select \"Selected Channels\" 0\npress \"Move Up\"\nok");
     EXPECT_EQ(w.bank->currentSlider, 0);
     EXPECT_EQ(memcmp(&w.bank->sliders, before.data() + offsetof(plinq::SliderBank, sliders),

@@ -173,9 +173,11 @@ TEST_F(PersistenceRecord, ValuesOfTheWrongKindAreNotTaken) {
     EXPECT_EQ(bank->bankFlags, plinq::BANK_AUTO_KEY);
     EXPECT_EQ(bank->width, 2);
     // The first slider takes the name and the item; the record holds
-    // nothing of the other six, which are not made.
+    // nothing of the other six, which are not made. Its one name names no
+    // channel, and its owner, which the scene holds, files its channels
+    // under "C": the load's pass puts that name first, as every pass does.
     ASSERT_EQ(bank->sliderCount, 1);
-    EXPECT_EQ(pathNames(bank->sliders[0]), Names{"x"});
+    EXPECT_EQ(pathNames(bank->sliders[0]), Names{"C"});
     EXPECT_EQ(low32(bank->sliders[0].channelItem), 3u);
 }
 

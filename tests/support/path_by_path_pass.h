@@ -30,21 +30,23 @@ struct PathByPathScene {
 inline void rebindPathByPath(plinq::SliderBank *bank, double time) {
     bank->currentTime = time;
     PathByPathScene scene;
-    plinq::bindUnboundSliders(bank, scene, plinq::BindRepair::OWNER_RENAMED);
+    plinq::bindUnboundSliders(bank, scene, plinq::nextPassStage(bank));
+    bank->ownersPending = 0;
 }
 
 // A loaded bank's sliders bound again from scratch, as load binds them once
-// every slider is read: `stored[i]` is the owner the record gave slider i;
-// one the scene does not hold is dropped.
+// every slider is read: `stored[i]` is the owner the record gave slider i,
+// kept whether or not the scene holds it.
 inline void rebindLoadedPathByPath(plinq::SliderBank *bank, const HostItem *stored) {
     for (int i = 0; i < plinq::usedSliders(bank); ++i) {
         plinq::SliderEntry &slider = bank->sliders[i];
         if (slider.channel) plinq::withdrawChannelCallback(bank, slider.channel);
         slider.channel = nullptr;
-        slider.channelItem = plinq::itemInScene(stored[i]) ? stored[i] : nullptr;
+        slider.channelItem = stored[i];
     }
     PathByPathScene scene;
-    plinq::bindUnboundSliders(bank, scene, plinq::BindRepair::NONE);
+    plinq::bindUnboundSliders(bank, scene, plinq::BindStage::LOAD);
+    bank->ownersPending = 1;
 }
 
 }  // namespace plinq_test
