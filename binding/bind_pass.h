@@ -72,7 +72,7 @@ inline BindStage nextPassStage(const SliderBank *bank) {
 struct BindPlan {
     uint64_t unbinds = 0;     // slider i lets go of its channel first
     uint64_t binds = 0;       // slider i binds channel[i]
-    uint64_t takesOwner = 0;  // ... by its path: owner[i] becomes its owner
+    uint64_t takesOwner = 0;  // owner[i] becomes slider i's owner (its channel's)
     uint64_t renames = 0;     // the path's first name becomes ownerName[i] (bound or not)
     uint64_t dropsOwner = 0;  // the stored owner, which the scene does not hold, goes
     uint64_t reserves = 0;    // load: channel[i] is kept for slider i, which waits for
@@ -123,12 +123,20 @@ void planBinding(const SliderBank *bank, Scene &scene, BindStage stage, BindPlan
     // What load bound, it bound to the items that held the stored ids then.
     // A host that merges another file's items places them under new ids and
     // remaps the bank's owners after the load: a slider whose channel is
-    // not its (remapped) owner's binds again by that owner.
+    // not its (remapped) owner's binds again by that owner. One that load
+    // bound by its path alone takes its channel's owner only now: until the
+    // host has remapped its ids, a bank holds the file's ids and no other.
     if (stage == BindStage::FIRST)
         for (int i = 0; i < count; ++i) {
             const SliderEntry &slider = bank->sliders[i];
-            if (slider.channel && scene.owner(slider.channel) != slider.channelItem)
+            if (!slider.channel) continue;
+            const HostItem owner = scene.owner(slider.channel);
+            if (!slider.channelItem) {
+                plan->takesOwner |= sliderBit(i);
+                plan->owner[i] = owner;
+            } else if (owner != slider.channelItem) {
                 plan->unbinds |= sliderBit(i);
+            }
         }
 
     for (int i = 0; i < count; ++i) {
@@ -189,8 +197,9 @@ void planBinding(const SliderBank *bank, Scene &scene, BindStage stage, BindPlan
             continue;
         }
         plan->binds |= sliderBit(i);
-        plan->takesOwner |= sliderBit(i);
         plan->channel[i] = pathChannel[i];
+        if (stage == BindStage::LOAD) continue;  // its owner comes with the first pass
+        plan->takesOwner |= sliderBit(i);
         plan->owner[i] = scene.owner(pathChannel[i]);
     }
 }
@@ -218,11 +227,11 @@ inline void applyBinding(SliderBank *bank, const BindPlan &plan) {
             slider.channel = nullptr;
         }
         if (plan.dropsOwner & bit) slider.channelItem = nullptr;
+        if (plan.takesOwner & bit) slider.channelItem = plan.owner[i];
         if ((plan.renames & bit) && !takeOwnersName(slider, plan.ownerName[i])) continue;
         if (!(plan.binds & bit)) continue;
         slider.channel = plan.channel[i];
         installChannelCallback(bank, slider.channel);
-        if (plan.takesOwner & bit) slider.channelItem = plan.owner[i];
         if (plan.renames & bit) refreshSliderLabel(bank, i);  // the title names the owner anew
     }
 }

@@ -109,8 +109,14 @@ long BindingModel::copyFrom(const BindingModel &source, const Failing &failing) 
 long BindingModel::bindUnbound(Stage stage, const Failing &failing, long before) {
     long k = 0;
     if (stage == Stage::FIRST)
-        for (ModelSlider &s : sliders_)
-            if (s.channel && channelOwner(scene_, s.channel) != s.item) s.channel = nullptr;
+        for (ModelSlider &s : sliders_) {
+            if (!s.channel) continue;
+            const HostItem owner = channelOwner(scene_, s.channel);
+            if (!s.item)
+                s.item = owner;  // bound by path at load: its owner comes now
+            else if (owner != s.item)
+                s.channel = nullptr;
+        }
     struct Candidate {
         size_t slider;
         HostChannel channel;
@@ -157,7 +163,7 @@ long BindingModel::bindUnbound(Stage stage, const Failing &failing, long before)
             continue;
         }
         sliders_[c.slider].channel = c.channel;
-        sliders_[c.slider].item = channelOwner(scene_, c.channel);
+        if (stage != Stage::LOAD) sliders_[c.slider].item = channelOwner(scene_, c.channel);
     }
     return k;
 }

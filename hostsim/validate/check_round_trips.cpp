@@ -79,9 +79,10 @@ private:
             full.unboundPercent = static_cast<int>(r % 3) * 10;
             const BankRecordDesc desc = randomBank(ctx_, mh.scene(), channels, full);
             // Every fourth round a version-1 record of the bank, made here:
-            // it stores no items, so the bank saves the owners its
-            // channels have. In the others, a stored owner the scene does
-            // not hold is dropped at load and saved as 0. Both are what the
+            // it stores no items, and until a time change or notification
+            // the bank holds none (the host may yet remap ids), so it saves
+            // them as 0. In the others, a stored owner the scene does not
+            // hold is kept until then and saved as stored. Both are what the
             // model of its bindings says; every other value comes back as
             // given.
             const bool versionOne = r % 4 == 3;
@@ -118,6 +119,11 @@ private:
                 if (!mh.noLeak("after a round trip's banks were destroyed")) return false;
             }
         }
+        // A host saves a scene it has finished loading: the notification
+        // that ends a load has been sent, as the reload below sends it.
+        ctx_.phase("notifying the banks that the scene is loaded");
+        mh.scene().notifyItemsChanged();
+        if (!mh.noMisuse("at the notification after the round trips")) return false;
         ctx_.phase("capturing the scene with its banks");
         std::string error;
         if (!captureScene(mh.host(), mh.server(), doc, &error))

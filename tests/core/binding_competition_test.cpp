@@ -108,12 +108,10 @@ TEST_P(BindingCompetition, Load) {
     ASSERT_EQ(world.instances().funcs().load(bank, reader.state()), nullptr);
     {
         SCOPED_TRACE("right after the load");
-        // Stored owners are kept; a slider without one that binds by its
-        // path takes its channel's owner.
-        std::string owners = c.owners;
-        for (size_t i = 0; i < owners.size(); ++i)
-            if (owners[i] == '-' && c.atLoad[i] != '-') owners[i] = c.atLoad[i];
-        expectSliders(bank, arms, owners.c_str(), c.atLoad);
+        // Stored owners are kept, and none taken: a slider without one
+        // that binds by its path takes its channel's owner at the first
+        // pass, once the host has given its items their ids.
+        expectSliders(bank, arms, c.owners, c.atLoad);
     }
     world.timeChange(1.0);
     expectSliders(bank, arms, c.loadedOwner);

@@ -341,7 +341,13 @@ TEST_P(PersistenceOwner, OwnerFromTheRecordOrTheChannel) {
     ASSERT_EQ(bank->sliderCount, 1);
     const plinq::SliderEntry &s = bank->sliders[0];
     EXPECT_EQ(s.channel, c.bound ? f.jawPitch : nullptr);
-    // A stored item that does not own the channel is kept for a later repair.
+    // A stored item that does not own the channel is kept for a later
+    // repair. Without one, the owner is found from the channel at the first
+    // pass, once the host has given its items their ids: till then the bank
+    // holds no id the record did not give.
+    EXPECT_EQ(s.channelItem, stored);
+    world.timeChange(1.0);
+    EXPECT_EQ(s.channel, c.bound ? f.jawPitch : nullptr);
     EXPECT_EQ(s.channelItem, c.storedItem == 2 ? f.head : f.jaw);
     EXPECT_EQ(pathNames(s), (Names{"Face", "Jaw", "Rotation.P"}));
     EXPECT_EQ(world.scene().callbackCount(bank), c.bound ? 1 : 0);
