@@ -195,6 +195,48 @@ TEST(BankPanelAddUnboundLoose, WithoutAnOwnerTheWholePathDecides) {
     }
 }
 
+// An unbound slider that no pass can bind (its item's group carries
+// another name than the item, so neither its path nor its owner's name
+// finds a channel) holds nothing: a channel of the same names is added.
+TEST(BankPanelAddUnbound, ASliderThatCanNeverBindHoldsNothing) {
+    PanelWorld w;
+    hostsim::Scene &s = w.host.scene();
+    s.renameGroup(s.itemChanGroup(w.cube), "CubeGroup");
+    // Stored as "Cube/Position.X", owner Cube, as a load leaves it.
+    const int stale = w.bank->sliderCount++;
+    plinq::SliderEntry &old = w.bank->sliders[stale];
+    old.path[0] = plinq::copyName("Cube");
+    old.path[1] = plinq::copyName("Position.X");
+    old.pathCount = 2;
+    old.channelItem = w.cube;
+    HostChannel x = w.channel(w.cube, "Position.X");
+    w.runByHand([&](hostsim::PanelState &p) { w.pick(p, x); });
+    ASSERT_EQ(w.bank->sliderCount, 2);
+    EXPECT_EQ(w.messagesOf("warning"), 0);
+    s.setTime(1.0);
+    EXPECT_EQ(w.bank->sliders[stale].channel, nullptr);
+    EXPECT_EQ(w.bank->sliders[1].channel, x);
+    EXPECT_EQ(s.callbackCountOn(x), 1);
+}
+
+// After "Quit", beside an unbound slider of a loose group, a channel of the
+// same depth in a group the host gives no name is picked: it is added, and
+// no name that is not there is compared.
+TEST(BankPanelAddUnboundLoose, AChannelInAnUnnamedGroupIsAdded) {
+    PanelWorld w;
+    hostsim::Scene &s = w.host.scene();
+    HostChannel twist = s.addChannel(s.addGroup(nullptr, "Loose"), "Twist");
+    HostChannel unnamed = s.addChannel(s.addGroup(nullptr, nullptr), "Twist");
+    w.runByHand([&](hostsim::PanelState &p) { w.pick(p, twist); });
+    s.executeCommand("Quit");
+    ASSERT_EQ(w.bank->sliders[0].channel, nullptr);
+    w.host.messages().clear();
+    w.runByHand([&](hostsim::PanelState &p) { w.pick(p, unnamed); });
+    EXPECT_EQ(w.bank->sliderCount, 2);
+    EXPECT_EQ(w.messagesOf("warning"), 0);
+    EXPECT_EQ(w.bank->sliders[1].channel, unnamed);
+}
+
 TEST(BankPanelAdd, AddChannelButtonAddsTheBrowsersChannel) {
     PanelWorld w;
     HostChannel x = w.channel(w.cube, "Position.X");
@@ -659,6 +701,45 @@ TEST(BankPanelHandlers, NullBankOrControlIsHarmless) {
     EXPECT_EQ(plinq::addSliderChannel(w.bank, nullptr), 0);
     EXPECT_EQ(w.bank->sliderCount, 0);
     EXPECT_TRUE(w.host.messages().log().empty()) << "no channel: nothing is asked";
+}
+
+}  // namespace
+
+namespace {
+
+// The panel opens with the fields showing the current slider, and draws
+// nothing before it is open.
+TEST(BankPanelOpen, TheFieldsShowTheCurrentSliderAndNothingIsDrawnBeforeOpen) {
+    PanelWorld w;
+    w.run(pickLine("Cube/Position.X") + pickLine("Cube/Rotation.H") + "ok");
+    w.bank->currentSlider = 0;
+    int drawnBeforeOpen = -1;
+    w.runByHand([&](hostsim::PanelState &p) {
+        drawnBeforeOpen = 0;
+        for (const auto &c : p.controls) drawnBeforeOpen += c->renders;
+    });
+    EXPECT_EQ(drawnBeforeOpen, 0);
+    EXPECT_EQ(w.label().text, "Cube:Position.X");
+    EXPECT_DOUBLE_EQ(w.rangeMax().real, 1.0);
+    EXPECT_EQ(w.list().index, 0);
+}
+
+// The last slider removed, an "Add Channel" that adds nothing shows no
+// slider: the removed one's values do not stay in the fields.
+TEST(BankPanelRemove, AnAdditionThatAddsNothingToAnEmptyBankClearsTheFields) {
+    PanelWorld w;
+    w.run(pickLine("Cube/Rotation.H") + "type \"Label\" Turn\nok");
+    w.runByHand([&](hostsim::PanelState &p) {
+        w.host.panels().fireEvent(*p.find("Remove Channel", "ButtonControl"));
+        p.find(" All Channels", "ChannelControl")->pointer = nullptr;
+        w.host.panels().fireEvent(*p.find("Add Channel", "ButtonControl"));
+    });
+    ASSERT_EQ(w.bank->sliderCount, 0);
+    EXPECT_EQ(w.label().text, "");
+    EXPECT_DOUBLE_EQ(w.rangeMax().real, 0.0);
+    EXPECT_DOUBLE_EQ(w.rangeMin().real, 0.0);
+    EXPECT_EQ(w.sliderSwatch().rgb[0], 0);
+    EXPECT_EQ(w.label().renders, 1);
 }
 
 }  // namespace

@@ -279,6 +279,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"AddChannel 1 Smile Percent", "unknown channel type"},
                       RefusedCase{"AddChannel 1 Smile 4", "unknown channel type"}));
 
+// An item without a channel group (a test fixture's) has nowhere to put a
+// channel: the command is refused with its reason and makes nothing.
+TEST_F(ItemCommands, AddChannelOnAnItemWithoutAGroupIsRefused) {
+    HostItem face = scene.addObject("Face");
+    scene.addStandardChannels(face);
+    scene.setItemChanGroup(face, nullptr);
+    expectRefused("AddChannel 1 Smile percent", "item has no channel group", newInstance());
+    EXPECT_EQ(scene.channelCount(), 9);
+    EXPECT_EQ(scene.morphGroup(face), nullptr);
+}
+
 // ------------------------------------------------------------- scene files
 
 class ItemCommandsInSceneFiles : public ItemCommands,
