@@ -12,6 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "hostsim/core/host_choices.h"
+#include "hostsim/session/module_session.h"
+#include "hostsim/view/view_controller.h"
+#include "hostsim/world/instances.h"
+#include "hostsim/world/scene.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -120,6 +125,37 @@ TEST(MergedScene, LoadItemsFromOnTheCommandLineIsTheSameMerge) {
     EXPECT_NE(command.out.find("items after the commands: 10\n"), std::string::npos);
     // The banks as the merge left them, whichever way it was asked for.
     EXPECT_EQ(bindings(command.out), bindings(merged.out));
+}
+
+// The window opens its scene in the order asked for and merges the files
+// asked for, as one document with nothing to save; a later open keeps the
+// choices.
+class SilentShell : public hostsim::ViewShell {
+public:
+    double now() override { return 0; }
+    void runDialog(hostsim::ViewModal &modal) override {
+        ADD_FAILURE() << "a " << modal.kindName() << " dialog nobody expected";
+    }
+};
+
+TEST(MergedScene, TheWindowOpensWithTheChoicesAndTheMergedFiles) {
+    SilentShell shell;
+    hostsim::ViewController ctl(shell);
+    hostsim::ViewOptions options;
+    options.scene = SCENES + "face_rig.scene";
+    options.module = PLINQ_MODULE_PATH;
+    options.host.order = hostsim::HostOrder::BanksFirst;
+    options.host.reader = hostsim::ReadAnswer::Bytes;
+    options.merge = {SCENES + "two_banks.scene"};
+    std::string error;
+    ASSERT_TRUE(ctl.open(options, hostsim::ViewRect{0, 21, 800, 560}, &error)) << error;
+    EXPECT_EQ(ctl.document().session().choices(), options.host);
+    EXPECT_EQ(ctl.document().scene().itemCount(), 10);
+    EXPECT_EQ(ctl.document().host().instances().live().size(), 3u);
+    EXPECT_FALSE(ctl.modified());
+    ASSERT_TRUE(ctl.openScene(SCENES + "two_banks.scene", &error)) << error;
+    EXPECT_EQ(ctl.document().session().choices(), options.host);
+    EXPECT_EQ(ctl.document().scene().itemCount(), 5);  // merged only at the first open
 }
 
 // ------------------------------------------------------------ the verbs
