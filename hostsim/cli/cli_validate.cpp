@@ -163,8 +163,8 @@ int cliValidate(const Args &args) {
     // a run can only be the default one: anything else is refused rather
     // than passed over.
     if (choices != HostChoices())
-        return cli.fail(std::string("--host-order ") + hostOrderName(choices.order) +
-                            " --reader " + readAnswerName(choices.reader) +
+        return cli.fail(std::string("--host-order ") + hostOrderName(choices.order) + " --reader " +
+                            readAnswerName(choices.reader) +
                             ": the checks run with items-first and count only",
                         2);
     if (list) {

@@ -28,8 +28,7 @@ enum class ReadAnswer {
 
 constexpr HostOrder ALL_HOST_ORDERS[] = {HostOrder::ItemsFirst, HostOrder::BanksFirst,
                                          HostOrder::Merge};
-constexpr ReadAnswer ALL_READ_ANSWERS[] = {ReadAnswer::Count, ReadAnswer::Zero,
-                                           ReadAnswer::Bytes};
+constexpr ReadAnswer ALL_READ_ANSWERS[] = {ReadAnswer::Count, ReadAnswer::Zero, ReadAnswer::Bytes};
 
 // The session's settings value: one per session, the defaults being what
 // hostsim always did.

@@ -313,8 +313,8 @@ void placeItems(const SceneDocument &doc, Scene &scene, std::vector<HostItem> *m
 // One instance per block, made with `create` and filled by `load` through a
 // reader answering as `reader` says. A failure destroys the instances this
 // call made (last made first) and names the block.
-bool loadBanks(const SceneDocument &doc, Host &host, ReadAnswer reader,
-               std::vector<void *> *made, std::string *error) {
+bool loadBanks(const SceneDocument &doc, Host &host, ReadAnswer reader, std::vector<void *> *made,
+               std::string *error) {
     Instances &instances = host.instances();
     auto undo = [&] {
         while (!made->empty()) {
@@ -359,8 +359,8 @@ void setClock(const SceneDocument &doc, Scene &scene) {
 
 }  // namespace
 
-bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
-               std::string *error, const HostChoices &choices) {
+bool loadScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error,
+               const HostChoices &choices) {
     if (choices.order == HostOrder::Merge)
         return mergeScene(doc, host, server, error, choices.reader);
     if (!checkBlocks(doc, host, server, error)) return false;
@@ -397,8 +397,8 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
     return true;
 }
 
-bool mergeScene(const SceneDocument &doc, Host &host, const std::string &server,
-                std::string *error, ReadAnswer reader) {
+bool mergeScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error,
+                ReadAnswer reader) {
     if (!checkBlocks(doc, host, server, error)) return false;
     Scene &scene = host.scene();
     Instances &instances = host.instances();

@@ -42,8 +42,8 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server, 
 // Into a scene with no items and no instances the file also brings its
 // clock (fps, frame range, time), as a load does; an open scene keeps its
 // own. A failure destroys the instances the merge made; the items stay.
-bool mergeScene(const SceneDocument &doc, Host &host, const std::string &server,
-                std::string *error, ReadAnswer reader = ReadAnswer::Count);
+bool mergeScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error,
+                ReadAnswer reader = ReadAnswer::Count);
 
 }  // namespace hostsim
 

@@ -1,14 +1,14 @@
 #include "hostsim/session/module_session.h"
 
+#include <functional>
+#include <memory>
+
 #include "host/module_descriptor.h"
 #include "hostsim/core/module_file.h"
 #include "hostsim/files/scene_capture.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
-
-#include <functional>
-#include <memory>
 
 namespace hostsim {
 

@@ -18,9 +18,9 @@ struct ChoiceCase {
     const char *name;
     Args args;
     bool accepted;
-    HostOrder order;     // when accepted
-    ReadAnswer reader;   // when accepted
-    const char *error;   // when refused
+    HostOrder order;    // when accepted
+    ReadAnswer reader;  // when accepted
+    const char *error;  // when refused
 };
 
 class HostChoicesArgs : public ::testing::TestWithParam<ChoiceCase> {};
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                    HostOrder::BanksFirst,
                    COUNT,
                    ""},
-        ChoiceCase{"Merge", {"a.scene", "--host-order", "merge"}, true, HostOrder::Merge, COUNT, ""},
+        ChoiceCase{
+            "Merge", {"a.scene", "--host-order", "merge"}, true, HostOrder::Merge, COUNT, ""},
         ChoiceCase{"Zero", {"a.scene", "--reader", "zero"}, true, IF, ReadAnswer::Zero, ""},
         ChoiceCase{"Bytes",
                    {"--reader", "bytes", "--host-order", "merge", "a.scene"},
@@ -65,12 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                    HostOrder::Merge,
                    ReadAnswer::Bytes,
                    ""},
-        ChoiceCase{"LastWins",
-                   {"a.scene", "--reader", "zero", "--reader", "count"},
-                   true,
-                   IF,
-                   COUNT,
-                   ""},
+        ChoiceCase{
+            "LastWins", {"a.scene", "--reader", "zero", "--reader", "count"}, true, IF, COUNT, ""},
         ChoiceCase{"UnknownOrder",
                    {"a.scene", "--host-order", "sideways"},
                    false,
@@ -101,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                    IF,
                    COUNT,
                    "--host-order needs a value"},
-        ChoiceCase{"MissingReader", {"a.scene", "--reader"}, false, IF, COUNT,
-                   "--reader needs a value"}),
+        ChoiceCase{
+            "MissingReader", {"a.scene", "--reader"}, false, IF, COUNT, "--reader needs a value"}),
     [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
 
 TEST(HostChoiceNames, ReadBackToTheSameChoiceAndNothingElseReads) {

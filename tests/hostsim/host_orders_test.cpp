@@ -314,12 +314,11 @@ TEST_F(HostOrders, LoadItemsFromMergesAFileAfterItsEvent1) {
     std::string error;
     ASSERT_TRUE(s->loadScene(parsed(ONE_ITEM), &error)) << error;
     const std::string file = path("three.scene");
-    ASSERT_TRUE(hostsim::writeSceneFile(file, parsed(THREE_ITEMS), hostsim::SceneEncoding::Binary,
-                                        &error))
+    ASSERT_TRUE(
+        hostsim::writeSceneFile(file, parsed(THREE_ITEMS), hostsim::SceneEncoding::Binary, &error))
         << error;
     heard.clear();
-    auto *command =
-        reinterpret_cast<CommandFunc *>(s->host().globalLookup(SERVICE_COMMAND, 0));
+    auto *command = reinterpret_cast<CommandFunc *>(s->host().globalLookup(SERVICE_COMMAND, 0));
     ASSERT_NE(command, nullptr);
     const std::string line = "LoadItemsFrom " + file;
     EXPECT_EQ(command(line.c_str()), 1);
@@ -341,7 +340,8 @@ struct RefusedLoad {
     const char *status;  // what the logged status holds ("%s" likewise)
 };
 
-class LoadItemsFromRefused : public HostOrders, public ::testing::WithParamInterface<RefusedLoad> {};
+class LoadItemsFromRefused : public HostOrders,
+                             public ::testing::WithParamInterface<RefusedLoad> {};
 
 TEST_P(LoadItemsFromRefused, AnswersZeroAndSendsNothing) {
     auto s = session();
@@ -353,8 +353,7 @@ TEST_P(LoadItemsFromRefused, AnswersZeroAndSendsNothing) {
     snprintf(line, sizeof line, GetParam().line, missing.c_str());
     char status[512];
     snprintf(status, sizeof status, GetParam().status, missing.c_str());
-    auto *command =
-        reinterpret_cast<CommandFunc *>(s->host().globalLookup(SERVICE_COMMAND, 0));
+    auto *command = reinterpret_cast<CommandFunc *>(s->host().globalLookup(SERVICE_COMMAND, 0));
     EXPECT_EQ(command(line), 0);
     EXPECT_TRUE(heard.empty());
     ASSERT_EQ(s->scene().commandLog().size(), 1u);
@@ -363,11 +362,11 @@ TEST_P(LoadItemsFromRefused, AnswersZeroAndSendsNothing) {
     EXPECT_EQ(s->scene().itemCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, LoadItemsFromRefused,
-    ::testing::Values(RefusedLoad{"LoadItemsFrom", "bad arguments"},
-                      RefusedLoad{"LoadItemsFrom   ", "bad arguments"},
-                      RefusedLoad{"LoadItemsFrom %s", "%s"}));  // the reader's error names it
+INSTANTIATE_TEST_SUITE_P(Lines, LoadItemsFromRefused,
+                         ::testing::Values(RefusedLoad{"LoadItemsFrom", "bad arguments"},
+                                           RefusedLoad{"LoadItemsFrom   ", "bad arguments"},
+                                           RefusedLoad{"LoadItemsFrom %s",
+                                                       "%s"}));  // the reader's error names it
 
 TEST_F(HostOrders, LoadItemsFromWithoutALoaderIsRefused) {
     hostsim::Host host;  // a scene with no session to read files

@@ -126,20 +126,19 @@ TEST_P(RecordReaders, AnswerTheirConventionAndTakeTheSameValues) {
     EXPECT_TRUE(reader.atEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsAndAnswers, RecordReaders,
-    ::testing::Values(ReaderCase{ValueKind::I4, ReadAnswer::Count, 2, 3},
-                      ReaderCase{ValueKind::I4, ReadAnswer::Zero, 0, 0},
-                      ReaderCase{ValueKind::I4, ReadAnswer::Bytes, 8, 12},
-                      ReaderCase{ValueKind::I2, ReadAnswer::Count, 2, 3},
-                      ReaderCase{ValueKind::I2, ReadAnswer::Zero, 0, 0},
-                      ReaderCase{ValueKind::I2, ReadAnswer::Bytes, 4, 6},
-                      ReaderCase{ValueKind::U4, ReadAnswer::Count, 2, 3},
-                      ReaderCase{ValueKind::U4, ReadAnswer::Zero, 0, 0},
-                      ReaderCase{ValueKind::U4, ReadAnswer::Bytes, 8, 12},
-                      ReaderCase{ValueKind::FP, ReadAnswer::Count, 2, 3},
-                      ReaderCase{ValueKind::FP, ReadAnswer::Zero, 0, 0},
-                      ReaderCase{ValueKind::FP, ReadAnswer::Bytes, 8, 12}));
+INSTANTIATE_TEST_SUITE_P(KindsAndAnswers, RecordReaders,
+                         ::testing::Values(ReaderCase{ValueKind::I4, ReadAnswer::Count, 2, 3},
+                                           ReaderCase{ValueKind::I4, ReadAnswer::Zero, 0, 0},
+                                           ReaderCase{ValueKind::I4, ReadAnswer::Bytes, 8, 12},
+                                           ReaderCase{ValueKind::I2, ReadAnswer::Count, 2, 3},
+                                           ReaderCase{ValueKind::I2, ReadAnswer::Zero, 0, 0},
+                                           ReaderCase{ValueKind::I2, ReadAnswer::Bytes, 4, 6},
+                                           ReaderCase{ValueKind::U4, ReadAnswer::Count, 2, 3},
+                                           ReaderCase{ValueKind::U4, ReadAnswer::Zero, 0, 0},
+                                           ReaderCase{ValueKind::U4, ReadAnswer::Bytes, 8, 12},
+                                           ReaderCase{ValueKind::FP, ReadAnswer::Count, 2, 3},
+                                           ReaderCase{ValueKind::FP, ReadAnswer::Zero, 0, 0},
+                                           ReaderCase{ValueKind::FP, ReadAnswer::Bytes, 8, 12}));
 
 class StringsUnderEveryReader : public ::testing::TestWithParam<ReadAnswer> {};
 
@@ -220,8 +219,7 @@ struct WatchCase {
     const char *failure;  // what the load's error begins with; "" for none
 };
 
-class StrictWatch
-    : public ::testing::TestWithParam<std::tuple<ReadAnswer, WatchCase>> {};
+class StrictWatch : public ::testing::TestWithParam<std::tuple<ReadAnswer, WatchCase>> {};
 
 TEST_P(StrictWatch, FindsTheSameReadsUnderEveryReader) {
     hostsim::HostChoices choices;

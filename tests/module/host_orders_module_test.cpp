@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Verbs, VerbChoices,
                          });
 
 TEST(ValidateVerb, RefusesChoicesItsChecksCannotTakeYet) {
-    const CommandResult r = runProgram(PLINQ_HOSTSIM_PATH,
-                                       {"validate", PLINQ_MODULE_PATH, "--host-order", "merge"});
+    const CommandResult r =
+        runProgram(PLINQ_HOSTSIM_PATH, {"validate", PLINQ_MODULE_PATH, "--host-order", "merge"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "hostsim validate: --host-order merge --reader count: the checks run with "
