@@ -43,6 +43,28 @@ void CliArgs::value(const char *name, const char *wants, Take take) {
     o.take = std::move(take);
 }
 
+void CliArgs::hostChoices(HostChoices *out) {
+    value("--host-order", hostOrderWords(),
+          [out](const std::string &v) { return parseHostOrder(v, &out->order); });
+    value("--reader", readAnswerWords(),
+          [out](const std::string &v) { return parseReadAnswer(v, &out->reader); });
+}
+
+const char *const HOST_CHOICES_HELP =
+    "  --host-order ORDER  how the scene file's items and banks come in:\n"
+    "                      items-first (the default: items, then banks, then\n"
+    "                      event 278), banks-first (banks loaded before the\n"
+    "                      items are placed, then event 278 and a time change)\n"
+    "                      or merge (as LoadItemsFrom, into the empty scene)\n"
+    "  --reader KIND       what the load state's numeric reads answer: count\n"
+    "                      (the default: the values read), zero, or bytes\n";
+
+const char *const MERGE_HELP =
+    "  --merge FILE        after the scene file, merge FILE's items and banks\n"
+    "                      into it as the command LoadItemsFrom FILE does (new\n"
+    "                      item ids, changeID to its banks, event 278); again\n"
+    "                      for more files, in order\n";
+
 void CliArgs::values(const char *name, std::vector<std::string> *out) {
     add(name, Kind::Values).texts = out;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "hostsim/cli/cli.h"
+#include "hostsim/core/host_choices.h"
 #include "hostsim/files/scene_file.h"
 
 namespace hostsim {
@@ -54,6 +55,10 @@ public:
     // given too.
     void encoding(SceneEncoding *out, bool *given, const std::string *file = nullptr,
                   const char *fileOption = "--save");
+    // --host-order items-first|banks-first|merge and --reader
+    // count|zero|bytes: the host's choices for the verb's loads
+    // (core/host_choices.h); the defaults when not given.
+    void hostChoices(HostChoices *out);
     // The next argument that is not an option, in the order declared.
     // When it is `required` and missing (or empty), the arguments are
     // refused with missing(what, hint).
@@ -107,6 +112,11 @@ private:
 bool parseSize(const std::string &text, int *w, int *h);
 bool parsePoint(const std::string &text, int *x, int *y);
 bool parseTime(const std::string &text, double *t);
+
+// The --help lines of --host-order, --reader and (with `merge`) --merge, as
+// every verb that loads a scene file lists them.
+extern const char *const HOST_CHOICES_HELP;
+extern const char *const MERGE_HELP;
 
 }  // namespace hostsim
 

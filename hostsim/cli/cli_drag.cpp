@@ -1,5 +1,6 @@
 // hostsim drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH]
 //              [--module MODULE] [-o OUT.png] [--save OUT [--text|--binary]]
+//              [--merge FILE]... [--host-order ORDER] [--reader KIND]
 //
 // Draws the scene's banks (the built-in demonstration without a scene
 // file), presses at --from, moves to --to in N steps and releases, as a
@@ -29,6 +30,22 @@
 namespace hostsim {
 
 namespace {
+
+const char *const HELP_HEAD =
+    "usage: hostsim drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH]\n"
+    "                    [--view front|side|top] [--module MODULE] [-o OUT.png]\n"
+    "                    [--save OUT [--text|--binary]] [--merge FILE]...\n"
+    "                    [--host-order ORDER] [--reader KIND]\n"
+    "\n"
+    "Draws the banks, presses at --from, moves to --to in N steps and releases,\n"
+    "and reports what the gizmo did; without SCENE (or with demo) the built-in\n"
+    "demonstration, which is built, not loaded, so --host-order and --reader do\n"
+    "not apply to it.\n"
+    "\n"
+    "  --from X,Y --to X,Y the press and the release, viewport pixels\n"
+    "  --steps N           motion steps between them (default 4)\n"
+    "  -o OUT.png          the viewport after the release\n"
+    "  --save OUT          write the scene afterwards (--text or --binary)\n";
 
 // "Face/MorphGroup/Smile": the channel's groups below the outermost, then its name.
 std::string channelText(const Scene &scene, HostChannel channel) {
@@ -88,8 +105,10 @@ int cliDrag(const Args &args) {
     SceneEncoding encoding = SceneEncoding::Text;
     bool encodingGiven = false;
     int fromX = 0, fromY = 0, toX = 0, toY = 0, steps = 4;
-    bool haveFrom = false, haveTo = false;
+    bool haveFrom = false, haveTo = false, help = false;
     CliArgs cli("drag");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
     viewportOptions(cli, &options);
     cli.value("--from", "X,Y in pixels",
               [&](const std::string &v) { return haveFrom = parsePoint(v, &fromX, &fromY); });
@@ -107,6 +126,13 @@ int cliDrag(const Args &args) {
     cli.positional(&options.scene, "scene file", false);
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP_HEAD, stdout);
+        fputs(VIEWPORT_OPTIONS_HELP, stdout);
+        fputs(MERGE_HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
+        return 0;
+    }
     if (!haveFrom || !haveTo) return cli.fail("both --from X,Y and --to X,Y are needed", 2);
 
     ModuleSession session;

@@ -1,5 +1,6 @@
 // hostsim panel SCENE --actions FILE [--command LINE]... [-o PANEL.png]
-//              [--save OUT [--text|--binary]] [--module MODULE]
+//              [--save OUT [--text|--binary]] [--module MODULE] [--merge FILE]...
+//              [--host-order ORDER] [--reader KIND]
 //
 // Each --command line goes through the host's command interface, in order,
 // after the scene is loaded and before the panel opens.
@@ -32,6 +33,21 @@
 namespace hostsim {
 
 namespace {
+
+const char *const HELP_HEAD =
+    "usage: hostsim panel SCENE|demo --actions FILE [--command LINE]... [-o PANEL.png]\n"
+    "                     [--save OUT [--text|--binary]] [--module MODULE]\n"
+    "                     [--merge FILE]... [--host-order ORDER] [--reader KIND]\n"
+    "\n"
+    "Opens the editing panel of the scene's first bank and plays the actions\n"
+    "file on it as the user; demo is the demonstration's face rig, built (no\n"
+    "scene file is loaded, so --host-order and --reader do not apply to it).\n"
+    "\n"
+    "  --actions FILE      the scripted user's actions\n"
+    "  --command LINE      run LINE through the host's command interface first\n"
+    "  -o PANEL.png        a picture of the panel just before it closes\n"
+    "  --save OUT          write the scene afterwards (--text or --binary)\n"
+    "  --module MODULE     the module file (default: the one beside hostsim)\n";
 
 // A colour component as the panel shows it, 0..255. A scene file may hold
 // any float (1e30, NaN); the report holds it to the panel's range, where a
@@ -85,10 +101,15 @@ void reportMessages(Host &host) {
 
 int cliPanel(const Args &args) {
     std::string scenePath, actionsPath, picturePath, savePath, modulePath;
-    std::vector<std::string> commands;
+    std::vector<std::string> commands, merges;
+    HostChoices choices;
     SceneEncoding saveEncoding = SceneEncoding::Text;
-    bool encodingGiven = false;
+    bool encodingGiven = false, help = false;
     CliArgs cli("panel");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
+    cli.hostChoices(&choices);
+    cli.values("--merge", &merges);
     cli.values("--command", &commands);
     cli.value("--actions", &actionsPath);
     cli.value("-o", &picturePath);
@@ -98,17 +119,26 @@ int cliPanel(const Args &args) {
     cli.positional(&scenePath, "scene", true, "a scene file or \"demo\"");
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP_HEAD, stdout);
+        fputs(MERGE_HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
+        return 0;
+    }
     if (actionsPath.empty()) return cli.fail(CliArgs::missing("actions file", "--actions FILE"), 2);
     if (modulePath.empty()) modulePath = moduleBesideProgram();
 
     // Everything that is read is read before anything is loaded.
-    ModuleSession session;
+    ModuleSession session(Checking::Plain, choices);
     Host &host = session.host();
     ScriptedUser user(host);
     if (!user.loadFile(actionsPath, &error)) return cli.fail(error);
     SceneDocument doc;
     const bool demo = scenePath == "demo";
     if (!demo && !readSceneOrRig(scenePath, &doc, &error)) return cli.fail(error);
+    std::vector<SceneDocument> merged(merges.size());
+    for (size_t i = 0; i < merges.size(); ++i)
+        if (!readSceneOrRig(merges[i], &merged[i], &error)) return cli.fail(error);
 
     if (!session.open(modulePath, &error)) return cli.fail(error);
     if (demo) {
@@ -116,6 +146,8 @@ int cliPanel(const Args &args) {
     } else if (!session.loadScene(doc, &error)) {
         return cli.fail(scenePath + ": " + error);
     }
+    for (size_t i = 0; i < merges.size(); ++i)
+        if (!session.mergeScene(merged[i], &error)) return cli.fail(merges[i] + ": " + error);
     void *bank = nullptr;
     if (host.instances().live().empty()) {
         bank = session.create(&error);

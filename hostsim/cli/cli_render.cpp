@@ -1,4 +1,5 @@
 // hostsim render [SCENE] [--time T] [--size WxH] [--module MODULE] [--handles] -o OUT.png
+//                [--merge FILE]... [--host-order ORDER] [--reader KIND]
 //
 // Draws every bank of the scene (the built-in demonstration without one)
 // over a plain viewport and writes the picture. --handles also lists each
@@ -18,6 +19,18 @@
 namespace hostsim {
 
 namespace {
+
+const char *const HELP_HEAD =
+    "usage: hostsim render [SCENE] [--time T] [--size WxH] [--view front|side|top]\n"
+    "                      [--module MODULE] [--handles] -o OUT.png\n"
+    "                      [--merge FILE]... [--host-order ORDER] [--reader KIND]\n"
+    "\n"
+    "Draws the posed rig and every bank into viewport 0 and writes the picture;\n"
+    "without SCENE (or with demo) the built-in demonstration, which is built,\n"
+    "not loaded, so --host-order and --reader do not apply to it.\n"
+    "\n"
+    "  -o OUT.png          the picture\n"
+    "  --handles           list each handle at its pixel position\n";
 
 void listHandles(Host &host, ViewportUser &user) {
     for (size_t b = 0; b < user.banks().size(); ++b) {
@@ -41,13 +54,22 @@ void listHandles(Host &host, ViewportUser &user) {
 
 int cliRender(const Args &args) {
     ViewportOptions options;
-    bool handles = false;
+    bool handles = false, help = false;
     CliArgs cli("render");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
     viewportOptions(cli, &options);
     cli.flag("--handles", &handles);
     cli.positional(&options.scene, "scene file", false);
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP_HEAD, stdout);
+        fputs(VIEWPORT_OPTIONS_HELP, stdout);
+        fputs(MERGE_HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
+        return 0;
+    }
     if (options.output.empty() && !handles) return cli.fail("no output given (-o OUT.png)", 2);
 
     ModuleSession session;

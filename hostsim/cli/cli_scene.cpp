@@ -1,5 +1,6 @@
 // hostsim scene SCENE [--time T] [--command LINE]... [--module MODULE]
-//               [--save OUT [--text|--binary]]
+//               [--save OUT [--text|--binary]] [--merge FILE]...
+//               [--host-order ORDER] [--reader KIND]
 //
 // Loads a scene file (either encoding) with the module's master handler and
 // prints every bank as loaded: its description, flags, geometry, and per
@@ -27,6 +28,18 @@
 namespace hostsim {
 
 namespace {
+
+const char *const HELP_HEAD =
+    "usage: hostsim scene SCENE [--time T] [--command LINE]... [--module MODULE]\n"
+    "                     [--save OUT [--text|--binary]] [--merge FILE]...\n"
+    "                     [--host-order ORDER] [--reader KIND]\n"
+    "\n"
+    "Loads a scene file with the module and reports every bank.\n"
+    "\n"
+    "  --time T            move the clock to T seconds after the load\n"
+    "  --command LINE      run LINE through the host's command interface\n"
+    "  --module MODULE     the module file (default: the one beside hostsim)\n"
+    "  --save OUT          write the scene afterwards (--text or --binary)\n";
 
 std::string itemText(Scene &scene, HostItem item) {
     if (!item) return "none";
@@ -100,11 +113,16 @@ void runCommand(Host &host, const std::string &line) {
 
 int cliScene(const Args &args) {
     std::string path, modulePath, savePath;
-    std::vector<std::string> commands;
-    bool haveTime = false, encodingGiven = false;
+    std::vector<std::string> commands, merges;
+    HostChoices choices;
+    bool haveTime = false, encodingGiven = false, help = false;
     SceneEncoding saveEncoding = SceneEncoding::Text;
     double time = 0;
     CliArgs cli("scene");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
+    cli.hostChoices(&choices);
+    cli.values("--merge", &merges);
     cli.value("--time", "seconds",
               [&](const std::string &v) { return haveTime = parseTime(v, &time); });
     cli.value("--module", &modulePath);
@@ -114,16 +132,27 @@ int cliScene(const Args &args) {
     cli.positional(&path, "scene file");
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP_HEAD, stdout);
+        fputs(MERGE_HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
+        return 0;
+    }
     if (modulePath.empty()) modulePath = moduleBesideProgram();
 
-    // Read the file before anything is loaded: a bad file loads nothing.
+    // Read the files before anything is loaded: a bad file loads nothing.
     SceneDocument doc;
     SceneEncoding encoding = SceneEncoding::Text;
     if (!readSceneOrRig(path, &doc, &error, &encoding)) return cli.fail(error);
+    std::vector<SceneDocument> merged(merges.size());
+    for (size_t i = 0; i < merges.size(); ++i)
+        if (!readSceneOrRig(merges[i], &merged[i], &error)) return cli.fail(error);
 
-    ModuleSession session;
+    ModuleSession session(Checking::Plain, choices);
     if (!session.open(modulePath, &error)) return cli.fail(error);
     if (!session.loadScene(doc, &error)) return cli.fail(path + ": " + error);
+    for (size_t i = 0; i < merges.size(); ++i)
+        if (!session.mergeScene(merged[i], &error)) return cli.fail(merges[i] + ": " + error);
     Scene &scene = session.host().scene();
     if (haveTime) scene.setTime(time);
 
@@ -134,6 +163,7 @@ int cliScene(const Args &args) {
                                              : "binary",
            scene.framesPerSecond(), scene.time(), scene.itemCount(), scene.channelCount(),
            instances.live().size());
+    for (const std::string &file : merges) printf("merged %s\n", file.c_str());
     for (const std::string &line : commands) runCommand(session.host(), line);
     if (!commands.empty()) printItems(scene);
     int number = 0;

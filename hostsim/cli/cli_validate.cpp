@@ -1,6 +1,6 @@
 // hostsim validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]
 //                        [--scenes DIR] [--timeout SECONDS] [--repeat N] [--shuffle]
-//                        [--list]
+//                        [--host-order ORDER] [--reader KIND] [--list]
 //
 // Puts a module file through everything a host may do to it, each check in
 // its own forked process with a time limit, and prints one line per check
@@ -60,6 +60,25 @@ bool parseNumber(const std::string &text, unsigned long long *out) {
     return errno == 0 && end && *end == '\0';
 }
 
+const char *const HELP =
+    "usage: hostsim validate MODULE [--level 1..10] [--seed N] [--only CHECK]...\n"
+    "                        [--junit FILE] [--scenes DIR] [--timeout SECONDS]\n"
+    "                        [--repeat N] [--shuffle] [--host-order ORDER]\n"
+    "                        [--reader KIND]\n"
+    "       hostsim validate --list\n"
+    "\n"
+    "Puts a module file through every check, each in its own process.\n"
+    "\n"
+    "  --level N           how hard each check tries, 1 to 10 (default 1)\n"
+    "  --seed N            the run's seed (default: from the clock)\n"
+    "  --only CHECK        run this check only; again for more\n"
+    "  --junit FILE        also write a JUnit report\n"
+    "  --scenes DIR        scene files of the other build to load\n"
+    "  --timeout SECONDS   each check's time limit\n"
+    "  --repeat N          run the checks N times, each with the next seed\n"
+    "  --shuffle           run the checks in a random order\n"
+    "  --list              list the checks and stop\n";
+
 // A child that opens the module file as a host would: status 0 when it is
 // a module, else the reason on its output.
 int probeModule(const RunOptions &options) {
@@ -101,7 +120,12 @@ int cliValidate(const Args &args) {
     bool list = false;
     bool shuffle = false;
     unsigned long long repeat = 1;
+    HostChoices choices;
+    bool help = false;
     CliArgs cli("validate");
+    cli.finalFlag("--help", &help);
+    cli.finalFlag("-h", &help);
+    cli.hostChoices(&choices);
     cli.flag("--list", &list);
     cli.flag("--shuffle", &shuffle);
     unsigned long long n = 0;
@@ -130,6 +154,19 @@ int cliValidate(const Args &args) {
     cli.positional(&options.modulePath, "module file", false);
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (help) {
+        fputs(HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
+        return 0;
+    }
+    // The checks' options (validate/check.h) carry no host choices yet, so
+    // a run can only be the default one: anything else is refused rather
+    // than passed over.
+    if (choices != HostChoices())
+        return cli.fail(std::string("--host-order ") + hostOrderName(choices.order) + " --reader " +
+                            readAnswerName(choices.reader) +
+                            ": the checks run with items-first and count only",
+                        2);
     if (list) {
         fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
         return 0;

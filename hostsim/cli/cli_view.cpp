@@ -1,5 +1,6 @@
 // hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]
-//              [--screenshot OUT.png [--after N]]
+//              [--screenshot OUT.png [--after N]] [--merge FILE]...
+//              [--host-order ORDER] [--reader KIND]
 //
 // Opens the interactive host window on a scene file, the built-in
 // demonstration, or (without SCENE) an empty scene.
@@ -17,7 +18,8 @@ namespace {
 
 const char *const HELP =
     "usage: hostsim view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]\n"
-    "                    [--screenshot OUT.png [--after N]]\n"
+    "                    [--screenshot OUT.png [--after N]] [--merge FILE]...\n"
+    "                    [--host-order ORDER] [--reader KIND]\n"
     "\n"
     "Opens the host's window on a scene file, the built-in demonstration (demo)\n"
     "or an empty scene. Drag the bank's knobs and buttons in the viewport; a click\n"
@@ -71,11 +73,15 @@ int cliView(const Args &args) {
         return true;
     });
     cli.flag("--panel", &window.openPanel);
+    cli.values("--merge", &options.merge);
+    cli.hostChoices(&options.host);
     cli.positional(&options.scene, "scene file", false);
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (help) {
         fputs(HELP, stdout);
+        fputs(MERGE_HELP, stdout);
+        fputs(HOST_CHOICES_HELP, stdout);
         return 0;
     }
     if (options.module.empty()) options.module = moduleBesideProgram();

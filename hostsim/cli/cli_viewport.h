@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hostsim/cli/cli_args.h"
+#include "hostsim/core/host_choices.h"
 #include "hostsim/services/viewports.h"
 
 namespace hostsim {
@@ -22,14 +23,18 @@ struct ViewportOptions {
     int width = 640, height = 480;
     ViewKind view = ViewKind::Front;  // --view front|side|top
     std::string output;               // -o PNG
+    HostChoices host;                 // --host-order, --reader
+    std::vector<std::string> merge;   // --merge FILE, in order
 };
 
 // Declares the common options on `cli`: --time T, --size WxH, --view
-// front|side|top, -o OUT.png and --module MODULE, read into `options`.
+// front|side|top, -o OUT.png, --module MODULE, --merge FILE,
+// --host-order ORDER and --reader KIND, read into `options`.
 void viewportOptions(CliArgs &cli, ViewportOptions *options);
 
-// Opens the module, sizes viewport 0, loads the scene (file or demo) with
-// the gizmo on every bank (ViewportUser::open), makes viewport 0 the view
+// Opens the module, sizes viewport 0, loads the scene (file or demo) in the
+// host order and with the reader asked for, merges each --merge file into
+// it, with the gizmo on every bank (ViewportUser::open), makes viewport 0 the view
 // asked for, framed on the scene as loaded, and then moves the clock to the
 // time asked for (or keeps the scene's): pictures at two times of one
 // scene share one framing. False with `error`.
@@ -37,6 +42,9 @@ bool openViewportUser(ViewportUser &user, const ViewportOptions &options, std::s
 
 // Prints the host's misuse log ("misuse: ...") to stdout.
 void printMisuse(const Host &host);
+
+// The --help text of the common options.
+extern const char *const VIEWPORT_OPTIONS_HELP;
 
 }  // namespace hostsim
 

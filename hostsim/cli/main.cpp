@@ -16,27 +16,33 @@ const Verb verbs[] = {
     {"info", hostsim::cliInfo, "info MODULE [--without SERVICE]..."},
     {"panel", hostsim::cliPanel,
      "panel SCENE|demo --actions FILE [--command LINE]... [-o PANEL.png]\n"
-     "                [--save OUT [--text|--binary]] [--module MODULE]"},
+     "                [--save OUT [--text|--binary]] [--module MODULE] [--merge FILE]...\n"
+     "                [--host-order ORDER] [--reader KIND]"},
     {"scene", hostsim::cliScene,
      "scene SCENE [--time T] [--command LINE]... [--module MODULE]\n"
-     "                [--save OUT [--text|--binary]]"},
+     "                [--save OUT [--text|--binary]] [--merge FILE]...\n"
+     "                [--host-order ORDER] [--reader KIND]"},
     {"convert", hostsim::cliConvert, "convert IN OUT [--text|--binary]"},
     {"import", hostsim::cliImport,
      "import RIG [--animation N|NAME] [--fps F] [--bank PATTERN]... [--module MODULE]\n"
      "               --save OUT [--text|--binary]"},
     {"render", hostsim::cliRender,
      "render [SCENE] [--time T] [--size WxH] [--view front|side|top] [--module MODULE]\n"
-     "               [--handles] -o OUT.png"},
+     "               [--handles] -o OUT.png [--merge FILE]...\n"
+     "               [--host-order ORDER] [--reader KIND]"},
     {"drag", hostsim::cliDrag,
      "drag [SCENE] --from X,Y --to X,Y [--steps N] [--time T] [--size WxH]\n"
      "               [--view front|side|top] [--module MODULE] [-o OUT.png]\n"
-     "               [--save OUT [--text|--binary]]"},
+     "               [--save OUT [--text|--binary]] [--merge FILE]...\n"
+     "               [--host-order ORDER] [--reader KIND]"},
     {"view", hostsim::cliView,
      "view [SCENE|demo] [--module MODULE] [--size WxH] [--scale N] [--panel]\n"
-     "               [--screenshot OUT.png [--after N]]"},
+     "               [--screenshot OUT.png [--after N]] [--merge FILE]...\n"
+     "               [--host-order ORDER] [--reader KIND]"},
     {"validate", hostsim::cliValidate,
      "validate MODULE [--level 1..10] [--seed N] [--only CHECK]... [--junit FILE]\n"
-     "               [--scenes DIR] [--timeout SECONDS] | validate --list"},
+     "               [--scenes DIR] [--timeout SECONDS] [--host-order ORDER]\n"
+     "               [--reader KIND] | validate --list"},
 };
 
 void usage(FILE *to) {

@@ -168,6 +168,9 @@ RecordWriter::RecordWriter(InstanceRecord &record) : record_(record) {
 struct RecordReaderCalls {
     static RecordReader &of(void *data) { return *static_cast<RecordReader *>(data); }
 
+    // The size of one value of a numeric kind as the module's array holds it.
+    static int valueBytes(ValueKind kind) { return kind == ValueKind::I2 ? 2 : 4; }
+
     // Takes up to `n` consecutive values of `kind`, handing each to `put`.
     template <typename Put>
     static int take(void *data, const char *call, const void *vals, int n, ValueKind kind,
@@ -195,7 +198,7 @@ struct RecordReaderCalls {
             ++r.position_;
             ++got;
         }
-        return got;
+        return readAnswerFor(r.answer_, got, valueBytes(kind));
     }
 
     static int readI4(void *data, int32_t *vals, int n) {
@@ -232,7 +235,8 @@ struct RecordReaderCalls {
     }
 };
 
-RecordReader::RecordReader(const InstanceRecord &record) : record_(record) {
+RecordReader::RecordReader(const InstanceRecord &record, ReadAnswer answer)
+    : record_(record), answer_(answer) {
     if (!record.groups.empty() && checkGroups(record).empty()) {
         groupAt_.assign(record.values.size(), 0);
         size_t at = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/master_handler.h"
+#include "hostsim/core/host_choices.h"
 
 namespace hostsim {
 
@@ -103,10 +104,12 @@ private:
 // when it is a string: it copies at most maxLen bytes and a NUL and returns
 // the number copied (0 for an empty string, which is consumed); when no
 // string comes next it returns -1, consumes nothing and leaves the buffer
-// alone.
+// alone. What a numeric read answers is the reader's `answer`
+// (core/host_choices.h): the count taken (the default), 0, or the bytes
+// taken; position() says what was taken under every answer.
 class RecordReader {
 public:
-    explicit RecordReader(const InstanceRecord &record);
+    explicit RecordReader(const InstanceRecord &record, ReadAnswer answer = ReadAnswer::Count);
     RecordReader(InstanceRecord &&) = delete;  // it reads the record in place
     RecordReader(const RecordReader &) = delete;
     RecordReader &operator=(const RecordReader &) = delete;
@@ -114,9 +117,11 @@ public:
     // Values consumed so far.
     size_t position() const { return position_; }
     bool atEnd() const { return position_ >= record_.values.size(); }
+    ReadAnswer answer() const { return answer_; }
 
 private:
     const InstanceRecord &record_;
+    const ReadAnswer answer_;
     size_t position_ = 0;
     // Per value: the size of the group it starts, 0 inside a group; empty
     // when the record's grouping is not known.

@@ -235,8 +235,11 @@ bool captureScene(Host &host, const std::string &server, SceneDocument *doc, std
 
 // ---------------------------------------------------------------- loading
 
-bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
-               std::string *error) {
+namespace {
+
+// Every block names `server`, and a handler is there to load them.
+bool checkBlocks(const SceneDocument &doc, Host &host, const std::string &server,
+                 std::string *error) {
     for (size_t i = 0; i < doc.instances.size(); ++i) {
         if (doc.instances[i].server != server) {
             *error = "instance " + std::to_string(i + 1) + " belongs to the server " +
@@ -244,17 +247,21 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
             return false;
         }
     }
-    Instances &instances = host.instances();
-    if (!doc.instances.empty() && !instances.hasHandler()) {
+    if (!doc.instances.empty() && !host.instances().hasHandler()) {
         *error = "no master handler is active to load the instances";
         return false;
     }
+    return true;
+}
 
-    Scene &scene = host.scene();
-    scene.holdItemEvents();
-    scene.setFramesPerSecond(doc.framesPerSecond);
+// The document's items, groups and channels made in the scene, after what
+// it holds already: the i-th item of the file is (*made)[i]. Nothing is
+// sent while they are made (item events are held by the caller); the
+// clock is the caller's too.
+void placeItems(const SceneDocument &doc, Scene &scene, std::vector<HostItem> *made) {
     std::map<uint32_t, HostChanGroup> groups{{0, scene.rootGroup()}};
-    std::vector<HostItem> items;
+    std::vector<HostItem> &items = *made;
+    items.clear();
     auto name = [](const SceneName &n) { return n.present ? n.text.c_str() : nullptr; };
     for (const SceneStep &step : doc.steps) {
         if (!step.isItem) {
@@ -263,16 +270,16 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
             continue;
         }
         const SceneItem &it = doc.items[step.index];
-        HostItem made = nullptr;
+        HostItem item = nullptr;
         switch (it.type) {
             case ITEM_OBJECT:
-                made = scene.addObject(name(it.name));
+                item = scene.addObject(name(it.name));
                 break;
             case ITEM_LIGHT:
-                made = scene.addLight(name(it.name));
+                item = scene.addLight(name(it.name));
                 break;
             case ITEM_CAMERA:
-                made = scene.addCamera(name(it.name));
+                item = scene.addCamera(name(it.name));
                 break;
             default: {
                 // The bone's parent when it is an earlier bone of the same
@@ -283,11 +290,11 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
                     if (p.type == ITEM_BONE && p.object == it.object)
                         parentBone = items[it.parent - 1];
                 }
-                made = scene.addBone(items[it.object - 1], name(it.name), parentBone);
+                item = scene.addBone(items[it.object - 1], name(it.name), parentBone);
             }
         }
-        items.push_back(made);
-        HostChanGroup g = scene.itemChanGroup(made);
+        items.push_back(item);
+        HostChanGroup g = scene.itemChanGroup(item);
         groups[it.group] = g;
         if (it.groupRenamed) scene.renameGroup(g, name(it.groupName));
     }
@@ -296,35 +303,134 @@ bool loadScene(const SceneDocument &doc, Host &host, const std::string &server,
         if (scene.itemParent(items[i]) != parent) scene.setItemParent(items[i], parent);
     }
     for (const SceneChannel &c : doc.channels) {
-        HostChannel made = scene.addChannel(groups.at(c.group), name(c.name), c.type, c.envelope);
-        HostEnvelope e = scene.channelEnvelope(made);
+        HostChannel channel =
+            scene.addChannel(groups.at(c.group), name(c.name), c.type, c.envelope);
+        HostEnvelope e = scene.channelEnvelope(channel);
         for (const KeyValue &k : c.keys) scene.setKey(e, k.time, k.value);
     }
-    scene.sceneInfo()->frameStart = doc.frameStart;
-    scene.sceneInfo()->frameEnd = doc.frameEnd;
-    scene.setTime(doc.time);
-    scene.releaseItemEvents();
+}
 
+// One instance per block, made with `create` and filled by `load` through a
+// reader answering as `reader` says. A failure destroys the instances this
+// call made (last made first) and names the block.
+bool loadBanks(const SceneDocument &doc, Host &host, ReadAnswer reader, std::vector<void *> *made,
+               std::string *error) {
+    Instances &instances = host.instances();
+    auto undo = [&] {
+        while (!made->empty()) {
+            instances.destroy(made->back());
+            made->pop_back();
+        }
+    };
     for (size_t i = 0; i < doc.instances.size(); ++i) {
         std::string createError;
         void *inst = instances.create(&createError);
         if (!inst) {
             *error = "instance " + std::to_string(i + 1) + ": create failed: " + createError;
-            instances.destroyAll();
+            undo();
             return false;
         }
-        RecordReader reader(doc.instances[i]);
+        made->push_back(inst);
+        RecordReader records(doc.instances[i], reader);
         const char *loadError = instances.funcs().load
-                                    ? instances.funcs().load(inst, reader.state())
+                                    ? instances.funcs().load(inst, records.state())
                                     : "the handler has no load function";
         if (loadError) {
             *error = "instance " + std::to_string(i + 1) + ": load failed: " + loadError;
-            instances.destroyAll();
+            undo();
             return false;
         }
     }
+    return true;
+}
+
+uint32_t liveId(HostItem item) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(item));
+}
+
+HostItem itemHandle(uint32_t id) {
+    return reinterpret_cast<HostItem>(static_cast<uintptr_t>(id));
+}
+
+void setClock(const SceneDocument &doc, Scene &scene) {
+    scene.sceneInfo()->frameStart = doc.frameStart;
+    scene.sceneInfo()->frameEnd = doc.frameEnd;
+}
+
+}  // namespace
+
+bool loadScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error,
+               const HostChoices &choices) {
+    if (choices.order == HostOrder::Merge)
+        return mergeScene(doc, host, server, error, choices.reader);
+    if (!checkBlocks(doc, host, server, error)) return false;
+    Scene &scene = host.scene();
+    std::vector<HostItem> items;
+    std::vector<void *> banks;
+    if (choices.order == HostOrder::BanksFirst) {
+        // The banks come before the scene has any item: whatever a bank
+        // stores of an item must wait for event 278 and the time change.
+        scene.setFramesPerSecond(doc.framesPerSecond);
+        if (!loadBanks(doc, host, choices.reader, &banks, error)) return false;
+        scene.holdItemEvents();
+        placeItems(doc, scene, &items);
+        setClock(doc, scene);
+        // The finished load is one event 278 (also for a scene without
+        // items), then the clock moves to the scene's time: event 2.
+        scene.notifyItemsChanged();
+        scene.releaseItemEvents();
+        scene.setTime(doc.time);
+        return true;
+    }
+    scene.holdItemEvents();
+    scene.setFramesPerSecond(doc.framesPerSecond);
+    placeItems(doc, scene, &items);
+    setClock(doc, scene);
+    scene.setTime(doc.time);
+    scene.releaseItemEvents();
+    if (!loadBanks(doc, host, choices.reader, &banks, error)) {
+        host.instances().destroyAll();
+        return false;
+    }
     // The scene is complete: a finished load is event 278.
     scene.notifyItemsChanged();
+    return true;
+}
+
+bool mergeScene(const SceneDocument &doc, Host &host, const std::string &server, std::string *error,
+                ReadAnswer reader) {
+    if (!checkBlocks(doc, host, server, error)) return false;
+    Scene &scene = host.scene();
+    Instances &instances = host.instances();
+    // Into an empty scene the file brings its clock, as a load does; an
+    // open scene keeps its own.
+    const bool empty = scene.itemCount() == 0 && instances.live().empty();
+    scene.holdItemEvents();
+    if (empty) scene.setFramesPerSecond(doc.framesPerSecond);
+    std::vector<HostItem> items;
+    placeItems(doc, scene, &items);
+    if (empty) {
+        setClock(doc, scene);
+        scene.setTime(doc.time);  // heard by no one: there is no bank yet
+    }
+    std::vector<void *> banks;
+    if (!loadBanks(doc, host, reader, &banks, error)) {
+        scene.releaseItemEvents();
+        return false;
+    }
+    // The banks loaded the file's ids. Each pair takes a file id to the
+    // item's live id; every live id is larger than its file id, so in
+    // descending order of the file id no pair's new id is a later pair's
+    // old one and no slider is carried twice.
+    std::vector<HostItem> pairs;
+    for (size_t i = doc.items.size(); i-- > 0;) {
+        const uint32_t fileId = doc.items[i].id;
+        if (liveId(items[i]) != fileId) pairs.insert(pairs.end(), {itemHandle(fileId), items[i]});
+    }
+    instances.deliverChangeID(pairs, banks);
+    // One event 278 for the items and banks merged, to every bank.
+    scene.notifyItemsChanged();
+    scene.releaseItemEvents();
     return true;
 }
 

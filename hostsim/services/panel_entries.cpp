@@ -318,9 +318,23 @@ struct PanelEntry {
         }
     }
 
+    // Whether the control's panel has been open and closed again, or is
+    // not open now (for a draw), while the service checks the timing.
+    static bool closedAfterOpen(const ControlState &c) {
+        PanelService *s = service();
+        return s && s->checkTiming_ && c.panel && !c.panel->open && c.panel->opens > 0;
+    }
+    static bool notOpen(const ControlState &c) {
+        PanelService *s = service();
+        return s && s->checkTiming_ && c.panel && !c.panel->open;
+    }
+
     static void controlSet(PanelControl *api, int attr, const LWValue *value) {
         ControlState *c = liveControl(api, "control set");
         if (!c) return;
+        if (closedAfterOpen(*c))
+            misuse("control set " + attrName(attr) + " of " + describe(*c) + ": panel \"" +
+                   c->panel->title + "\" is no longer open");
         if (!value) {
             misuse("control set " + attrName(attr) + " of " + describe(*c) + ": null value");
             return;
@@ -384,6 +398,9 @@ struct PanelEntry {
     static void controlDraw(PanelControl *api, int mode) {
         ControlState *c = liveControl(api, "control draw");
         if (!c) return;
+        if (notOpen(*c))
+            misuse("control draw of " + describe(*c) + ": panel \"" + c->panel->title + "\" is " +
+                   (c->panel->opens > 0 ? "no longer open" : "not open yet"));
         if (mode == DR_RENDER) ++c->renders;
     }
 

@@ -109,6 +109,15 @@ public:
     // asks (a host with other metrics).
     void setExtraWidth(const std::string &typeName, int pixels) { extraWidth_[typeName] = pixels; }
 
+    // ---- when controls may be called (on unless switched off)
+    // A control `draw` while its panel is not open (before its blocking
+    // open began, or after it returned) and a control `set` after the
+    // panel's open returned are recorded as misuse; the call still does
+    // what it does. Sets before the first open build the panel and are
+    // always allowed.
+    void checkControlTiming(bool on) { checkTiming_ = on; }
+    bool controlTimingChecked() const { return checkTiming_; }
+
     // ---- the user at the panel
     // Runs inside a blocking open with the open panel; its result is what
     // open answers (nonzero: confirmed).
@@ -154,6 +163,7 @@ private:
     std::map<const PanelControl *, ControlState *> controls_;
     User user_;
     bool refuseCreate_ = false;
+    bool checkTiming_ = true;
     int refuseControl_ = 0;
     std::map<std::string, int> extraWidth_;
     int created_ = 0;

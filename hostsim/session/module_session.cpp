@@ -1,5 +1,8 @@
 #include "hostsim/session/module_session.h"
 
+#include <functional>
+#include <memory>
+
 #include "host/module_descriptor.h"
 #include "hostsim/core/module_file.h"
 #include "hostsim/files/scene_capture.h"
@@ -12,20 +15,25 @@ namespace hostsim {
 namespace {
 
 // A load state over a RecordReader that counts the module's reads made
-// once the record had no value left.
+// once the record had no value left. What a read took is told by the
+// reader's position, not by its answer: under the zero and bytes readers
+// (core/host_choices.h) the answer is no count.
 struct WatchedReader {
     RecordReader reader;
     LoadState state{};
     long pastEnd = 0;
 
-    explicit WatchedReader(const InstanceRecord &record) : reader(record), record(record) {
+    WatchedReader(const InstanceRecord &record, ReadAnswer answer)
+        : reader(record, answer), record(record) {
         state.readData = this;
         state.readI4 = numeric<int32_t, &LoadState::readI4>;
         state.readI2 = numeric<int16_t, &LoadState::readI2>;
         state.readU4 = numeric<uint32_t, &LoadState::readU4>;
         state.readFP = numeric<float, &LoadState::readFP>;
         state.readStr = [](void *d, char *buf, int maxLen) {
-            return self(d).note(self(d).inner().readStr(self(d).inner().readData, buf, maxLen));
+            WatchedReader &w = self(d);
+            w.before(nullptr);
+            return w.note(w.inner().readStr(w.inner().readData, buf, maxLen));
         };
     }
     static WatchedReader &self(void *d) { return *static_cast<WatchedReader *>(d); }
@@ -43,17 +51,20 @@ struct WatchedReader {
     static const char *kindOf(uint32_t *) { return "U4"; }
     static const char *kindOf(float *) { return "FP"; }
 
-    // Called before a numeric read: where it starts and what it asks for.
+    // Called before a read: where it starts and, for a numeric read, what
+    // it asks for.
     void before(const char *kind) {
         at = reader.position();
         asked = kind;
     }
-    // Called after each read with its result: a read that found the record
-    // already used up counts as a read past its end; the first numeric read
-    // that found a value of another kind is remembered.
+    // Called after each read with its answer, passed back unchanged: a read
+    // that took nothing with the record used up counts as a read past its
+    // end; the first numeric read that took nothing before a value of
+    // another kind is remembered.
     int note(int result) {
-        if (reader.atEnd() && result <= 0) ++pastEnd;
-        if (asked && result <= 0 && !reader.atEnd() && otherKind.empty())
+        const bool tookNothing = reader.position() == at;
+        if (reader.atEnd() && tookNothing) ++pastEnd;
+        if (asked && tookNothing && !reader.atEnd() && otherKind.empty())
             otherKind = std::string("a read") + asked + " met value " + std::to_string(at) + " (" +
                         valueKindName(record.values[at].kind) + ")";
         asked = nullptr;
@@ -78,7 +89,23 @@ struct ModuleSession::ActiveGizmo {
     std::unique_ptr<GizmoProxy> proxy;
 };
 
-ModuleSession::ModuleSession(Checking checking) : checking_(checking) {}
+ModuleSession::ModuleSession(Checking checking, HostChoices choices)
+    : checking_(checking), choices_(choices) {
+    // "LoadItemsFrom FILE": the scene's command line cannot read files; the
+    // file is read (and refused) before the command is done, merged after
+    // its event 1.
+    host_.scene().setItemsLoader(
+        [this](const std::string &file, std::function<std::string()> *apply) -> std::string {
+            auto doc = std::make_shared<SceneDocument>();
+            std::string error;
+            if (!readSceneOrRig(file, doc.get(), &error)) return error;
+            *apply = [this, doc, file]() -> std::string {
+                std::string why;
+                return mergeScene(*doc, &why) ? "" : file + ": " + why;
+            };
+            return "";
+        });
+}
 
 ModuleSession::~ModuleSession() {
     close();
@@ -150,14 +177,14 @@ bool ModuleSession::load(void *bank, const InstanceRecord &record, std::string *
     const InstanceFuncs &funcs = host_.instances().funcs();
     if (!funcs.load) return true;  // recorded as misuse when the handler was installed
     if (checking_ == Checking::Plain) {
-        RecordReader reader(record);
+        RecordReader reader(record, choices_.reader);
         if (const char *text = funcs.load(bank, reader.state())) {
             setError(error, text);
             return false;
         }
         return true;
     }
-    WatchedReader watched(record);
+    WatchedReader watched(record, choices_.reader);
     if (const char *text = funcs.load(bank, &watched.state)) {
         setError(error, std::string("load returned the error text \"") + text + "\"");
         return false;
@@ -302,7 +329,11 @@ const InterfaceRecord *ModuleSession::interface(void *bank, std::string *error) 
 }
 
 bool ModuleSession::loadScene(const SceneDocument &doc, std::string *error) {
-    return hostsim::loadScene(doc, host_, server_, error);
+    return hostsim::loadScene(doc, host_, server_, error, choices_);
+}
+
+bool ModuleSession::mergeScene(const SceneDocument &doc, std::string *error) {
+    return hostsim::mergeScene(doc, host_, server_, error, choices_.reader);
 }
 
 bool ModuleSession::saveScene(SceneDocument *doc, std::string *error) {
@@ -313,6 +344,14 @@ bool ModuleSession::loadSceneFile(const std::string &path, std::string *error) {
     SceneDocument doc;
     if (!readSceneOrRig(path, &doc, error)) return false;
     if (loadScene(doc, error)) return true;
+    *error = path + ": " + *error;
+    return false;
+}
+
+bool ModuleSession::mergeSceneFile(const std::string &path, std::string *error) {
+    SceneDocument doc;
+    if (!readSceneOrRig(path, &doc, error)) return false;
+    if (mergeScene(doc, error)) return true;
     *error = path + ": " + *error;
     return false;
 }

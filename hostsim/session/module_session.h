@@ -27,6 +27,7 @@
 #include "host/master_handler.h"
 #include "host/master_interface.h"
 #include "hostsim/core/host.h"
+#include "hostsim/core/host_choices.h"
 #include "hostsim/core/module_loader.h"
 #include "hostsim/files/instance_record.h"
 #include "hostsim/files/scene_file.h"
@@ -44,7 +45,11 @@ constexpr long MAX_READS_PAST_END = 1000;
 
 class ModuleSession {
 public:
-    explicit ModuleSession(Checking checking = Checking::Plain);
+    // The host's choices (core/host_choices.h) say in what order a scene
+    // file's items and banks come (every scene load) and what the load
+    // state's numeric reads answer (every load).
+    explicit ModuleSession(Checking checking = Checking::Plain,
+                           HostChoices choices = HostChoices());
     // close(): the gizmos told they are done, "Quit", every bank
     // destroyed, and only then the module file closed.
     ~ModuleSession();
@@ -57,6 +62,9 @@ public:
     Scene &scene() { return host_.scene(); }
     Instances &instances() { return host_.instances(); }
     Checking checking() const { return checking_; }
+    const HostChoices &choices() const { return choices_; }
+    // For the loads from now on.
+    void setChoices(const HostChoices &choices) { choices_ = choices; }
 
     // ---- the module
     // Opens the module file only (its descriptor read, nothing activated).
@@ -90,8 +98,9 @@ public:
     // A new bank through the handler's `create`; null with the module's
     // error text.
     void *create(std::string *error);
-    // The handler's `load` of `record` into `bank`. Strict: through a load
-    // state that watches the reads (see setWellFormedRecords).
+    // The handler's `load` of `record` into `bank`, through a load state
+    // that answers as the choices' reader says. Strict: one that also
+    // watches the reads (see setWellFormedRecords), under every reader.
     bool load(void *bank, const InstanceRecord &record, std::string *error);
     // create, then load; a bank whose load failed is destroyed again.
     void *createLoaded(const InstanceRecord &record, std::string *error);
@@ -124,12 +133,20 @@ public:
     const InterfaceRecord *interface(void *bank, std::string *error = nullptr);
 
     // ---- scenes
-    // Loads a document into the scene (items, then every instance).
+    // Loads a document into the empty scene in the choices' host order
+    // (files/scene_capture.h: items-first, banks-first, or merged into the
+    // empty scene), each record read by the choices' reader.
     bool loadScene(const SceneDocument &doc, std::string *error);
+    // Merges a document into the open scene, as the command "LoadItemsFrom
+    // FILE" does (files/scene_capture.h, mergeScene): its items after the
+    // scene's own, its banks loaded with the file's ids, changeID to those
+    // banks alone, then event 278.
+    bool mergeScene(const SceneDocument &doc, std::string *error);
     // The scene and every instance as a document.
     bool saveScene(SceneDocument *doc, std::string *error);
     // The same with a file (either encoding); a load's error names the file.
     bool loadSceneFile(const std::string &path, std::string *error);
+    bool mergeSceneFile(const std::string &path, std::string *error);
     bool saveSceneFile(const std::string &path, SceneEncoding encoding, std::string *error);
 
     // ---- checks
@@ -152,6 +169,7 @@ private:
     void endGizmos();
 
     const Checking checking_;
+    HostChoices choices_;
     // Declared first so that it is destroyed last: the module's code runs
     // until the host lets go of it.
     Host host_;

@@ -94,7 +94,7 @@ bool ViewController::open(const ViewOptions &options, const ViewRect &viewport,
     // No scale given reads as 1: a module pixel is a window pixel.
     scale_ = options.scale > 0 ? options.scale : 1;
     viewport_ = viewport;
-    return replaceDocument(options.scene, error);
+    return replaceDocument(options.scene, error, options.merge);
 }
 
 void ViewController::setViewport(const ViewRect &vp) {
@@ -142,7 +142,8 @@ void ViewController::frameView() {
     imageStale_ = true;
 }
 
-bool ViewController::replaceDocument(const std::string &scene, std::string *error) {
+bool ViewController::replaceDocument(const std::string &scene, std::string *error,
+                                     const std::vector<std::string> &merge) {
     pointer_.reset();
     dragBefore_.reset();
     bank_ = nullptr;
@@ -154,10 +155,12 @@ bool ViewController::replaceDocument(const std::string &scene, std::string *erro
     }
     doc_.reset();
     doc_.reset(new ViewDocument);
+    doc_->session().setChoices(options_.host);
     clock_.attach(doc_->scene());
     seenCommands_ = seenMisuse_ = seenMessages_ = seenEdits_ = seenGraphList_ = 0;
     graphOpen_ = false;
-    const bool opened = doc_->open(options_.module, scene, moduleWidth(), moduleHeight(), error);
+    const bool opened =
+        doc_->open(options_.module, scene, moduleWidth(), moduleHeight(), error, merge);
     installUser();
     imageStale_ = true;
     // The view the person chose stays through an open; the document framed

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/core/host_choices.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/picture/rasterizer.h"
@@ -42,6 +43,10 @@ struct ViewOptions {
     // panel; 2 for a HiDPI screen. The module keeps working in its own
     // pixels.
     float scale = 1;
+    // How scene files load (--host-order, --reader), for every open.
+    HostChoices host;
+    // Files merged into the scene the window opens with (--merge), in order.
+    std::vector<std::string> merge;
 };
 
 // A rectangle in window pixels.
@@ -235,7 +240,8 @@ private:
     void failure(const std::string &what, const std::string &error);
     void note(const std::string &line);
     void installUser();
-    bool replaceDocument(const std::string &scene, std::string *error);
+    bool replaceDocument(const std::string &scene, std::string *error,
+                         const std::vector<std::string> &merge = {});
 
     ViewShell &shell_;
     ViewOptions options_;

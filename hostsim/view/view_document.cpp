@@ -97,8 +97,13 @@ ViewDocument::~ViewDocument() {
 }
 
 bool ViewDocument::open(const std::string &module, const std::string &scene, int width, int height,
-                        std::string *error) {
+                        std::string *error, const std::vector<std::string> &merge) {
     if (!user_->open(module, scene, width, height, error, &encoding_)) return false;
+    for (const std::string &file : merge) {
+        if (!session_->mergeSceneFile(file, error)) return false;
+        if (!user_->activateGizmos(error)) return false;
+    }
+    if (!merge.empty()) user_->frameView(0);
     server_ = session_->server();
     if (isRigFile(scene))
         rig_ = scene;
@@ -245,7 +250,7 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
             continue;
         }
         if (!funcs.load) continue;
-        RecordReader reader(bank.second);
+        RecordReader reader(bank.second, session_->choices().reader);
         funcs.load(inst, reader.state());
     }
     if (instancesChanged) scene.notifyItemsChanged();

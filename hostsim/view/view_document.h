@@ -71,10 +71,12 @@ public:
 
     // Opens the module and loads `scene`: a scene file, a rig (imported,
     // rig/rig_import.h), "demo" for the built-in face rig with its bank, or
-    // "" for an empty scene. The
-    // viewport is `width` x `height`. False with `error`.
+    // "" for an empty scene, then merges each file of `merge` into it (as
+    // "LoadItemsFrom FILE" does) and frames the view on what it holds. The
+    // viewport is `width` x `height`. The session's host choices (set
+    // before) say how the scene file loads. False with `error`.
     bool open(const std::string &module, const std::string &scene, int width, int height,
-              std::string *error);
+              std::string *error, const std::vector<std::string> &merge = {});
 
     Host &host() { return *host_; }
     ModuleSession &session() { return *session_; }

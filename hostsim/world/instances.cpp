@@ -123,13 +123,18 @@ void Instances::deliverEvent(int code, const void *data) {
 }
 
 void Instances::deliverChangeID(const std::vector<HostItem> &pairs) {
+    deliverChangeID(pairs, live_);
+}
+
+void Instances::deliverChangeID(const std::vector<HostItem> &pairs, const std::vector<void *> &to) {
     if (pairs.empty()) return;
     changeIDLog_.push_back(pairs);
     if (!item_.changeID) return;
     std::vector<HostItem> sent = pairs;
     sent.push_back(nullptr);  // the ending pair: a null old handle
     sent.push_back(nullptr);
-    std::vector<void *> targets = live_;
+    // Copied: `to` may be the live list, which a changeID could change.
+    std::vector<void *> targets = to;
     for (void *inst : targets)
         if (isLive(inst)) item_.changeID(inst, sent.data());
 }

@@ -57,6 +57,9 @@ public:
     // Sends changeID with `pairs` (old, new, ...) plus the ending null old
     // handle to every live instance. Nothing is sent for an empty list.
     void deliverChangeID(const std::vector<HostItem> &pairs);
+    // The same to the instances of `to` only (those still live, in the
+    // order given), e.g. the banks a merge loaded with a file's ids.
+    void deliverChangeID(const std::vector<HostItem> &pairs, const std::vector<void *> &to);
 
     // Per-channel callbacks installed with this instance as their data.
     int callbacksInstalled(void *inst) const;

@@ -25,6 +25,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,11 +237,23 @@ public:
     // command that was done sends event 1 with its text to every instance,
     // then its effect happens. Understood: "GoToFrame N", "GE_SetEnvID id
     // flag", "Quit", "RenameItem ID NAME", "DeleteItem ID", "AddObject
-    // NAME", "AddChannel ID NAME TYPE" (hostsim/README.md). Every line is
-    // logged.
+    // NAME", "AddChannel ID NAME TYPE", "LoadItemsFrom FILE" (with an
+    // items loader installed; hostsim/README.md). Every line is logged.
     int executeCommand(const char *line);
     const std::vector<CommandRecord> &commandLog() const { return commandLog_; }
     void clearCommandLog() { commandLog_.clear(); }
+
+    // "LoadItemsFrom FILE" merges a scene file's items and banks into this
+    // scene. The scene knows nothing of files: whoever reads them (the
+    // module session) installs the loader. It is asked with FILE (the rest
+    // of the line) before the command is done, and answers "" with *apply
+    // set when the file can be merged, else the status the command is
+    // refused with. *apply runs after event 1 and answers "" or why the
+    // merge failed (then logged as the command's status, result 0). Without
+    // a loader the command is refused with "no scene loader".
+    using ItemsLoader =
+        std::function<std::string(const std::string &file, std::function<std::string()> *apply)>;
+    void setItemsLoader(ItemsLoader loader) { itemsLoader_ = std::move(loader); }
 
     // ------------------------------------------------ per-channel callbacks
     // The Channel Info `setChannelEvent`: installs (fn non-null) or
@@ -265,6 +278,7 @@ private:
     std::vector<EditCall> editCalls_;
     std::vector<HostEnvelope> graphEditor_;
     std::vector<CommandRecord> commandLog_;
+    ItemsLoader itemsLoader_;
     uint64_t keyEdits_ = 0;
 };
 

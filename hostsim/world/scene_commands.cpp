@@ -51,7 +51,8 @@ int Scene::executeCommand(const char *line) {
         RENAME_ITEM,
         DELETE_ITEM,
         ADD_OBJECT,
-        ADD_CHANNEL
+        ADD_CHANNEL,
+        LOAD_ITEMS
     } what = NONE;
     std::string status = "ok";
     long long a = 0, b = 0;
@@ -59,6 +60,7 @@ int Scene::executeCommand(const char *line) {
     HostItem item = nullptr;
     std::string newName;
     int channelType = 0;
+    std::function<std::string()> loadItems;
     // Words from..to-1 joined by one space: a name typed on the line.
     auto joined = [&](size_t from, size_t to) {
         std::string name;
@@ -128,12 +130,29 @@ int Scene::executeCommand(const char *line) {
             newName = joined(2, words.size() - 1);
             what = ADD_CHANNEL;
         }
+    } else if (words[0] == "LoadItemsFrom") {
+        // The file is the rest of the line, blanks at either end left out,
+        // so a path may hold spaces.
+        const size_t from = text.find_first_not_of(" \t", text.find(words[0]) + words[0].size());
+        const size_t to = text.find_last_not_of(" \t\r\n");
+        const std::string file = from == std::string::npos ? "" : text.substr(from, to - from + 1);
+        if (file.empty())
+            status = "bad arguments";
+        else if (!itemsLoader_)
+            status = "no scene loader";
+        else if ((status = itemsLoader_(file, &loadItems)).empty() && loadItems)
+            what = LOAD_ITEMS;
+        else if (status.empty())
+            status = "no scene loader";
+        if (what == LOAD_ITEMS) status = "ok";
     } else {
         status = "unknown command";
     }
     int result = what == NONE ? 0 : 1;
     commandLog_.push_back({text, result, status});
     if (what == NONE) return 0;
+    // Where this command's entry stays: the effect may log commands of its own.
+    const size_t logged = commandLog_.size() - 1;
 
     host_.instances().deliverEvent(MASTER_EVENT_COMMAND, text.c_str());
     switch (what) {
@@ -157,6 +176,13 @@ int Scene::executeCommand(const char *line) {
             if (HostChanGroup group = itemChanGroup(item))
                 addChannel(group, newName.c_str(), channelType);
             break;
+        case LOAD_ITEMS: {
+            const std::string failed = loadItems();
+            if (failed.empty()) break;
+            commandLog_[logged].result = 0;
+            commandLog_[logged].status = failed;
+            return 0;
+        }
         case SET_ENV:
             if (!isLive(env)) break;  // destroyed while the event was delivered
             if (b == 0) graphEditor_.clear();
