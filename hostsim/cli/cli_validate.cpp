@@ -157,16 +157,18 @@ int cliValidate(const Args &args) {
     if (help) {
         fputs(HELP, stdout);
         fputs(HOST_CHOICES_HELP, stdout);
+        fputs("                      Given either, every check loads so; without them\n"
+              "                      each check's loads take every order and reader in\n"
+              "                      turn, and the host-orders check takes them all.\n",
+              stdout);
         return 0;
     }
-    // The checks' options (validate/check.h) carry no host choices yet, so
-    // a run can only be the default one: anything else is refused rather
-    // than passed over.
-    if (choices != HostChoices())
-        return cli.fail(std::string("--host-order ") + hostOrderName(choices.order) + " --reader " +
-                            readAnswerName(choices.reader) +
-                            ": the checks run with items-first and count only",
-                        2);
+    // Given either option, every load of every check takes these choices
+    // (the other one at its default); without them each check's loads take
+    // every order and reader in turn.
+    for (const std::string &a : args)
+        if (a == "--host-order" || a == "--reader") options.hostChosen = true;
+    options.host = choices;
     if (list) {
         fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
         return 0;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/core/host_choices.h"
+
 namespace hostsim {
 namespace validate {
 
@@ -54,6 +56,11 @@ struct RunOptions {
     uint64_t seed = 0;      // the run's seed; each check derives its own from it
     int level = 1;          // 1..10
     std::string scenesDir;  // scene files made by the other build ("" for none)
+    // The host's choices for every load of every check (--host-order,
+    // --reader); unset, each check's loads take every order and reader in
+    // turn (validate/module_host.h). The host-orders check takes them all.
+    bool hostChosen = false;
+    HostChoices host;
 };
 
 class CheckContext {

@@ -467,10 +467,7 @@ private:
         }
         if (!enterAFreshHost()) return;
         ctx_.phase("loading the saved scene file into a fresh host");
-        if (!mh_->session().loadScene(file, &error)) {
-            ctx_.fail("the saved scene file does not load: " + error);
-            return;
-        }
+        if (!mh_->loadScene(file, "the saved scene file")) return;
         const std::vector<void *> banks = mh_->instances().live();
         if (banks.size() != 1) {
             ctx_.fail("the saved scene file loads " + std::to_string(banks.size()) + " banks");
@@ -478,6 +475,7 @@ private:
         }
         bank_ = banks[0];
         model_->load(desc);
+        model_->rebind();  // the notification that ends the load
         SceneDocument again;
         if (!mh_->session().saveScene(&again, &error)) {
             ctx_.fail("the loaded scene cannot be saved: " + error);

@@ -147,8 +147,7 @@ private:
         if (!parseScene(bytes, &read, &error)) return ctx_.fail(what + " cannot be read: " + error);
         ModuleHost mh(ctx_);
         if (!mh.open()) return false;
-        if (!loadScene(read, mh.host(), mh.server(), &error))
-            return ctx_.fail(what + " does not load: " + error);
+        if (!mh.loadScene(read, what)) return false;
         SceneDocument again;
         if (!captureScene(mh.host(), mh.server(), &again, &error))
             return ctx_.fail(what + ", loaded, cannot be captured: " + error);
@@ -201,8 +200,7 @@ private:
         if (!parseScene(bytes, &file, &error)) return ctx_.fail(path + " cannot be read: " + error);
         ModuleHost mh(ctx_);
         if (!mh.open()) return false;
-        if (!loadScene(file, mh.host(), mh.server(), &error))
-            return ctx_.fail(path + " does not load: " + error);
+        if (!mh.loadScene(file, path)) return false;
         SceneDocument loaded;
         if (!captureScene(mh.host(), mh.server(), &loaded, &error))
             return ctx_.fail(path + ", loaded, cannot be captured: " + error);

@@ -41,9 +41,27 @@ void *ModuleHost::create() {
     return bank;
 }
 
+HostChoices ModuleHost::nextChoices(bool sceneLoad) {
+    if (ctx_.options().hostChosen) return ctx_.options().host;
+    HostChoices choices;
+    choices.reader = ALL_READ_ANSWERS[loads_++ % 3];
+    if (sceneLoad) choices.order = ALL_HOST_ORDERS[sceneLoads_++ % 3];
+    return choices;
+}
+
 bool ModuleHost::load(void *bank, const InstanceRecord &record) {
     std::string error;
-    return session_.load(bank, record, &error) || ctx_.fail(error);
+    session_.setChoices(nextChoices(false));
+    if (session_.load(bank, record, &error)) return true;
+    return ctx_.fail(error + " (" + readAnswerName(session_.choices().reader) + " reader)");
+}
+
+bool ModuleHost::loadScene(const SceneDocument &doc, const std::string &what) {
+    std::string error;
+    session_.setChoices(nextChoices(true));
+    if (session_.loadScene(doc, &error)) return true;
+    return ctx_.fail(what + " does not load (" + hostOrderName(session_.choices().order) +
+                     " host, " + readAnswerName(session_.choices().reader) + " reader): " + error);
 }
 
 void *ModuleHost::createLoaded(const InstanceRecord &record) {

@@ -47,8 +47,15 @@ public:
     void *create();
     // The handler's `load` of `record` into `bank`, through a load state
     // that watches the reads. False with a finding when the load returned
-    // an error text or kept reading past the record's end.
+    // an error text or kept reading past the record's end. Unless the run
+    // chose a reader, each load takes the next of the three (the count
+    // read, 0, the bytes read): the module must not tell them apart.
     bool load(void *bank, const InstanceRecord &record);
+    // A scene document into the empty scene, in the host order the run
+    // chose, or else in the next of the three orders (items first, banks
+    // first, merged into the empty scene); its records read as load reads
+    // them. False with a finding when it does not load.
+    bool loadScene(const SceneDocument &doc, const std::string &what);
     // From now on the records loaded follow the layout: a numeric read that
     // meets a value of another kind is then a finding (the module reads a
     // field the record does not have).
@@ -85,6 +92,10 @@ public:
 private:
     CheckContext &ctx_;
     ModuleSession session_{Checking::Strict};
+    // Loads and scene loads made so far: which reader and order come next.
+    unsigned loads_ = 0, sceneLoads_ = 0;
+    // The choices for the next load (its reader) or scene load (its order).
+    HostChoices nextChoices(bool sceneLoad);
     long baselineBlocks_ = 0;
 };
 

@@ -26,7 +26,8 @@ using testsupport::CommandResult;
 using testsupport::readFile;
 using testsupport::runProgram;
 
-const std::string SCENES = std::string(PLINQ_SOURCE_DIR) + "/scenes/";
+const std::string SOURCE = std::string(PLINQ_SOURCE_DIR) + "/";
+const std::string SCENES = SOURCE + "scenes/";
 
 CommandResult hostsim(std::vector<std::string> args) {
     args.push_back("--module");
@@ -47,7 +48,7 @@ class EveryChoice
       public ::testing::WithParamInterface<std::tuple<const char *, const char *, const char *>> {};
 
 TEST_P(EveryChoice, LoadsReportsAndSavesAsTheDefaultLoadDoes) {
-    const std::string scene = SCENES + std::get<0>(GetParam());
+    const std::string scene = SOURCE + std::get<0>(GetParam());
     const std::string order = std::get<1>(GetParam()), reader = std::get<2>(GetParam());
     const std::string plain = path("plain.scene"), chosen = path("chosen.scene");
     const CommandResult want = hostsim({"scene", scene, "--save", plain});
@@ -63,8 +64,23 @@ TEST_P(EveryChoice, LoadsReportsAndSavesAsTheDefaultLoadDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, EveryChoice,
-    ::testing::Combine(::testing::Values("face_rig.scene", "two_banks.bscene",
-                                         "channels_appear_later.scene", "version1_record.scene"),
+    // The sample scenes, and the owner fixtures: same-named items, stored,
+    // stale and renamed owners, as the module saves them.
+    ::testing::Combine(::testing::Values("scenes/face_rig.scene",
+                                         "scenes/two_banks.bscene",
+                                         "scenes/channels_appear_later.scene",
+                                         "scenes/version1_record.scene",
+                                         "tests/fixtures/owners/leg_renamed_arm_in_place_then_quit.scene",
+                                         "tests/fixtures/owners/load.scene",
+                                         "tests/fixtures/owners/owner_deleted_quit_the_owner_s_slider_wins.scene",
+                                         "tests/fixtures/owners/owner_deleted_saved_the_owner_s_slider_keeps_it.scene",
+                                         "tests/fixtures/owners/quit_then_a_time_change.scene",
+                                         "tests/fixtures/owners/stale_owner_below_the_owner_s_slider.scene",
+                                         "tests/fixtures/owners/stale_owner_id_then_other_added.scene",
+                                         "tests/fixtures/owners/stale_owner_id_then_other_and_prop_added.scene",
+                                         "tests/fixtures/owners/stored_owner_deleted.scene",
+                                         "tests/fixtures/owners/stored_owner_not_in_the_scene.scene",
+                                         "tests/fixtures/owners/two_bones_of_one_name.scene"),
                        ::testing::Values("items-first", "banks-first", "merge"),
                        ::testing::Values("count", "zero", "bytes")),
     [](const ::testing::TestParamInfo<std::tuple<const char *, const char *, const char *>> &i) {
@@ -110,6 +126,31 @@ TEST(MergedScene, BanksKeepTheirOwnersCarriedToTheMergedItems) {
         {"bound, owner 7 \"Head\"", "bound, owner 6 \"Face\"", "bound, owner 10 \"Camera\""},
     };
     EXPECT_EQ(bindings(r.out), want) << r.out;
+}
+
+// A second copy of a character merged into an open one: the same names
+// throughout. Each bank drives its own copy's items, as their stored owners
+// say; saved and loaded again, the file and the bindings stay.
+class MergedCopy : public testsupport::TempDirTest {};
+
+TEST_F(MergedCopy, ASecondCopyOfACharacterDrivesItsOwnItems) {
+    const std::string face = SCENES + "face_rig.scene", saved = path("merged.scene");
+    const CommandResult r = hostsim({"scene", face, "--merge", face, "--save", saved});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> own = {
+        "bound, owner 1 \"Face\"", "bound, owner 1 \"Face\"", "bound, owner 1 \"Face\"",
+        "bound, owner 3 \"Jaw\"",  "bound, owner 2 \"Head\"", "bound, owner 1 \"Face\"",
+        "bound, owner 5 \"Camera\""};
+    const std::vector<std::string> copy = {
+        "bound, owner 6 \"Face\"", "bound, owner 6 \"Face\"", "bound, owner 6 \"Face\"",
+        "bound, owner 8 \"Jaw\"",  "bound, owner 7 \"Head\"", "bound, owner 6 \"Face\"",
+        "bound, owner 10 \"Camera\""};
+    EXPECT_EQ(bindings(r.out), (std::vector<std::vector<std::string>>{own, copy})) << r.out;
+    const std::string again = path("again.scene");
+    const CommandResult reloaded = hostsim({"scene", saved, "--save", again});
+    ASSERT_EQ(reloaded.status, 0) << reloaded.err;
+    EXPECT_EQ(bindings(reloaded.out), (std::vector<std::vector<std::string>>{own, copy}));
+    EXPECT_EQ(readFile(again), readFile(saved));
 }
 
 TEST(MergedScene, LoadItemsFromOnTheCommandLineIsTheSameMerge) {
@@ -213,13 +254,14 @@ INSTANTIATE_TEST_SUITE_P(Verbs, VerbChoices,
                              return i.param.args[0];
                          });
 
-TEST(ValidateVerb, RefusesChoicesItsChecksCannotTakeYet) {
+// A run whose every load takes the chosen order and reader passes, and
+// says nothing of a refusal.
+TEST(ValidateVerb, RunsEveryCheckWithTheChosenOrderAndReader) {
     const CommandResult r =
-        runProgram(PLINQ_HOSTSIM_PATH, {"validate", PLINQ_MODULE_PATH, "--host-order", "merge"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "hostsim validate: --host-order merge --reader count: the checks run with "
-              "items-first and count only\n");
+        runProgram(PLINQ_HOSTSIM_PATH, {"validate", PLINQ_MODULE_PATH, "--host-order", "banks-first",
+                                        "--reader", "zero", "--only", "round-trip", "--level", "1"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("ok    round-trip"), std::string::npos) << r.out;
 }
 
 }  // namespace

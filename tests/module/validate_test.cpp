@@ -418,6 +418,17 @@ const PlantedFault plantedFaults[] = {
     {"planted_handle_not_a_number", "interaction", 1,
      "MasterGizmo handle: gave a position that is not a finite number for index 12: (1.796875, "
      "nan, 0)"},
+    {"planted_stale_owner_dropped", "host-orders", 1,
+     "the banks-first host, count reader ends with another bank than the items-first host's "
+     "(in the file's ids): value 11 (slider 0's path name 0): expected Str \"Arm\", saved Str "
+     "\"Leg\""},
+    {"planted_load_without_repair", "host-orders", 1,
+     "the bank differs from the path rules: value 20 (slider 0's label): expected Str "
+     "\"Arm:Position.X\", saved Str \"Leg:Position.X\" (while trial 0, items-first host, count "
+     "reader)"},
+    {"planted_floats_on_count", "host-orders", 1,
+     "the items-first host, zero reader ends with another bank than the items-first host's (in "
+     "the file's ids): value 5 (the width): expected FP 300.5, saved FP 256"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
