@@ -384,3 +384,39 @@ TEST(HostOrderLoad, RenumberingAfterTheFirstPassKeepsTheChannel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first pass after a merge: what load bound to the open scene's item
+// under the file's id is let go of, and in the same pass the channel is
+// free for a slider that names it by path alone.
+TEST(HostOrderLoad, AChannelLetGoOfAtTheFirstPassIsFreeInThatPass) {
+    BindingWorld world;
+    hostsim::Scene &s = world.scene();
+    HostItem open = s.addObject("Arm");  // id 1, as the file's Arm was
+    s.addStandardChannels(open);
+    HostItem merged = s.addObject("Arm");  // the file's Arm, placed as id 2
+    s.addStandardChannels(merged);
+    std::vector<RecordValue> v = header(2);
+    appendSlider(v, {"Arm", "Position.X"}, true, 1, "Arm:Position.X");
+    appendSlider(v, {"Arm", "Position.X"}, true, 0, "Arm:Position.X");
+    InstanceRecord record;
+    record.server = "plinq_Sliders";
+    record.values = v;
+    SliderBank *bank = world.newBank();
+    RecordReader reader(record);
+    world.instances().funcs().load(bank, reader.state());
+    ASSERT_EQ(bank->sliders[0].channel, s.itemChannel(open, "Position.X"));
+    ASSERT_EQ(bank->sliders[1].channel, nullptr);
+    const HostItem pairs[] = {reinterpret_cast<HostItem>(uintptr_t{1}), merged, nullptr, nullptr};
+    world.instances().itemFuncs().changeID(bank, pairs);
+    s.notifyItemsChanged();
+    EXPECT_EQ(bank->sliders[0].channel, s.itemChannel(merged, "Position.X"));
+    EXPECT_EQ(bank->sliders[0].channelItem, merged);
+    // No owner stored: by its path, the first Arm's, freed in this pass.
+    EXPECT_EQ(bank->sliders[1].channel, s.itemChannel(open, "Position.X"));
+    EXPECT_EQ(bank->sliders[1].channelItem, open);
+    EXPECT_EQ(s.callbackCount(bank), 2);
+}
+
+}  // namespace
