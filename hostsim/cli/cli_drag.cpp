@@ -127,10 +127,7 @@ int cliDrag(const Args &args) {
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (help) {
-        fputs(HELP_HEAD, stdout);
-        fputs(VIEWPORT_OPTIONS_HELP, stdout);
-        fputs(MERGE_HELP, stdout);
-        fputs(HOST_CHOICES_HELP, stdout);
+        printViewportHelp(HELP_HEAD);
         return 0;
     }
     if (!haveFrom || !haveTo) return cli.fail("both --from X,Y and --to X,Y are needed", 2);

@@ -64,10 +64,7 @@ int cliRender(const Args &args) {
     std::string error;
     if (!cli.read(args, &error)) return cli.fail(error, 2);
     if (help) {
-        fputs(HELP_HEAD, stdout);
-        fputs(VIEWPORT_OPTIONS_HELP, stdout);
-        fputs(MERGE_HELP, stdout);
-        fputs(HOST_CHOICES_HELP, stdout);
+        printViewportHelp(HELP_HEAD);
         return 0;
     }
     if (options.output.empty() && !handles) return cli.fail("no output given (-o OUT.png)", 2);

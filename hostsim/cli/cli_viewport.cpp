@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/picture/scene_framing.h"
 #include "hostsim/session/module_session.h"
@@ -51,6 +52,13 @@ bool openViewportUser(ViewportUser &user, const ViewportOptions &o, std::string 
 
 void printMisuse(const Host &host) {
     for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+}
+
+void printViewportHelp(const char *head) {
+    fputs(head, stdout);
+    fputs(VIEWPORT_OPTIONS_HELP, stdout);
+    fputs(MERGE_HELP, stdout);
+    fputs(HOST_CHOICES_HELP, stdout);
 }
 
 }  // namespace hostsim

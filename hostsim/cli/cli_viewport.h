@@ -45,6 +45,9 @@ void printMisuse(const Host &host);
 
 // The --help text of the common options.
 extern const char *const VIEWPORT_OPTIONS_HELP;
+// A viewport verb's --help: its own `head`, then the common options, the
+// merges and the host's choices.
+void printViewportHelp(const char *head);
 
 }  // namespace hostsim
 

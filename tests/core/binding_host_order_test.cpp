@@ -60,6 +60,20 @@ struct AnsweringState {
 const LoadState *AnsweringState::inner = nullptr;
 Answer AnsweringState::answer = Answer::Count;
 
+// A fresh bank of `world` that has loaded `values`, each numeric read
+// answered as `answer` says.
+SliderBank *loadedBank(BindingWorld &world, const std::vector<RecordValue> &values,
+                       Answer answer = Answer::Count) {
+    InstanceRecord record;
+    record.server = "plinq_Sliders";
+    record.values = values;
+    SliderBank *bank = world.newBank();
+    RecordReader reader(record);
+    AnsweringState answering(reader.state(), answer);
+    EXPECT_EQ(world.instances().funcs().load(bank, &answering.state), nullptr);
+    return bank;
+}
+
 // A stored slider: the path's first name (then "Position.X"), the stored
 // owner as a file id (0: none), and a version-1 record leaves it out.
 struct StoredSlider {
@@ -237,14 +251,7 @@ private:
     }
 
     SliderBank *load(const std::vector<RecordValue> &values) {
-        InstanceRecord record;
-        record.server = "plinq_Sliders";
-        record.values = values;
-        SliderBank *bank = world_.newBank();
-        RecordReader reader(record);
-        AnsweringState answering(reader.state(), answer_);
-        EXPECT_EQ(world_.instances().funcs().load(bank, &answering.state), nullptr);
-        return bank;
+        return loadedBank(world_, values, answer_);
     }
 
     BindingWorld world_;
@@ -328,12 +335,7 @@ TEST(HostOrderLoad, BeforeTheFirstPassTheBankSavesWhatWasStored) {
     std::vector<RecordValue> v = header(2);
     appendSlider(v, {"Arm", "Position.X"}, true, 0, "by path");
     appendSlider(v, {"Arm", "Position.X"}, true, 7, "waits");
-    InstanceRecord record;
-    record.server = "plinq_Sliders";
-    record.values = v;
-    SliderBank *bank = world.newBank();
-    RecordReader reader(record);
-    ASSERT_EQ(world.instances().funcs().load(bank, reader.state()), nullptr);
+    SliderBank *bank = loadedBank(world, v);
     EXPECT_EQ(bank->sliders[0].channel, s.itemChannel(arm, "Position.X"));
     EXPECT_EQ(bank->sliders[0].channelItem, nullptr);
     EXPECT_EQ(bank->sliders[1].channel, nullptr);
@@ -368,12 +370,7 @@ TEST(HostOrderLoad, RenumberingAfterTheFirstPassKeepsTheChannel) {
     HostChannel x = s.itemChannel(arm, "Position.X");
     std::vector<RecordValue> v = header(1);
     appendSlider(v, {"Arm", "Position.X"}, true, low32(arm), "arm");
-    InstanceRecord record;
-    record.server = "plinq_Sliders";
-    record.values = v;
-    SliderBank *bank = world.newBank();
-    RecordReader reader(record);
-    world.instances().funcs().load(bank, reader.state());
+    SliderBank *bank = loadedBank(world, v);
     world.timeChange(1.0);
     ASSERT_EQ(bank->sliders[0].channel, x);
     s.deleteItem(gone);  // Arm becomes item 1; changeID (2, 1)
@@ -400,12 +397,7 @@ TEST(HostOrderLoad, AChannelLetGoOfAtTheFirstPassIsFreeInThatPass) {
     std::vector<RecordValue> v = header(2);
     appendSlider(v, {"Arm", "Position.X"}, true, 1, "Arm:Position.X");
     appendSlider(v, {"Arm", "Position.X"}, true, 0, "Arm:Position.X");
-    InstanceRecord record;
-    record.server = "plinq_Sliders";
-    record.values = v;
-    SliderBank *bank = world.newBank();
-    RecordReader reader(record);
-    world.instances().funcs().load(bank, reader.state());
+    SliderBank *bank = loadedBank(world, v);
     ASSERT_EQ(bank->sliders[0].channel, s.itemChannel(open, "Position.X"));
     ASSERT_EQ(bank->sliders[1].channel, nullptr);
     const HostItem pairs[] = {reinterpret_cast<HostItem>(uintptr_t{1}), merged, nullptr, nullptr};
