@@ -63,7 +63,8 @@ bench: build-x64
 # release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
 # linux.tar.gz, then unpacked and checked (the dist_archive test); and the
 # same for Windows, build/release-x64/plinq_sliders-VERSION-windows.zip
-# (scripts/pack-windows, which checks it too).
+# (scripts/pack-windows, which checks it too, the 32-bit DLL with the win32
+# build's hostsim.exe where Wine runs 32-bit programs).
 dist: deps
 	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
@@ -72,7 +73,7 @@ dist: deps
 	cd build/release-x64 && cpack
 	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
 	cmake --preset win32 $(WERROR) >/dev/null
-	cmake --build --preset win32 -j $(JOBS) --target plinq_module
+	cmake --build --preset win32 -j $(JOBS) --target plinq_module hostsim wine_probe
 	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
 	scripts/pack-windows build/release-x64 build/release-x64
