@@ -1,6 +1,8 @@
 # The project's two commands. Both first make sure the Debian packages are there.
-# win64 and win32 are the MinGW-w64 builds; win64 comes after x64, whose
-# hostsim its Wine tests compare with.
+# win64 and win32 are the MinGW-w64 builds, run under Wine; each comes after
+# the Linux build of its width, whose hostsim and module its same_as_linux
+# test compares with (win64 with x64, win32 with x86): the order below, and
+# the prerequisites after the rules, which keep it under make -j too.
 PRESETS := x64 x86 asan win64 win32
 JOBS ?= $(shell nproc)
 
@@ -28,6 +30,8 @@ test-$(1): build-$(1)
 	ctest --preset $(1) -j $(JOBS)
 endef
 $(foreach p,$(PRESETS),$(eval $(call preset_rules,$(p))))
+test-win64: build-x64
+test-win32: build-x86
 
 build: build-x64 build-x86
 
@@ -37,7 +41,8 @@ test: $(addprefix test-,$(PRESETS))
 
 # The demo builds what it shows and no test program: both modules, the icon
 # tool and hostsim, in the x64 build and in the x86 one (whose hostsim and
-# module it runs through qemu-i386), of the Demo build type (-O1, no debug
+# module it runs natively, or through qemu-i386 where i386 code does not
+# run: cmake/i386-toolchain.cmake), of the Demo build type (-O1, no debug
 # information; CMakeLists.txt). A later `make test` configures the same
 # build folders with the presets' type and the tests again.
 DEMO_TARGETS := plinq_module icon_header hostsim
@@ -58,7 +63,8 @@ bench: build-x64
 # release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
 # linux.tar.gz, then unpacked and checked (the dist_archive test); and the
 # same for Windows, build/release-x64/plinq_sliders-VERSION-windows.zip
-# (scripts/pack-windows, which checks it too).
+# (scripts/pack-windows, which checks it too, the 32-bit DLL with the win32
+# build's hostsim.exe where Wine runs 32-bit programs).
 dist: deps
 	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
@@ -67,7 +73,7 @@ dist: deps
 	cd build/release-x64 && cpack
 	ctest --test-dir build/release-x64 -R '^dist_archive$$' --output-on-failure
 	cmake --preset win32 $(WERROR) >/dev/null
-	cmake --build --preset win32 -j $(JOBS) --target plinq_module
+	cmake --build --preset win32 -j $(JOBS) --target plinq_module hostsim wine_probe
 	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
 	scripts/pack-windows build/release-x64 build/release-x64

@@ -1,6 +1,7 @@
 # 32-bit Windows build with Debian's MinGW-w64 cross compiler. Its programs
-# cannot run on these machines (no i386 Windows loader without native i386),
-# so the build checks them statically only. Double arithmetic in SSE2
+# run under Wine where the machine executes i386 code (Wine's 32-bit loader
+# is an i386 program); elsewhere its Wine tests are skipped and the static
+# checks remain (cmake/windows.cmake). Double arithmetic in SSE2
 # registers, as in the Linux i386 build, so that no x87 extended precision
 # makes a 32-bit result differ from the 64-bit one.
 set(CMAKE_SYSTEM_NAME Windows)

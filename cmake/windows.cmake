@@ -2,8 +2,8 @@
 # root CMakeLists.txt after the module. They add the Windows hostsim (every
 # verb but the window and the validator, and no PNG files), the module
 # tests that drive the module file, and the checks: the module file's
-# boundary, and under Wine (64-bit only) hostsim and the tests, and the
-# comparison with the Linux build.
+# boundary, and under Wine (both widths, where Wine runs the build's
+# programs) hostsim and the tests, and the comparison with the Linux build.
 
 # -- FreeType for the Windows hostsim. Panel sizes come from text widths, so
 # it must measure exactly as the Linux build does: the same FreeType,
@@ -98,53 +98,59 @@ add_test(NAME program_imports
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll-boundary $<TARGET_FILE:hostsim> ${PLINQ_BITS}
     ${CMAKE_OBJDUMP} program)
 
-# Wine runs 64-bit Windows programs here; there is no 32-bit Windows loader
-# without native i386, so the 32-bit build stops at the static checks.
+# Under Wine, in both widths: hostsim, the module tests and the comparison
+# with the Linux build of the same width. Wine's 64-bit loader starts a
+# 32-bit program through its 32-bit one (Debian's wine32:i386), which runs
+# only where the machine executes i386 code; so whether this build's
+# programs run is tried once, as Wine's prefix is made: a program that only
+# exits 0 must run, or every Wine test is skipped with the reason.
+set(PLINQ_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
+add_executable(wine_probe cmake/wine_probe.c)
+target_link_options(wine_probe PRIVATE -static)
+set_target_properties(wine_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# Wine's first start makes its prefix (its C: drive and registry): once per
+# run, as a fixture every Wine test waits for.
+add_test(NAME wine_prefix COMMAND ${PLINQ_WINE_RUN} --make-prefix $<TARGET_FILE:wine_probe>)
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77)
+set(PLINQ_WINE_TESTS)
+
+add_test(NAME hostsim_info_wine
+  COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> info $<TARGET_FILE:plinq_module>)
+set_tests_properties(hostsim_info_wine PROPERTIES
+  PASS_REGULAR_EXPRESSION "MasterHandler[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterInterface[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterGizmo[^\n]*\n  activation result 0 \\(ok\\)\n")
+list(APPEND PLINQ_WINE_TESTS hostsim_info_wine)
+
+# Rigs need Assimp, which this build has not: the import verb and a rig
+# given to any verb answer so, in one line.
+add_test(NAME hostsim_import_wine
+  COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> import walk.bvh --save walk.scene)
+set_tests_properties(hostsim_import_wine PROPERTIES
+  PASS_REGULAR_EXPRESSION "hostsim import: not part of the Windows build")
+add_test(NAME hostsim_rig_scene_wine
+  COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> scene walk.bvh --module $<TARGET_FILE:plinq_module>)
+set_tests_properties(hostsim_rig_scene_wine PROPERTIES
+  PASS_REGULAR_EXPRESSION "walk.bvh: importing rigs is not part of this build")
+list(APPEND PLINQ_WINE_TESTS hostsim_import_wine hostsim_rig_scene_wine)
+
+add_test(NAME module_tests_wine COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:module_tests>)
+list(APPEND PLINQ_WINE_TESTS module_tests_wine)
+
+# Reports and saved files byte for byte the same as the Linux build's of
+# the same width, the x64 preset's or the x86 one's (skipped when it is not
+# built): the 32-bit outputs' reference is the Linux i386 build.
 if(PLINQ_BITS EQUAL 64)
-  find_program(PLINQ_WINE64 wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  if(NOT PLINQ_WINE64)
-    find_program(PLINQ_WINE64 wine64)
-  endif()
-  set(PLINQ_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
-  # Wine's first start makes its prefix (its C: drive and registry): once
-  # per run, as a fixture every Wine test waits for.
-  add_test(NAME wine_prefix COMMAND ${PLINQ_WINE_RUN} --make-prefix)
-  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine SKIP_RETURN_CODE 77)
-  set(PLINQ_WINE_TESTS)
-
-  add_test(NAME hostsim_info_wine
-    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> info $<TARGET_FILE:plinq_module>)
-  set_tests_properties(hostsim_info_wine PROPERTIES
-    PASS_REGULAR_EXPRESSION "MasterHandler[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterInterface[^\n]*\n  activation result 0 \\(ok\\)\nserver MasterGizmo[^\n]*\n  activation result 0 \\(ok\\)\n")
-  list(APPEND PLINQ_WINE_TESTS hostsim_info_wine)
-
-  # Rigs need Assimp, which this build has not: the import verb and a rig
-  # given to any verb answer so, in one line.
-  add_test(NAME hostsim_import_wine
-    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> import walk.bvh --save walk.scene)
-  set_tests_properties(hostsim_import_wine PROPERTIES
-    PASS_REGULAR_EXPRESSION "hostsim import: not part of the Windows build")
-  add_test(NAME hostsim_rig_scene_wine
-    COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:hostsim> scene walk.bvh --module $<TARGET_FILE:plinq_module>)
-  set_tests_properties(hostsim_rig_scene_wine PROPERTIES
-    PASS_REGULAR_EXPRESSION "walk.bvh: importing rigs is not part of this build")
-  list(APPEND PLINQ_WINE_TESTS hostsim_import_wine hostsim_rig_scene_wine)
-
-  add_test(NAME module_tests_wine COMMAND ${PLINQ_WINE_RUN} $<TARGET_FILE:module_tests>)
-  list(APPEND PLINQ_WINE_TESTS module_tests_wine)
-
-  # Reports and saved files byte for byte the same as the Linux build's
-  # (the x64 preset; skipped when it is not built).
-  set(PLINQ_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build/x64" CACHE PATH
-      "The Linux x86-64 build the Windows one is compared with")
-  add_test(NAME same_as_linux
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/compare-windows ${CMAKE_SOURCE_DIR}
-      ${PLINQ_LINUX_BUILD}/hostsim ${PLINQ_LINUX_BUILD}/plinq_Vorelith_64.so
-      "${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix"
-      $<TARGET_FILE:hostsim> $<TARGET_FILE:plinq_module>
-      ${CMAKE_BINARY_DIR}/same_as_linux)
-  set_tests_properties(same_as_linux PROPERTIES SKIP_RETURN_CODE 77)
-  list(APPEND PLINQ_WINE_TESTS same_as_linux)
-
-  set_tests_properties(${PLINQ_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77)
+  set(PLINQ_LINUX_PRESET x64)
+else()
+  set(PLINQ_LINUX_PRESET x86)
 endif()
+set(PLINQ_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build/${PLINQ_LINUX_PRESET}" CACHE PATH
+    "The Linux build of the same width the Windows one is compared with")
+add_test(NAME same_as_linux
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/compare-windows ${CMAKE_SOURCE_DIR}
+    ${PLINQ_LINUX_BUILD}/hostsim ${PLINQ_LINUX_BUILD}/plinq_Vorelith_${PLINQ_BITS}.so
+    "${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix"
+    $<TARGET_FILE:hostsim> $<TARGET_FILE:plinq_module>
+    ${CMAKE_BINARY_DIR}/same_as_linux)
+list(APPEND PLINQ_WINE_TESTS same_as_linux)
+
+set_tests_properties(${PLINQ_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77)
