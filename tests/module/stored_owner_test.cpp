@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bound, owner 1 \"Arm\""},
                   {": 1"},
                   {"1"}},
-        // An owner the scene never held is dropped at load: bound by its path.
+        // An owner the scene never held is dropped once the load is done (at
+        // its notification): bound by its path.
         OwnerCase{"stored owner not in the scene",
                   TWO_ARMS,
                   {{"lost arm", "Arm", POSITION_X, "7"}},
@@ -217,8 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"unbound, owner none", "bound, owner 1 \"Arm\""},
                   {": 2", ": 1"},
                   {"0", "1"}},
-        // A stale owner is dropped at load, so the slider does not outrank
-        // the one whose owner is there.
+        // A stale owner is dropped once the load is done, so the slider does
+        // not outrank the one whose owner is there.
         OwnerCase{"stale owner below the owner's slider",
                   TWO_ARMS,
                   {{"stale", "Arm", POSITION_X, "7"}, {"first arm", "Arm", POSITION_X, "1"}},
@@ -242,7 +243,45 @@ INSTANTIATE_TEST_SUITE_P(
                   {"AddObject Other", "GoToFrame 1"},
                   {"unbound, owner none"},
                   {": 0"},
-                  {"0"}}),
+                  {"0"}},
+        // Arm was Leg when the scene was saved. The load mends the stored
+        // owner's path and binds it first, whichever slider comes first;
+        // the one that names the channel by path alone stays unbound and
+        // keeps "no owner".
+        OwnerCase{"renamed owner above a by-path slider",
+                  {object(1, "Arm")},
+                  {{"leg", "Leg", POSITION_X, "1"}, {"by path", "Arm", POSITION_X, "0"}},
+                  {},
+                  {"bound, owner 1 \"Arm\"", "unbound, owner none"},
+                  {": 1", ": 0"},
+                  {"1", "0"}},
+        OwnerCase{"renamed owner below a by-path slider",
+                  {object(1, "Arm")},
+                  {{"by path", "Arm", POSITION_X, "0"}, {"leg", "Leg", POSITION_X, "1"}},
+                  {},
+                  {"unbound, owner none", "bound, owner 1 \"Arm\""},
+                  {": 0", ": 1"},
+                  {"0", "1"}},
+        // The mend leads to Arm's channel, which a by-path slider names; a
+        // by-path slider on Leg takes Leg's.
+        OwnerCase{"renamed owner mended to a name a by-path slider holds",
+                  {object(1, "Arm"), object(2, "Leg")},
+                  {{"arm by path", "Arm", POSITION_X, "0"},
+                   {"leg", "Leg", POSITION_X, "1"},
+                   {"leg by path", "Leg", POSITION_X, "0"}},
+                  {},
+                  {"unbound, owner none", "bound, owner 1 \"Arm\"", "bound, owner 2 \"Leg\""},
+                  {": 0", ": 1", ": 2"},
+                  {"0", "1", "2"}},
+        // Two sliders of one owner: the lower, with the old name, wins at
+        // the first load as at every later one.
+        OwnerCase{"one owner, the lower slider with the old name",
+                  {object(1, "Arm")},
+                  {{"old", "Leg", POSITION_X, "1"}, {"new", "Arm", POSITION_X, "1"}},
+                  {},
+                  {"bound, owner 1 \"Arm\"", "unbound, owner 1 \"Arm\""},
+                  {": 1", ": 0"},
+                  {"1", "1"}}),
     [](const ::testing::TestParamInfo<OwnerCase> &info) {
         std::string name;
         for (const char *c = info.param.title; *c; ++c)
