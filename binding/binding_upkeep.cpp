@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "runtime/allocation.h"
 #include "binding/bind_pass.h"
 #include "binding/channel_path.h"
 #include "binding/scene_memo.h"
 #include "binding/slider_titles.h"
+#include "runtime/allocation.h"
 #include "runtime/host_services.h"
 
 namespace plinq {

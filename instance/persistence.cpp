@@ -20,13 +20,13 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "runtime/allocation.h"
 #include "bank/bank_geometry.h"
 #include "bank/slider_bank.h"
-#include "instance/bank_instance.h"
 #include "binding/binding_upkeep.h"
-#include "binding/slider_titles.h"
 #include "binding/channel_path.h"
+#include "binding/slider_titles.h"
+#include "instance/bank_instance.h"
+#include "runtime/allocation.h"
 
 namespace plinq {
 
@@ -205,7 +205,8 @@ bool readSlider(SliderBank *bank, int index, Reader &reader, int32_t version) {
     // Stored as the handle's low 32 bits; widened back as signed.
     HostItem item = nullptr;
     if (version > 1)
-        item = reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
+        item =
+            reinterpret_cast<HostItem>(static_cast<intptr_t>(static_cast<int32_t>(reader.u4(0))));
     // Kept whether or not the scene holds it yet: the host may place its
     // items, or remap their ids, after the load (bind_pass.h).
     slider.channelItem = item;

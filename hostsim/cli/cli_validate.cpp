@@ -157,10 +157,11 @@ int cliValidate(const Args &args) {
     if (help) {
         fputs(HELP, stdout);
         fputs(HOST_CHOICES_HELP, stdout);
-        fputs("                      Given either, every check loads so; without them\n"
-              "                      each check's loads take every order and reader in\n"
-              "                      turn, and the host-orders check takes them all.\n",
-              stdout);
+        fputs(
+            "                      Given either, every check loads so; without them\n"
+            "                      each check's loads take every order and reader in\n"
+            "                      turn, and the host-orders check takes them all.\n",
+            stdout);
         return 0;
     }
     // Given either option, every load of every check takes these choices
@@ -242,7 +243,8 @@ int cliValidate(const Args &args) {
                 printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
                        c->name, time, outcome.reason.c_str(), c->name, options.seed, options.level);
                 if (!telltaleLine(outcome.output).empty())
-                    printf("      the check's own output: %s\n", telltaleLine(outcome.output).c_str());
+                    printf("      the check's own output: %s\n",
+                           telltaleLine(outcome.output).c_str());
                 break;
         }
         fflush(stdout);

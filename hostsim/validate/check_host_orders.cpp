@@ -73,8 +73,8 @@ Trial randomTrial(CheckContext &ctx) {
         slider.first = ctx.chance(25) ? (name == "Arm" ? "Leg" : "Arm") : name;
         const int owner = ctx.pick(100);
         slider.owner = t.versionOne || owner < 25 ? 0
-                       : owner < 85            ? slider.item
-                                               : static_cast<uint32_t>(items + 1 + ctx.pick(3));
+                       : owner < 85               ? slider.item
+                                                  : static_cast<uint32_t>(items + 1 + ctx.pick(3));
         t.sliders.push_back(slider);
     }
     return t;
@@ -184,9 +184,8 @@ private:
             resident = static_cast<size_t>(mh.scene().itemCount());
         }
         mh.session().setChoices(choices);
-        const bool loaded = choices.order == HostOrder::Merge
-                                ? mh.session().mergeScene(doc, &error)
-                                : mh.session().loadScene(doc, &error);
+        const bool loaded = choices.order == HostOrder::Merge ? mh.session().mergeScene(doc, &error)
+                                                              : mh.session().loadScene(doc, &error);
         if (!loaded) return ctx_.fail("the scene file does not load: " + error);
         if (!mh.noMisuse("loading the scene file")) return false;
         mh.scene().setTime(1.0);
@@ -221,7 +220,8 @@ private:
         *saved = once.values;
         // The file's items follow the open scene's in a merge.
         for (RecordValue &v : *saved)
-            if (v.kind == ValueKind::U4 && v.bits > resident) v.bits -= static_cast<uint32_t>(resident);
+            if (v.kind == ValueKind::U4 && v.bits > resident)
+                v.bits -= static_cast<uint32_t>(resident);
         return mh.finish();
     }
 

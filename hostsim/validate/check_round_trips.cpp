@@ -102,9 +102,9 @@ private:
                 return ctx_.fail("a loaded bank saves a float that is not a number: " + d);
             d = firstDifference(expected, once.values);
             if (!d.empty())
-                return ctx_.fail(std::string(versionOne ? "a loaded version-1 record"
-                                                        : "a loaded bank") +
-                                 " saves other values than it was given: " + d);
+                return ctx_.fail(
+                    std::string(versionOne ? "a loaded version-1 record" : "a loaded bank") +
+                    " saves other values than it was given: " + d);
             void *second = mh.createLoaded(once);
             if (!second) return false;
             const InstanceRecord twice = mh.save(second);

@@ -13,9 +13,9 @@
 
 #include "host/gizmo.h"
 #include "host/master_interface.h"
-#include "hostsim/files/instance_record.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/files/instance_record.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/world/instances.h"

@@ -22,7 +22,9 @@ enum class Order { ItemsFirst, BanksFirst, Merge };
 enum class Answer { Count, Zero, Bytes };
 
 const char *orderName(Order o) {
-    return o == Order::ItemsFirst ? "items first" : o == Order::BanksFirst ? "banks first" : "merge";
+    return o == Order::ItemsFirst   ? "items first"
+           : o == Order::BanksFirst ? "banks first"
+                                    : "merge";
 }
 const char *answerName(Answer a) {
     return a == Answer::Count ? "count" : a == Answer::Zero ? "zero" : "bytes";
@@ -41,10 +43,18 @@ struct AnsweringState {
         if (answer == Answer::Bytes) return got > 0 ? got * static_cast<int>(sizeof(T)) : got;
         return got;
     }
-    static int i4(void *, int32_t *v, int n) { return convert<int32_t>(inner->readI4(inner->readData, v, n)); }
-    static int i2(void *, int16_t *v, int n) { return convert<int16_t>(inner->readI2(inner->readData, v, n)); }
-    static int u4(void *, uint32_t *v, int n) { return convert<uint32_t>(inner->readU4(inner->readData, v, n)); }
-    static int fp(void *, float *v, int n) { return convert<float>(inner->readFP(inner->readData, v, n)); }
+    static int i4(void *, int32_t *v, int n) {
+        return convert<int32_t>(inner->readI4(inner->readData, v, n));
+    }
+    static int i2(void *, int16_t *v, int n) {
+        return convert<int16_t>(inner->readI2(inner->readData, v, n));
+    }
+    static int u4(void *, uint32_t *v, int n) {
+        return convert<uint32_t>(inner->readU4(inner->readData, v, n));
+    }
+    static int fp(void *, float *v, int n) {
+        return convert<float>(inner->readFP(inner->readData, v, n));
+    }
     static int str(void *, char *b, int n) { return inner->readStr(inner->readData, b, n); }
 
     AnsweringState(const LoadState *over, Answer a) {
@@ -100,34 +110,50 @@ const std::vector<OrderCase> &orderCases() {
     static const std::vector<OrderCase> cases = {
         // Arm was Leg when the scene was saved. The owner's slider is
         // repaired and wins; the by-path slider keeps "no owner".
-        {"renamed owner, by-path slider above", {"Arm"}, 2,
+        {"renamed owner, by-path slider above",
+         {"Arm"},
+         2,
          {{"Leg", 1}, {"Arm", 0}},
          {{1, 1, "Arm"}, {0, 0, "Arm"}}},
-        {"renamed owner, by-path slider below", {"Arm"}, 2,
+        {"renamed owner, by-path slider below",
+         {"Arm"},
+         2,
          {{"Arm", 0}, {"Leg", 1}},
          {{0, 0, "Arm"}, {1, 1, "Arm"}}},
         // The repair leads to Arm, which the lower by-path slider names;
         // the by-path slider on Leg takes Leg's channel and Leg as owner.
-        {"repair to a name a by-path slider holds", {"Arm", "Leg"}, 2,
+        {"repair to a name a by-path slider holds",
+         {"Arm", "Leg"},
+         2,
          {{"Arm", 0}, {"Leg", 1}, {"Leg", 0}},
          {{0, 0, "Arm"}, {1, 1, "Arm"}, {2, 2, "Leg"}}},
         // Two sliders of one owner: the lower, with the old name, wins.
-        {"one owner, the lower with the old name", {"Arm"}, 2,
+        {"one owner, the lower with the old name",
+         {"Arm"},
+         2,
          {{"Leg", 1}, {"Arm", 1}},
          {{1, 1, "Arm"}, {0, 1, "Arm"}}},
-        {"same-named items, each its own", {"Arm", "Arm"}, 2,
+        {"same-named items, each its own",
+         {"Arm", "Arm"},
+         2,
          {{"Arm", 2}, {"Arm", 1}},
          {{2, 2, "Arm"}, {1, 1, "Arm"}}},
         // The second Arm was Leg when saved: repaired, on its own channel.
-        {"same-named items, one renamed", {"Arm", "Arm"}, 2,
+        {"same-named items, one renamed",
+         {"Arm", "Arm"},
+         2,
          {{"Leg", 2}, {"Arm", 1}, {"Arm", 2}},
          {{2, 2, "Arm"}, {1, 1, "Arm"}, {0, 2, "Arm"}}},
         // An owner the file's scene does not hold is dropped at the first
         // pass; its slider then binds by path, before the ownerless one.
-        {"stale owner below an ownerless slider", {"Arm", "Arm"}, 2,
+        {"stale owner below an ownerless slider",
+         {"Arm", "Arm"},
+         2,
          {{"Arm", 9}, {"Arm", 0}},
          {{1, 1, "Arm"}, {0, 0, "Arm"}}},
-        {"version 1: by path, the first of the name", {"Arm", "Arm"}, 1,
+        {"version 1: by path, the first of the name",
+         {"Arm", "Arm"},
+         1,
          {{"Arm", 0}, {"Arm", 0}},
          {{1, 1, "Arm"}, {0, 0, "Arm"}}},
     };

@@ -66,27 +66,27 @@ INSTANTIATE_TEST_SUITE_P(
     Samples, EveryChoice,
     // The sample scenes, and the owner fixtures: same-named items, stored,
     // stale and renamed owners, as the module saves them.
-    ::testing::Combine(::testing::Values("scenes/face_rig.scene",
-                                         "scenes/two_banks.bscene",
-                                         "scenes/channels_appear_later.scene",
-                                         "scenes/version1_record.scene",
-                                         "tests/fixtures/owners/leg_renamed_arm_in_place_then_quit.scene",
-                                         "tests/fixtures/owners/load.scene",
-                                         "tests/fixtures/owners/one_owner_the_lower_slider_with_the_old_name.scene",
-                                         "tests/fixtures/owners/owner_deleted_quit_the_owner_s_slider_wins.scene",
-                                         "tests/fixtures/owners/owner_deleted_saved_the_owner_s_slider_keeps_it.scene",
-                                         "tests/fixtures/owners/quit_then_a_time_change.scene",
-                                         "tests/fixtures/owners/renamed_owner_above_a_by_path_slider.scene",
-                                         "tests/fixtures/owners/renamed_owner_below_a_by_path_slider.scene",
-                                         "tests/fixtures/owners/renamed_owner_mended_to_a_name_a_by_path_slider_holds.scene",
-                                         "tests/fixtures/owners/stale_owner_below_the_owner_s_slider.scene",
-                                         "tests/fixtures/owners/stale_owner_id_then_other_added.scene",
-                                         "tests/fixtures/owners/stale_owner_id_then_other_and_prop_added.scene",
-                                         "tests/fixtures/owners/stored_owner_deleted.scene",
-                                         "tests/fixtures/owners/stored_owner_not_in_the_scene.scene",
-                                         "tests/fixtures/owners/two_bones_of_one_name.scene"),
-                       ::testing::Values("items-first", "banks-first", "merge"),
-                       ::testing::Values("count", "zero", "bytes")),
+    ::testing::Combine(
+        ::testing::Values(
+            "scenes/face_rig.scene", "scenes/two_banks.bscene",
+            "scenes/channels_appear_later.scene", "scenes/version1_record.scene",
+            "tests/fixtures/owners/leg_renamed_arm_in_place_then_quit.scene",
+            "tests/fixtures/owners/load.scene",
+            "tests/fixtures/owners/one_owner_the_lower_slider_with_the_old_name.scene",
+            "tests/fixtures/owners/owner_deleted_quit_the_owner_s_slider_wins.scene",
+            "tests/fixtures/owners/owner_deleted_saved_the_owner_s_slider_keeps_it.scene",
+            "tests/fixtures/owners/quit_then_a_time_change.scene",
+            "tests/fixtures/owners/renamed_owner_above_a_by_path_slider.scene",
+            "tests/fixtures/owners/renamed_owner_below_a_by_path_slider.scene",
+            "tests/fixtures/owners/renamed_owner_mended_to_a_name_a_by_path_slider_holds.scene",
+            "tests/fixtures/owners/stale_owner_below_the_owner_s_slider.scene",
+            "tests/fixtures/owners/stale_owner_id_then_other_added.scene",
+            "tests/fixtures/owners/stale_owner_id_then_other_and_prop_added.scene",
+            "tests/fixtures/owners/stored_owner_deleted.scene",
+            "tests/fixtures/owners/stored_owner_not_in_the_scene.scene",
+            "tests/fixtures/owners/two_bones_of_one_name.scene"),
+        ::testing::Values("items-first", "banks-first", "merge"),
+        ::testing::Values("count", "zero", "bytes")),
     [](const ::testing::TestParamInfo<std::tuple<const char *, const char *, const char *>> &i) {
         std::string name = std::string(std::get<0>(i.param)) + "_" + std::get<1>(i.param) + "_" +
                            std::get<2>(i.param);
@@ -141,14 +141,14 @@ TEST_F(MergedCopy, ASecondCopyOfACharacterDrivesItsOwnItems) {
     const std::string face = SCENES + "face_rig.scene", saved = path("merged.scene");
     const CommandResult r = hostsim({"scene", face, "--merge", face, "--save", saved});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> own = {
-        "bound, owner 1 \"Face\"", "bound, owner 1 \"Face\"", "bound, owner 1 \"Face\"",
-        "bound, owner 3 \"Jaw\"",  "bound, owner 2 \"Head\"", "bound, owner 1 \"Face\"",
-        "bound, owner 5 \"Camera\""};
-    const std::vector<std::string> copy = {
-        "bound, owner 6 \"Face\"", "bound, owner 6 \"Face\"", "bound, owner 6 \"Face\"",
-        "bound, owner 8 \"Jaw\"",  "bound, owner 7 \"Head\"", "bound, owner 6 \"Face\"",
-        "bound, owner 10 \"Camera\""};
+    const std::vector<std::string> own = {"bound, owner 1 \"Face\"",  "bound, owner 1 \"Face\"",
+                                          "bound, owner 1 \"Face\"",  "bound, owner 3 \"Jaw\"",
+                                          "bound, owner 2 \"Head\"",  "bound, owner 1 \"Face\"",
+                                          "bound, owner 5 \"Camera\""};
+    const std::vector<std::string> copy = {"bound, owner 6 \"Face\"",   "bound, owner 6 \"Face\"",
+                                           "bound, owner 6 \"Face\"",   "bound, owner 8 \"Jaw\"",
+                                           "bound, owner 7 \"Head\"",   "bound, owner 6 \"Face\"",
+                                           "bound, owner 10 \"Camera\""};
     EXPECT_EQ(bindings(r.out), (std::vector<std::vector<std::string>>{own, copy})) << r.out;
     const std::string again = path("again.scene");
     const CommandResult reloaded = hostsim({"scene", saved, "--save", again});
@@ -261,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Verbs, VerbChoices,
 // A run whose every load takes the chosen order and reader passes, and
 // says nothing of a refusal.
 TEST(ValidateVerb, RunsEveryCheckWithTheChosenOrderAndReader) {
-    const CommandResult r =
-        runProgram(PLINQ_HOSTSIM_PATH, {"validate", PLINQ_MODULE_PATH, "--host-order", "banks-first",
-                                        "--reader", "zero", "--only", "round-trip", "--level", "1"});
+    const CommandResult r = runProgram(
+        PLINQ_HOSTSIM_PATH, {"validate", PLINQ_MODULE_PATH, "--host-order", "banks-first",
+                             "--reader", "zero", "--only", "round-trip", "--level", "1"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("ok    round-trip"), std::string::npos) << r.out;
 }
