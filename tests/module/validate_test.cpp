@@ -430,6 +430,23 @@ const PlantedFault plantedFaults[] = {
      "the items-first host, zero reader ends with another bank than the items-first host's (in "
      "the file's ids): value 5 (the width): expected FP 300.5, saved FP 256"},
 };
+// Every check's loads take the three readers in turn: a module that takes
+// floats only on a positive count is found by the round trips too, whose
+// second load reads with zeros answered; a run that chooses the count
+// reader gives every load that one, and the round trips pass.
+TEST(ValidateVerbChoices, EachLoadTakesTheNextReaderUnlessOneIsChosen) {
+    const std::string module = fixture("planted_floats_on_count");
+    testsupport::CommandResult r =
+        validate({module, "--only", "round-trip", "--seed", "11", "--level", "1"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "saved, loaded into a fresh bank and saved again: value 5 (the width)"))
+        << r.out;
+    r = validate({module, "--only", "round-trip", "--seed", "11", "--level", "1", "--reader",
+                  "count"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "\nok    round-trip ")) << r.out;
+}
+
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, PlantedFaults, ::testing::ValuesIn(plantedFaults),
                          [](const ::testing::TestParamInfo<PlantedFault> &i) {
                              return std::string(i.param.module);
