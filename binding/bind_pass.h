@@ -29,7 +29,10 @@
 // stored owner the scene does not hold is kept through the load and waits
 // for the first pass after it, which decides with the scene as it then
 // stands; only that pass drops such an owner (a later item that receives
-// the freed id then takes nothing over).
+// the freed id then takes nothing over). Until then the bank holds no id
+// the record did not give: a slider that load binds by its path alone
+// takes its channel's owner at the first pass, and what load bound to an
+// item other than a slider's remapped owner is bound again then.
 //
 // The decision is made first, as a plan, and only then carried out: the
 // panel asks the same plan whether a channel is spoken for (a slider would
@@ -57,7 +60,7 @@ namespace plinq {
 // Where in a bank's life a pass runs: it decides what a stored owner that
 // the scene does not hold means.
 enum class BindStage {
-    LOAD,   // end of load: the owner waits, its slider unbound
+    LOAD,   // end of load: the owner waits, its slider unbound; no owner is taken
     FIRST,  // first pass after a load: the owner is dropped, the slider binds by path
     LATER,  // every other pass: the slider binds by path, its owner kept until it binds
 };
