@@ -384,7 +384,9 @@ const PlantedFault plantedFaults[] = {
     {"planted_leaked_name", "lifecycle", 1, "the module still holds "},
     {"planted_callback_left", "lifecycle", 1, "callback(s) still installed for instance"},
     {"planted_crash_truncated", "hostile-records", 1, "crashed with signal",
-     "stopped by the sanitizer (while loading the full record cut to its first 0 values): "},
+     // The second load of the check reads with zeros answered, and a
+     // fault that takes a 0 for "nothing read" meets it there first.
+     "stopped by the sanitizer (while reloading what the bank of the full record saved): "},
     {"planted_unchecked_allocation", "allocation-failure", 1, "crashed with signal",
      "stopped by the sanitizer (while create, failing only allocation 1): "},
     {"planted_draw_allocation", "drawing", 1, "made 1 allocation call(s)"},
