@@ -53,6 +53,8 @@ std::vector<Trial> fixedTrials() {
         {{"Arm", "Arm"}, false, {{2, x, "Leg", 2}, {1, x, "Arm", 1}, {2, x, "Arm", 2}}},
         {{"Arm", "Arm"}, false, {{1, x, "Arm", 9}, {1, x, "Arm", 0}}},
         {{"Arm", "Arm"}, true, {{1, x, "Arm", 0}, {2, x, "Arm", 0}}},
+        // A stale owner beside a stored one: no merge can tell it apart.
+        {{"Arm", "Leg"}, false, {{1, x, "Arm", 1}, {2, x, "Leg", 7}}},
     };
 }
 
@@ -218,10 +220,16 @@ private:
         if (!mh.noMisuse("reloading the saved bank")) return false;
 
         *saved = once.values;
-        // The file's items follow the open scene's in a merge.
-        for (RecordValue &v : *saved)
-            if (v.kind == ValueKind::U4 && v.bits > resident)
-                v.bits -= static_cast<uint32_t>(resident);
+        // The file's items follow the open scene's in a merge. Every slider
+        // of a merged bank stores one of the file's items, so none may end
+        // with one of the open scene's.
+        for (RecordValue &v : *saved) {
+            if (v.kind != ValueKind::U4 || !v.bits) continue;
+            if (v.bits <= resident)
+                return ctx_.fail("the merged bank holds item " + std::to_string(v.bits) +
+                                 " of the open scene");
+            v.bits -= static_cast<uint32_t>(resident);
+        }
         return mh.finish();
     }
 
