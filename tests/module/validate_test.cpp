@@ -432,6 +432,20 @@ const PlantedFault plantedFaults[] = {
      "the items-first host, zero reader ends with another bank than the items-first host's (in "
      "the file's ids): value 5 (the width): expected FP 300.5, saved FP 256"},
 };
+// The shipped module and the model of its bindings agree right after a
+// load (the round trips save before any pass) and under every host order
+// and reader after one, on the fixed scene files and random ones.
+TEST(ValidateVerbChoices, TheShippedModuleLoadsAsTheModelSaysInEveryHostOrder) {
+    for (const char *seed : {"11", "12", "13"}) {
+        testsupport::CommandResult r =
+            validate({PLINQ_MODULE_PATH, "--only", "round-trip", "--only", "host-orders", "--seed",
+                      seed, "--level", "2"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "\nok    round-trip ")) << r.out;
+        EXPECT_TRUE(has(r.out, "\nok    host-orders ")) << r.out;
+    }
+}
+
 // Every check's loads take the three readers in turn: a module that takes
 // floats only on a positive count is found by the round trips too, whose
 // second load reads with zeros answered; a run that chooses the count
