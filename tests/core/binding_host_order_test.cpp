@@ -12,75 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/core/host_choices.h"
 #include "persistence_fixture.h"
 
 namespace {
 
 using namespace persistence_test;
 
-enum class Order { ItemsFirst, BanksFirst, Merge };
-enum class Answer { Count, Zero, Bytes };
-
-const char *orderName(Order o) {
-    return o == Order::ItemsFirst   ? "items first"
-           : o == Order::BanksFirst ? "banks first"
-                                    : "merge";
-}
-const char *answerName(Answer a) {
-    return a == Answer::Count ? "count" : a == Answer::Zero ? "zero" : "bytes";
-}
-
-// A load state over another whose numeric reads answer in the host's own
-// way; what they read is the same.
-struct AnsweringState {
-    static const LoadState *inner;
-    static Answer answer;
-    LoadState state{};
-
-    template <typename T>
-    static int convert(int got) {
-        if (answer == Answer::Zero) return 0;
-        if (answer == Answer::Bytes) return got > 0 ? got * static_cast<int>(sizeof(T)) : got;
-        return got;
-    }
-    static int i4(void *, int32_t *v, int n) {
-        return convert<int32_t>(inner->readI4(inner->readData, v, n));
-    }
-    static int i2(void *, int16_t *v, int n) {
-        return convert<int16_t>(inner->readI2(inner->readData, v, n));
-    }
-    static int u4(void *, uint32_t *v, int n) {
-        return convert<uint32_t>(inner->readU4(inner->readData, v, n));
-    }
-    static int fp(void *, float *v, int n) {
-        return convert<float>(inner->readFP(inner->readData, v, n));
-    }
-    static int str(void *, char *b, int n) { return inner->readStr(inner->readData, b, n); }
-
-    AnsweringState(const LoadState *over, Answer a) {
-        inner = over;
-        answer = a;
-        state.readI4 = i4;
-        state.readI2 = i2;
-        state.readU4 = u4;
-        state.readFP = fp;
-        state.readStr = str;
-    }
-};
-const LoadState *AnsweringState::inner = nullptr;
-Answer AnsweringState::answer = Answer::Count;
+using Order = hostsim::HostOrder;
+using hostsim::ReadAnswer;
 
 // A fresh bank of `world` that has loaded `values`, each numeric read
 // answered as `answer` says.
 SliderBank *loadedBank(BindingWorld &world, const std::vector<RecordValue> &values,
-                       Answer answer = Answer::Count) {
+                       ReadAnswer answer = ReadAnswer::Count) {
     InstanceRecord record;
     record.server = "plinq_Sliders";
     record.values = values;
     SliderBank *bank = world.newBank();
-    RecordReader reader(record);
-    AnsweringState answering(reader.state(), answer);
-    EXPECT_EQ(world.instances().funcs().load(bank, &answering.state), nullptr);
+    RecordReader reader(record, answer);
+    EXPECT_EQ(world.instances().funcs().load(bank, reader.state()), nullptr);
     return bank;
 }
 
@@ -163,12 +114,13 @@ const std::vector<OrderCase> &orderCases() {
 struct OrderParam {
     size_t row;
     Order order;
-    Answer answer;
+    ReadAnswer answer;
 };
 
 std::string paramName(const ::testing::TestParamInfo<OrderParam> &info) {
-    std::string name = std::to_string(info.param.row) + "_" + orderName(info.param.order) + "_" +
-                       answerName(info.param.answer);
+    std::string name = std::to_string(info.param.row) + "_" +
+                       hostsim::hostOrderName(info.param.order) + "_" +
+                       hostsim::readAnswerName(info.param.answer);
     for (char &c : name)
         if (!isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -186,7 +138,7 @@ std::vector<RecordValue> recordOf(const OrderCase &c) {
 // A host of one order with the case's items, and what its bank ended with.
 class OrderedHost {
 public:
-    OrderedHost(const OrderCase &c, Order order, Answer answer) : c_(c), answer_(answer) {
+    OrderedHost(const OrderCase &c, Order order, ReadAnswer answer) : c_(c), answer_(answer) {
         if (order == Order::Merge) {
             // The open scene already holds a copy of the character, under
             // the ids the file's items have in the file.
@@ -282,7 +234,7 @@ private:
 
     BindingWorld world_;
     const OrderCase &c_;
-    Answer answer_;
+    ReadAnswer answer_;
     std::vector<HostItem> resident_, fileItems_;
     SliderBank *bank_ = nullptr;
 };
@@ -291,8 +243,8 @@ class HostOrder : public ::testing::TestWithParam<OrderParam> {};
 
 TEST_P(HostOrder, EveryHostEndsWithTheSameBindingsOwnersAndRecord) {
     const OrderCase &c = orderCases()[GetParam().row];
-    SCOPED_TRACE(testing::Message() << c.title << ", " << orderName(GetParam().order) << ", "
-                                    << answerName(GetParam().answer));
+    SCOPED_TRACE(testing::Message() << c.title << ", " << hostsim::hostOrderName(GetParam().order)
+                                    << ", " << hostsim::readAnswerName(GetParam().answer));
     auto made = std::make_unique<OrderedHost>(c, GetParam().order, GetParam().answer);
     OrderedHost &host = *made;
     SliderBank *bank = host.bank();
@@ -323,7 +275,7 @@ TEST_P(HostOrder, EveryHostEndsWithTheSameBindingsOwnersAndRecord) {
     EXPECT_EQ(host.reloadedAndSaved(once), once);
     const std::vector<RecordValue> inFileIds = host.savedInFileIds();
     made.reset();
-    OrderedHost plain(c, Order::ItemsFirst, Answer::Count);
+    OrderedHost plain(c, Order::ItemsFirst, ReadAnswer::Count);
     EXPECT_EQ(inFileIds, plain.savedInFileIds());
 }
 
@@ -340,10 +292,9 @@ bool everyOwnerStored(const OrderCase &c) {
 std::vector<OrderParam> allOrders() {
     std::vector<OrderParam> params;
     for (size_t row = 0; row < orderCases().size(); ++row)
-        for (Order o : {Order::ItemsFirst, Order::BanksFirst, Order::Merge}) {
+        for (Order o : hostsim::ALL_HOST_ORDERS) {
             if (o == Order::Merge && !everyOwnerStored(orderCases()[row])) continue;
-            for (Answer a : {Answer::Count, Answer::Zero, Answer::Bytes})
-                params.push_back({row, o, a});
+            for (ReadAnswer a : hostsim::ALL_READ_ANSWERS) params.push_back({row, o, a});
         }
     return params;
 }
