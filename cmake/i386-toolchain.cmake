@@ -5,12 +5,17 @@
 # Floating point in SSE2 registers, as the 64-bit build does: the x87 unit
 # keeps intermediates in 80 bits where it pleases, so the same drag would
 # key a value one bit apart and the two modules would save different files.
+#
+# 64-bit file offsets and inode numbers (_FILE_OFFSET_BITS=64) for every
+# file of the build: without them readdir and stat fail (EOVERFLOW) on a
+# file system with large inode numbers or 64-bit directory offsets, as
+# qemu-i386 on a 64-bit file system hands them out.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER gcc)
 set(CMAKE_CXX_COMPILER g++)
-set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
-set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse")
+set(CMAKE_C_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -D_FILE_OFFSET_BITS=64")
+set(CMAKE_CXX_FLAGS_INIT "-m32 -msse2 -mfpmath=sse -D_FILE_OFFSET_BITS=64")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")

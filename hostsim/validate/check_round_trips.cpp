@@ -6,10 +6,6 @@
 // host and written again: the bytes must be the same. Scene files made by
 // the other build (--scenes) must load to the same scene, each bank bound
 // as the path rules say its record binds.
-// Directory entries with 64-bit offsets also in the i386 build: under
-// qemu-i386 on a 64-bit file system the 32-bit readdir fails on them.
-#define _FILE_OFFSET_BITS 64
-
 #include <dirent.h>
 
 #include <algorithm>

@@ -1,7 +1,3 @@
-// 64-bit file offsets and inode numbers in the i386 build too: without them
-// readdir and stat fail (EOVERFLOW) on file systems with large inode numbers.
-#define _FILE_OFFSET_BITS 64
-
 #include "hostsim/view/view_files.h"
 
 #include <dirent.h>
