@@ -34,19 +34,9 @@ endif()
 # -- hostsim: the library and the program, as in the Linux build, less the
 # parts that need what Windows has not here (the validator forks, the window
 # needs SDL2, PNG needs libpng, rigs need Assimp); those verbs answer that
-# they are missing.
-file(GLOB HOSTSIM_SOURCES CONFIGURE_DEPENDS hostsim/*/*.cpp)
-list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/(view|validate)/")
-list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-list(REMOVE_ITEM HOSTSIM_SOURCES
-  ${CMAKE_SOURCE_DIR}/hostsim/cli/main.cpp
-  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_view.cpp
-  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_validate.cpp
-  ${CMAKE_SOURCE_DIR}/hostsim/cli/cli_import.cpp
-  ${CMAKE_SOURCE_DIR}/hostsim/rig/rig_assimp.cpp
-  ${CMAKE_SOURCE_DIR}/hostsim/picture/png_writer.cpp)
-list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_streams)_windows\\.cpp$")
-add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})
+# they are missing. Each folder's list says which of its files are the
+# Windows builds' (WINDOWS) and which the others' (LINUX).
+add_library(hostsim_lib STATIC)
 target_include_directories(hostsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hostsim_lib PUBLIC freetype)
 # The font is looked for beside hostsim.exe first (the zip carries it
@@ -57,8 +47,7 @@ set(PLINQ_WINDOWS_FONT "Z:${PLINQ_FONT}" CACHE STRING
 target_compile_definitions(hostsim_lib PUBLIC
   HOSTSIM_FONT_NAME="${PLINQ_FONT_NAME}" HOSTSIM_SYSTEM_FONT="${PLINQ_WINDOWS_FONT}")
 
-add_executable(hostsim hostsim/cli/main.cpp hostsim/cli/cli_linux_only_windows.cpp
-  hostsim/cli/binary_streams_windows.cpp)
+add_executable(hostsim)
 target_link_libraries(hostsim PRIVATE hostsim_lib ${PLINQ_BINMODE_OBJECT})
 target_link_options(hostsim PRIVATE -static)
 set_target_properties(hostsim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -75,10 +64,7 @@ enable_testing()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-set(WINDOWS_MODULE_TESTS activation_test binding_module_test gizmo_module_test)
-list(TRANSFORM WINDOWS_MODULE_TESTS PREPEND tests/module/)
-list(TRANSFORM WINDOWS_MODULE_TESTS APPEND .cpp)
-add_executable(module_tests ${WINDOWS_MODULE_TESTS})
+add_executable(module_tests)
 target_link_libraries(module_tests PRIVATE hostsim_lib GTest::gtest_main ${PLINQ_BINMODE_OBJECT})
 target_link_options(module_tests PRIVATE -static)
 add_dependencies(module_tests plinq_module)
@@ -105,7 +91,7 @@ add_test(NAME program_imports
 # programs run is tried once, as Wine's prefix is made: a program that only
 # exits 0 must run, or every Wine test is skipped with the reason.
 set(PLINQ_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run ${CMAKE_BINARY_DIR}/wineprefix)
-add_executable(wine_probe cmake/wine_probe.c)
+add_executable(wine_probe ${CMAKE_SOURCE_DIR}/cmake/wine_probe.c)
 target_link_options(wine_probe PRIVATE -static)
 set_target_properties(wine_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # Wine's first start makes its prefix (its C: drive and registry): once per
