@@ -7,6 +7,8 @@
 
 #include "binding_fixture.h"
 #include "instance/bank_instance.h"
+#include "support/bytes.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -15,10 +17,7 @@ using plinq_test::pathNames;
 using plinq_test::PIXELS_PER_BYTE;
 using Names = std::vector<std::string>;
 
-std::vector<unsigned char> bytesOf(const plinq::SliderBank *bank) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(bank);
-    return std::vector<unsigned char>(p, p + sizeof *bank);
-}
+using testsupport::bytesOf;
 
 HostItem itemNumber(uintptr_t n) {
     return reinterpret_cast<HostItem>(n);
@@ -163,7 +162,7 @@ TEST(BankLifecycleCopy, BothBanksHearTheirChannelsEachWithItself) {
 TEST(BankLifecycleCopy, CopyOverItselfChangesNothing) {
     BindingWorld world;
     TwoItemBank tb(world);
-    const std::vector<unsigned char> before = bytesOf(tb.bank);
+    const std::string before = bytesOf(tb.bank);
     EXPECT_EQ(plinq::copy(tb.bank, tb.bank), nullptr);
     EXPECT_EQ(bytesOf(tb.bank), before);
     EXPECT_EQ(pathNames(tb.bank->sliders[0]), (Names{"Cube", "Position.X"}));
@@ -268,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChangeCase{"no matching pair", {4, 5}, 1, 1},
                       ChangeCase{"empty list", {}, 1, 1}, ChangeCase{"deleted item", {1, 0}, 1, 0},
                       ChangeCase{"stops at the ending pair", {0, 5, 7, 8}, 7, 7}),
-    [](const auto &info) { return "case" + std::to_string(info.index); });
+    testsupport::CaseIndex());
 
 TEST(BankLifecycleChangeIDEdges, RefreshesOnlyBoundAutomaticLabelsAndNeverShrinksTheWidth) {
     BindingWorld world;

@@ -3,7 +3,6 @@
 // scene holds and holds the channel binds it; sliders that bind by path
 // alone take what is left; lower indexes first within each. The same in
 // the rebind pass, in load, after "Quit" and in a bank's copy.
-#include <ctype.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +11,7 @@
 #include "binding_fixture.h"
 #include "instance/bank_instance.h"
 #include "persistence_fixture.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -167,12 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompetitionCase{"deleted owner binds by path", "G-", "F-", "F-", "F-", "--"},
         CompetitionCase{"the owner's among three", "-GF", "--F", "-GF", "--F", "--F"},
         CompetitionCase{"two owners, two left over", "-SGF", "-S-F", "-SGF", "-S-F", "-S-F"}),
-    [](const ::testing::TestParamInfo<CompetitionCase> &info) {
-        std::string name;
-        for (const char *c = info.param.title; *c; ++c)
-            if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    testsupport::LettersOf<testsupport::CaseTitle>());
 
 // An owner that took another name counts as the owner once its name is in
 // the path: its slider wins over a lower one that names the channel by

@@ -14,6 +14,7 @@
 
 #include "hostsim/core/host_choices.h"
 #include "persistence_fixture.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -118,12 +119,9 @@ struct OrderParam {
 };
 
 std::string paramName(const ::testing::TestParamInfo<OrderParam> &info) {
-    std::string name = std::to_string(info.param.row) + "_" +
-                       hostsim::hostOrderName(info.param.order) + "_" +
-                       hostsim::readAnswerName(info.param.answer);
-    for (char &c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return testsupport::underscored(std::to_string(info.param.row) + "_" +
+                                    hostsim::hostOrderName(info.param.order) + "_" +
+                                    hostsim::readAnswerName(info.param.answer));
 }
 
 std::vector<RecordValue> recordOf(const OrderCase &c) {

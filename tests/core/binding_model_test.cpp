@@ -22,6 +22,7 @@
 
 #include "binding_fixture.h"
 #include "hostsim/module_adapter/path_rules.h"
+#include "support/seeds.h"
 
 namespace {
 
@@ -262,11 +263,7 @@ private:
 };
 
 std::vector<unsigned> seeds() {
-    if (const char *one = getenv("PLINQ_MODEL_SEED"))
-        return {static_cast<unsigned>(strtoul(one, nullptr, 10))};
-    std::vector<unsigned> list;
-    for (unsigned i = 0; i < SEEDS; ++i) list.push_back(1000 + 7919 * i);
-    return list;
+    return testsupport::seeds(1000, 7919, SEEDS);
 }
 
 TEST(BindingModel, RandomScenesKeepEveryBankBoundRight) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "binding_fixture.h"
+#include "support/bytes.h"
+#include "support/param_name.h"
 #include "tests/support/host_call_counter.h"
 #include "runtime/host_services.h"
 
@@ -16,11 +18,7 @@ using plinq_test::pathNames;
 using plinq_test::PIXELS_PER_BYTE;
 using Names = std::vector<std::string>;
 
-// The bank's bytes, padding included, to show that a call changed nothing.
-std::vector<unsigned char> bytesOf(const plinq::SliderBank *bank) {
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(bank);
-    return std::vector<unsigned char>(p, p + sizeof *bank);
-}
+using testsupport::bytesOf;
 
 // One object "Cube" with the standard channels, a bank made by the host and
 // a slider on "Cube"/"Position.X" bound as "Add Channel" binds it.
@@ -119,7 +117,7 @@ TEST(BindingEvents, OtherEventsAndCommandsAreIgnored) {
     BindingWorld world;
     CubeBank cb(world);
     world.addUnboundSlider(cb.bank, {"Cube", "Position.Y"});
-    const std::vector<unsigned char> before = bytesOf(cb.bank);
+    const std::string before = bytesOf(cb.bank);
     plinq_test::HostCallCounter counter;
 
     const char *quitLike[] = {"quit", "Quit ", "Quitting", ""};
@@ -254,7 +252,7 @@ const RepairCase repairCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Owners, BindingRepair, ::testing::ValuesIn(repairCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         testsupport::CaseIndex());
 
 TEST(BindingRebind, RepairWhoseCopyFailsLeavesThePathAndIsTriedAgain) {
     BindingWorld world;
@@ -379,7 +377,7 @@ TEST(BindingChannelEvent, RenameInPlaceRebuildsPathAndLabelOnTheSameChannel) {
 TEST(BindingChannelEvent, OtherCodesUnknownChannelsAndNoBankChangeNothing) {
     BindingWorld world;
     CubeBank cb(world);
-    const std::vector<unsigned char> before = bytesOf(cb.bank);
+    const std::string before = bytesOf(cb.bank);
     HostChannel other = world.scene().itemChannel(cb.cube, "Scale.Z");
     EXPECT_EQ(plinq::onChannelEvent(cb.bank, cb.posX(), 5, nullptr), 0);
     EXPECT_EQ(plinq::onChannelEvent(cb.bank, other, CHANNEL_EVENT_DESTROY, nullptr), 0);

@@ -1,23 +1,14 @@
 // Channel paths against the host's channel tree: building, resolving,
 // comparing and releasing paths, and finding a channel's owner item.
-#include <ctype.h>
-
 #include <string>
 #include <vector>
 
 #include "binding/item_walk.h"
 #include "binding_fixture.h"
+#include "support/param_name.h"
 #include "tests/support/host_call_counter.h"
 
 namespace {
-
-// A case's title as a test name: its letters and digits.
-std::string titleName(const char *title) {
-    std::string name;
-    for (const char *p = title; *p; ++p)
-        if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-}
 
 using plinq_test::BindingWorld;
 using plinq_test::pathNames;
@@ -97,7 +88,7 @@ TEST_P(ChannelPathBuild, StoresNamesOutsideInAndEndsWithNull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ChannelPathBuild, ::testing::ValuesIn(buildCases),
-                         [](const auto &info) { return titleName(info.param.title); });
+                         testsupport::LettersOf<testsupport::CaseTitle>());
 
 TEST(ChannelPathBuildEdges, NullChannelStoresNothing) {
     BindingWorld world;
@@ -169,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LostCase{"channel without a name", "B", nullptr, plinq::PATH_SLOTS, true},
                       LostCase{"channel named empty", "B", "", plinq::PATH_SLOTS, true},
                       LostCase{"one slot short", "B", "X", 2, true}),
-    [](const auto &info) { return titleName(info.param.title); });
+    testsupport::LettersOf<testsupport::CaseTitle>());
 
 TEST(ChannelPathBuildEdges, NullChannelHasLostEverything) {
     BindingWorld world;
@@ -278,7 +269,7 @@ const ResolveCase resolveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ChannelPathResolve, ::testing::ValuesIn(resolveCases),
-                         [](const auto &info) { return "case" + std::to_string(info.index); });
+                         testsupport::CaseIndex());
 
 TEST(ChannelPathResolveEdges, FewerThanTwoNamesAskTheHostNothing) {
     BindingWorld world;

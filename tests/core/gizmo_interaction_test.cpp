@@ -1,6 +1,5 @@
 // Presses and drags on the bank: down, move, start, adjust and up, driven
 // directly and through the host's pointer driver.
-#include <ctype.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <string.h>
@@ -12,6 +11,7 @@
 #include "gizmo_fixture.h"
 #include "hostsim/user/pointer_driver.h"
 #include "runtime/host_services.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -178,12 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         // value read at the first step stays.
         KnobCase{"no key, no auto-key", 0, false, {10, 20}, 0.0, 1, 0.0},
         KnobCase{"no key, auto-key", plinq::BANK_AUTO_KEY, false, {10, 20}, 0.402, 2, 0.402}),
-    [](const ::testing::TestParamInfo<KnobCase> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    testsupport::Underscored<testsupport::CaseName>());
 
 TEST_F(GizmoInteraction, FirstKnobStepCapturesItsBaseOnce) {
     bank->width = 230;

@@ -8,6 +8,7 @@
 
 #include "gizmo_fixture.h"
 #include "hostsim/picture/rasterizer.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FarQuad{"wholly_above_the_picture", 0, -5e9, 10, -4e9, {64, 48, -1, -1}},
                       FarQuad{"infinite_corner", 0, 0, INFINITY, 10, {64, 48, -1, -1}},
                       FarQuad{"nan_corner", 0, 0, NAN, 10, {64, 48, -1, -1}}),
-    [](const ::testing::TestParamInfo<FarQuad> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(Rasterizer, LinesReachingFarOutsideArePaintedWhereTheyCrossThePicture) {
     color(0, 0, 0, 1);

@@ -13,6 +13,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "hostsim/files/instance_record.h"
 #include "panel/bank_panel.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -412,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
     Names, LostNameOwnerRenamed,
     ::testing::Values(OwnerRenameCase{"Named", "Leg", {"Leg", "Position.X"}, true},
                       OwnerRenameCase{"Empty", "", {"Arm", "Position.X"}, false}),
-    [](const auto &info) { return std::string(info.param.title); });
+    testsupport::CaseTitle());
 
 // The owner-name repair asks the host for the stored owner's name only
 // while the scene holds that owner. A stored owner from a scene file that
@@ -466,7 +467,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StrangerOldName", false, false, {"Arm", "Position.X"}, {"Arm", "Position.X"}, false},
         RepairCase{
             "StrangerFirstNameLost", false, true, {"", "Position.X"}, {"", "Position.X"}, false}),
-    [](const auto &info) { return std::string(info.param.title); });
+    testsupport::CaseTitle());
 
 // A bank copied while an allocation fails: a path that lost only its first
 // name stays repairable in the copy, but once a later name's copy fails
@@ -525,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, LostNameCopy,
                          ::testing::Values(CopyCase{"NoneFails", -1, true, true},
                                            CopyCase{"FirstNameFails", 0, false, false},
                                            CopyCase{"LaterNameFails", 1, false, false}),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         testsupport::CaseTitle());
 
 // A chain of exactly 24 names (23 groups below the outermost, then the
 // channel) fits the slots: all 24 are saved and bind again after a load.

@@ -1,6 +1,5 @@
 // The panel's actions, played by the scripted user (or by hand where a user
 // picks one of two channels that the browser names alike).
-#include <ctype.h>
 #include <gtest/gtest.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -14,6 +13,7 @@
 #include "panel/color_presets.h"
 #include "panel_fixture.h"
 #include "runtime/allocation.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -163,12 +163,7 @@ INSTANTIATE_TEST_SUITE_P(AfterQuit, BankPanelAddUnbound,
                              // Without an owner the first name is the path's own.
                              UnboundDuplicateCase{"no owner, other first name", "Position.X", false,
                                                   true, false, false, true, false}),
-                         [](const ::testing::TestParamInfo<UnboundDuplicateCase> &info) {
-                             std::string name;
-                             for (const char *t = info.param.title; *t; ++t)
-                                 if (isalnum(static_cast<unsigned char>(*t))) name += *t;
-                             return name;
-                         });
+                         testsupport::LettersOf<testsupport::CaseTitle>());
 
 // A channel no item owns (a loose group's): an unbound slider without an
 // owner counts by its whole path, its first name too.

@@ -1,5 +1,4 @@
 // The bank's scene record: what save writes and what load makes of it.
-#include <ctype.h>
 #include <math.h>
 #include <string.h>
 
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "persistence_fixture.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -360,12 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerCase{"stored item 0 finds the owner", 2, true, 0, true},
                       OwnerCase{"stored item is the owner", 2, true, 1, true},
                       OwnerCase{"stored item is not the owner", 2, true, 2, false}),
-    [](const ::testing::TestParamInfo<OwnerCase> &info) {
-        std::string name = info.param.title;
-        for (char &ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    testsupport::Underscored<testsupport::CaseTitle>());
 
 TEST_F(PersistenceRecord, SecondSliderOnTheSameChannelStaysUnbound) {
     Face f(world.scene());

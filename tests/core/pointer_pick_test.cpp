@@ -11,6 +11,7 @@
 #include "gizmo/bank_gizmo.h"
 #include "gizmo_fixture.h"
 #include "hostsim/user/pointer_driver.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"just_outside_the_radius_below", RESIZE, 0, 17, -1},
                       PickCase{"two_hundred_px_below", KNOB, 0, 204, -1},
                       PickCase{"viewport_middle_far_left", KNOB, -90, 150, -1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(PointerPick, ACollapsedBanksHiddenRowsTakeNoPress) {
     double kx, ky;
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PointerPickTie,
                          ::testing::Values(TieCase{"a_pixel_nearer_the_first", -1, KNOB},
                                            TieCase{"exactly_halfway", 0, KNOB},
                                            TieCase{"a_pixel_nearer_the_second", 1, 3}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // --------------------------------------------------------- click or drag
 
@@ -233,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
             "held_back_until_it_leaves", {{1, 0}, {2, 0}, {5, 1}, {6, 1}}, false, {{5, 1}, {6, 1}}},
         ClickCase{
             "a_drag_back_to_the_press_still_steps", {{0, 10}, {0, 0}}, false, {{0, 10}, {0, 0}}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(PointerPick, AClickOnTheKnobKeysItsCurrentValue) {
     scene().setTime(1.0);

@@ -26,6 +26,8 @@
 
 #include "binding_fixture.h"
 #include "hostsim/files/instance_record.h"
+#include "support/param_name.h"
+#include "support/seeds.h"
 #include "tests/support/host_call_counter.h"
 #include "tests/support/path_by_path_pass.h"
 #include "runtime/host_services.h"
@@ -39,11 +41,7 @@ using Names = std::vector<std::string>;
 constexpr int SEEDS = 32;
 
 std::vector<unsigned> seeds() {
-    if (const char *one = getenv("PLINQ_MODEL_SEED"))
-        return {static_cast<unsigned>(strtoul(one, nullptr, 10))};
-    std::vector<unsigned> list;
-    for (unsigned i = 0; i < SEEDS; ++i) list.push_back(7 + 104729 * i);
-    return list;
+    return testsupport::seeds(7, 104729, SEEDS);
 }
 
 // Few names, so that siblings, levels and items often share one; null is a
@@ -445,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Owners, SceneMemoSameNamed,
                                            SameNamedCase{"SecondWithTables", true, -1},
                                            SameNamedCase{"FirstWithoutTables", false, 0},
                                            SameNamedCase{"SecondWithoutTables", true, 0}),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         testsupport::CaseTitle());
 
 // The second Arm's slider: its path names the first Arm's channel, so the
 // pass resolves it again under its owner. Wherever in the pass the tables

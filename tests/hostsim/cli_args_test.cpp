@@ -1,6 +1,7 @@
 // The verbs' one argument reader: what it takes from a command line, and
 // the words it refuses one with, the same for every verb.
 #include "hostsim/cli/cli_args.h"
+#include "support/param_name.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FirstRefusalWins",
                 {"a.scene", "--steps", "0", "--fast"},
                 "--steps wants 1 to 9, not \"0\""}),
-    [](const ::testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
+    testsupport::CaseName());
 
 TEST(CliArgs, TakesEveryKindInOrder) {
     Verb verb;

@@ -10,6 +10,7 @@
 
 #include "hostsim/core/font.h"
 #include "hostsim/core/module_file.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -83,8 +84,7 @@ protected:
             case File::Mono:
             case File::NotAFont:
             case File::Bitmap: {
-                const std::string folder = dir + "/" + std::to_string(i);
-                EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+                EXPECT_EQ(mkdir(folder(std::to_string(i)).c_str(), 0755), 0);
                 std::ofstream out(beside, std::ios::binary);
                 if (kind == File::Mono) {
                     std::ifstream mono(monoFont(), std::ios::binary);
@@ -97,11 +97,6 @@ protected:
             }
         }
         return beside;
-    }
-    void TearDown() override {
-        TempDirTest::TearDown();  // the files first, then their folders
-        for (size_t i = 0; i < 4; ++i) rmdir((dir + "/" + std::to_string(i)).c_str());
-        rmdir(dir.c_str());
     }
 };
 
@@ -138,6 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"NeitherLoads", {File::Missing, File::NotAFont}, -1},
                       LookupCase{"NoneHasTheSize", {File::Missing, File::Bitmap}, -1},
                       LookupCase{"NoFiles", {}, -1}),
-    [](const ::testing::TestParamInfo<LookupCase> &info) { return info.param.name; });
+    testsupport::CaseName());
 
 }  // namespace

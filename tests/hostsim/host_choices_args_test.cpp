@@ -6,6 +6,7 @@
 
 #include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host_choices.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "--host-order needs a value"},
         ChoiceCase{
             "MissingReader", {"a.scene", "--reader"}, false, IF, COUNT, "--reader needs a value"}),
-    [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(HostChoiceNames, ReadBackToTheSameChoiceAndNothingElseReads) {
     for (HostOrder order : hostsim::ALL_HOST_ORDERS) {

@@ -2,7 +2,6 @@
 // save get take, give and record as misuse.
 #include "hostsim/files/instance_record.h"
 
-#include <ctype.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 
@@ -11,6 +10,7 @@
 
 #include "host/master_handler.h"
 #include "hostsim/core/host.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -109,11 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Counts, InstanceRecordGroups,
                                            GroupReadCase{"across the groups", {5}, 1},
                                            GroupReadCase{
                                                "first whole, then in parts", {2, 1, 2}, 2}),
-                         [](const auto &info) {
-                             std::string name;
-                             for (const char *p = info.param.title; *p; ++p)
-                                 if (isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         testsupport::LettersOf<testsupport::CaseTitle>());
 
 }  // namespace

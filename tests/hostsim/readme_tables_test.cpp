@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
@@ -26,7 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
+#include "support/read_file.h"
+
 namespace {
+
+using testsupport::readFile;
 
 // Paths below a root: files as "hostsim/core/host.h", folders with a
 // trailing slash, "hostsim/core/".
@@ -58,13 +62,6 @@ Tree sourceTree() {
     Tree tree;
     walk(PLINQ_SOURCE_DIR, "", 3, &tree);
     return tree;
-}
-
-std::string readText(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> lines(const std::string &text) {
@@ -236,7 +233,7 @@ std::set<std::string> classesInHeaders(const Tree &tree, const std::string &fold
     for (const std::string &f : entries(tree, folder + "/", false)) {
         if (f.size() < 2 || f.compare(f.size() - 2, 2, ".h") != 0) continue;
         for (const std::string &line :
-             lines(readText(std::string(PLINQ_SOURCE_DIR) + "/" + folder + "/" + f))) {
+             lines(readFile(std::string(PLINQ_SOURCE_DIR) + "/" + folder + "/" + f))) {
             std::smatch m;
             if (std::regex_search(line, m, definition)) classes.insert(m[2].str());
         }
@@ -286,7 +283,7 @@ std::string joined(const std::vector<std::string> &problems) {
 
 TEST(ReadmeTables, HostsimFolderTableMatchesTheTree) {
     const std::vector<FolderRow> rows =
-        folderTable(readText(std::string(PLINQ_SOURCE_DIR) + "/hostsim/README.md"));
+        folderTable(readFile(std::string(PLINQ_SOURCE_DIR) + "/hostsim/README.md"));
     ASSERT_GE(rows.size(), 10u) << "the folder table was not found";
     const std::vector<std::string> problems = folderTableProblems(rows, sourceTree(), "hostsim/");
     EXPECT_TRUE(problems.empty()) << "hostsim/README.md's folder table:" << joined(problems);
@@ -294,7 +291,7 @@ TEST(ReadmeTables, HostsimFolderTableMatchesTheTree) {
 
 TEST(ReadmeTables, RootLayoutMatchesTheTree) {
     const std::vector<LayoutLine> lines =
-        layout(readText(std::string(PLINQ_SOURCE_DIR) + "/README.md"));
+        layout(readFile(std::string(PLINQ_SOURCE_DIR) + "/README.md"));
     ASSERT_GE(lines.size(), 20u) << "the layout was not found";
     const Tree tree = sourceTree();
     const std::vector<std::string> problems = layoutProblems(
@@ -374,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "| `core/` | `host.h`, `quote.cpp` | |\n| `cli/` | `cli_*.cpp` | |\n"
                   "| `view/` | `view_ui.h` | |",
                   "row view/: no such folder"}),
-    [](const ::testing::TestParamInfo<TableCase> &i) { return std::string(i.param.name); });
+    testsupport::CaseName());
 
 struct LayoutCase {
     const char *name;
@@ -453,6 +450,6 @@ INSTANTIATE_TEST_SUITE_P(
                                  "  cli/                the verbs\n"
                                  "tests/core/           core_tests\n",
                                  "no line for tests/module/"}),
-    [](const ::testing::TestParamInfo<LayoutCase> &i) { return std::string(i.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hostsim/files/scene_file.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_P(SceneFileRange, TextLineIsReadOrRefusedAtEachBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, SceneFileRange, ::testing::ValuesIn(rangeCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 // The binary entry holds two 32-bit frames, so only the whole frames of the
 // table can be written there; each is checked as the text line is.

@@ -14,6 +14,7 @@
 #include "hostsim/world/scene.h"
 #include "hostsim/world/transforms.h"
 #include "keyed_items.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"TinyViewport", ViewKind::Front, 1, 1, {0, 0, 0}, {0, 0, 0}, 2},
         BoxCase{"NoViewport", ViewKind::Front, 0, -5, {0, 0, 0}, {0, 0, 0}, 2},
         BoxCase{"NoHeight", ViewKind::Front, 640, 0, {0, 0, 0}, {0, 0, 0}, 2}),
-    [](const ::testing::TestParamInfo<BoxCase> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // The centre is the box's middle, rounded to a whole pixel of the scale.
 TEST(FrameBoxCentre, IsTheMiddleOnAWholePixel) {

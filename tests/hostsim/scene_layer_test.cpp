@@ -18,6 +18,7 @@
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
 #include "keyed_items.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PoseCase{"AtRest", 0.0, {2.5, 0.5, 0}},
                       PoseCase{"Turned", 1.0, {1.5, 1.5, 0}},
                       PoseCase{"HalfTurned", 0.5, {1.5 + std::sqrt(0.5), 0.5 + std::sqrt(0.5), 0}}),
-    [](const ::testing::TestParamInfo<PoseCase> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 struct AxesCase {
     const char *name;
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AxesCase{"BankQuarter", "Rotation.B", {{0, -1}, {-1, 0}, {0, 0}}},
                       // Scale stretches the children, not the axes' length.
                       AxesCase{"Stretched", "Scale.X", {{1, 0}, {0, -1}, {0, 0}}}),
-    [](const ::testing::TestParamInfo<AxesCase> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // Every type keeps its colour: objects, lights and cameras a dot in theirs,
 // bones' lines and joints in the bone colour.

@@ -14,6 +14,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/world/scene.h"
 #include "keyed_items.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -231,9 +232,7 @@ TEST_P(WorldPosition, IsWhereTheChannelsAndParentsPutIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WorldPosition, ::testing::ValuesIn(CASES),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 // The rotation is the product of the three turns as written in the header,
 // for angles where no term vanishes.

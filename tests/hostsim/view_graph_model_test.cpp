@@ -12,6 +12,7 @@
 
 #include "hostsim/core/host.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"PlayheadBefore", 10, 40, 5, {4, 5, 6}, 5, 40, {5, 6}},
         // A range of one frame still spans one frame.
         RangeCase{"OneFrame", 7, 7, 7, {7, 8}, 7, 8, {7, 8}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(GraphModelTest, AFlatCurveSitsInTheMiddleAndANoCurveListKeepsAnAxis) {
     key(x, 20, 0.2);  // one key: the value range is the key's value alone
@@ -224,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, GraphModelHit,
                                            HitCase{"HalfWayIsTheEarlierCurve", 0, 2, 0, 1},
                                            HitCase{"NearerTheNextKey", 6, 0, 0, 2},
                                            HitCase{"FarFromAll", 200, 0, -1, -1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST(GraphKeyFrame, AKeyBetweenFramesGoesToTheNearest) {
     struct {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -78,8 +79,6 @@ const DragRow ROWS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(FaceRig, DragAcrossBuilds, ::testing::ValuesIn(ROWS),
-                         [](const ::testing::TestParamInfo<DragRow> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "hostsim/picture/scene_framing.h"
 #include "hostsim/picture/scene_layer.h"
 #include "hostsim/user/viewport_user.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -378,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     0,
                                     {": handle 23, collapse button, 0.0 px away\n",
                                      "no keys created or changed\n"}}),
-    [](const auto &info) { return std::string(info.param.title); });
+    testsupport::CaseTitle());
 
 // A slider whose range is empty draws no knob; its handle is placed on the
 // viewport's top row, which a bank at the top covers with its title's top

@@ -5,7 +5,6 @@
 // stored owners, carried to the merged items by changeID; and every verb
 // that loads a scene takes --host-order and --reader, lists them in its
 // --help and refuses what it does not know in the argument reader's words.
-#include <ctype.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +16,7 @@
 #include "hostsim/view/view_controller.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -88,11 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values("items-first", "banks-first", "merge"),
         ::testing::Values("count", "zero", "bytes")),
     [](const ::testing::TestParamInfo<std::tuple<const char *, const char *, const char *>> &i) {
-        std::string name = std::string(std::get<0>(i.param)) + "_" + std::get<1>(i.param) + "_" +
-                           std::get<2>(i.param);
-        for (char &c : name)
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
+        return testsupport::underscored(std::string(std::get<0>(i.param)) + "_" +
+                                        std::get<1>(i.param) + "_" + std::get<2>(i.param));
     });
 
 // Per bank of a `hostsim scene` report, its sliders' binding lines.

@@ -7,6 +7,7 @@
 
 #include "hostsim/core/module_loader.h"
 
+#include "support/param_name.h"
 #include "support/run_command.h"
 
 namespace {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"badMachine", fixtures + "/bad_bad_machine.so", "machine type 0x00000200"},
         BadInput{"nullStartup", fixtures + "/bad_null_startup.so", "startup() returned null"},
         BadInput{"noActivate", fixtures + "/bad_no_activate.so", "lacks an activation function"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(HostsimInfo, UsageErrors) {
     EXPECT_EQ(runProgram(PLINQ_HOSTSIM_PATH, {"info"}).status, 2);

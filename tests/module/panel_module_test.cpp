@@ -25,6 +25,7 @@
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/handler_host.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 
 namespace {
@@ -258,9 +259,7 @@ const RangeEntry rangeEntries[] = {
     {"HugeNegativeHeldAtFloatMin", "Range Min", "-1e300", -FLT_MAX, 1.0f},
 };
 INSTANTIATE_TEST_SUITE_P(PanelThroughModule, RangeEntries, ::testing::ValuesIn(rangeEntries),
-                         [](const ::testing::TestParamInfo<RangeEntry> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 // A percent range entered as 0 to 3e-308 is stored as 0 to 3e-310, a range so
 // narrow that the track length divided by it overflows: the knob is still

@@ -27,6 +27,8 @@
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/rig/rig_import.h"
+#include "support/bytes.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +36,7 @@ namespace {
 
 using hostsim::quoted;
 using hostsim::SceneDocument;
+using testsupport::bytesOf;
 using testsupport::CommandResult;
 using testsupport::readFile;
 using testsupport::runProgram;
@@ -190,25 +193,17 @@ void expectSlider(const ReportedSlider &got, const ReportedSlider &want) {
 class MocapWithBank {
 public:
     explicit MocapWithBank(bool binary) {
-        char tmpl[] = "/tmp/plinq_rig_XXXXXX";
-        if (!mkdtemp(tmpl)) {
+        if (!temp.made()) {
             error = "no temporary folder";
             return;
         }
-        dir = tmpl;
-        file = dir + "/mocap.scene";
+        file = temp.path("mocap.scene");
         CommandResult r = hostsimRun({"import", modelDir + MOCAP, "--bank", MOCAP_BANK, "--save",
                                       file, binary ? "--binary" : "--text"});
         if (r.status != 0) error = r.err + r.out;
     }
-    ~MocapWithBank() {
-        unlink(file.c_str());
-        rmdir(dir.c_str());
-    }
-    MocapWithBank(const MocapWithBank &) = delete;
-    MocapWithBank &operator=(const MocapWithBank &) = delete;
-
-    std::string dir, file, error;
+    testsupport::TempDir temp;
+    std::string file, error;
 };
 
 const MocapWithBank &mocapWithBank(bool binary) {
@@ -246,14 +241,7 @@ void PrintTo(const BadInput &b, std::ostream *os) {
     *os << b.name;
 }
 
-class BadRig : public testsupport::TempDirTest, public ::testing::WithParamInterface<BadInput> {
-protected:
-    void TearDown() override {
-        for (const std::string &d : folders) rmdir(d.c_str());
-        TempDirTest::TearDown();
-    }
-    std::vector<std::string> folders;
-};
+class BadRig : public testsupport::TempDirTest, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(BadRig, IsRefusedInOneLineAndNothingIsWritten) {
     const BadInput &b = GetParam();
@@ -277,8 +265,7 @@ TEST_P(BadRig, IsRefusedInOneLineAndNothingIsWritten) {
             break;
         }
         case Make::Directory:
-            ASSERT_EQ(mkdir(input.c_str(), 0700), 0);
-            folders.push_back(input);
+            ASSERT_EQ(mkdir(folder(b.file).c_str(), 0700), 0);
             break;
         case Make::Empty:
             writeFile(input, "");
@@ -309,9 +296,7 @@ const BadInput BAD_INPUTS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, BadRig, ::testing::ValuesIn(BAD_INPUTS),
-                         [](const ::testing::TestParamInfo<BadInput> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 // ------------------------------------------------------------ limits
 
@@ -412,9 +397,7 @@ const LimitCase LIMIT_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Generated, RigLimits, ::testing::ValuesIn(LIMIT_CASES),
-                         [](const ::testing::TestParamInfo<LimitCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 // ------------------------------------------------------------ banks
 
@@ -477,9 +460,7 @@ const BankPattern BANK_PATTERNS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Mocap, RigBank, ::testing::ValuesIn(BANK_PATTERNS),
-                         [](const ::testing::TestParamInfo<BankPattern> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 class RigBankFile : public testsupport::TempDirTest {};
 
@@ -653,9 +634,7 @@ const DragCase DRAG_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Mocap, RigDrag, ::testing::ValuesIn(DRAG_CASES),
-                         [](const ::testing::TestParamInfo<DragCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 // ------------------------------------------------------------ both builds
 
@@ -712,10 +691,6 @@ class RigSavedBackGenerated : public testsupport::TempDirTest {};
 // written here as glTF (no model has both): in the host's group tree the
 // morph group follows the bones' groups inside the object's group, before
 // the next object's.
-std::string bytesOf(const std::vector<float> &floats) {
-    return std::string(reinterpret_cast<const char *>(floats.data()), 4 * floats.size());
-}
-
 void writeBonesAndMorphRig(const std::string &gltf, const std::string &bin) {
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     std::string buffer = bytesOf({0, 0, 0, 1, 0, 0, 0, 1, 0});  // 0: three corners

@@ -11,6 +11,7 @@
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 
 namespace {
@@ -325,19 +326,6 @@ std::vector<RecordValue> header(const std::string &name, uint32_t flags, int cou
             V::fp(1), V::fp(1),     V::fp(1)};
 }
 
-TEST(SceneFileBanks, EveryFlagBitSurvives) {
-    Loaded l = load(fixture(bankHeader("\"B\"", "-1", 1) +
-                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 0\n"
-                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 -2147483617\nStr \"jaw\"\n"));
-    std::vector<RecordValue> expected = header("B", 0xFFFFFFFFu, 1);
-    for (const RecordValue &v :
-         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
-          V::fp(0), V::fp(0), V::fp(0), V::i4(static_cast<int32_t>(0x8000001Fu)), V::str("jaw")})
-        expected.push_back(v);
-    EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 1);
-}
-
 TEST(SceneFileBanks, NameWithPercentOf255CharactersLoadsWhole) {
     std::string name = "%s %d %%" + std::string(247, 'n');
     ASSERT_EQ(name.size(), 255u);
@@ -346,62 +334,73 @@ TEST(SceneFileBanks, NameWithPercentOf255CharactersLoadsWhole) {
     EXPECT_EQ(l.values, header(name, 1, 0));
 }
 
+// A bank of one slider, as the fixture stores it and as it is saved after
+// the load, and how many channel callbacks the load leaves installed.
+struct OneSliderCase {
+    const char *name;
+    const char *flags;    // the bank flags, as stored
+    uint32_t savedFlags;  // and as saved
+    int version;          // of the stored record
+    std::string slider;   // the slider's stored values, after the bank's
+    std::vector<RecordValue> saved;  // the slider's values as saved
+    int callbacks;
+};
+
+void PrintTo(const OneSliderCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class SceneFileOneSlider : public ::testing::TestWithParam<OneSliderCase> {};
+
+TEST_P(SceneFileOneSlider, SavesTheRecordAndBindsAsExpected) {
+    const OneSliderCase &c = GetParam();
+    Loaded l = load(fixture(bankHeader("\"B\"", c.flags, 1, c.version) + c.slider));
+    std::vector<RecordValue> expected = header("B", c.savedFlags, 1);
+    expected.insert(expected.end(), c.saved.begin(), c.saved.end());
+    EXPECT_EQ(l.values, expected);
+    EXPECT_EQ(l.callbacks, c.callbacks);
+}
+
 // Load leaves a slider whose stored item does not own its channel unbound
 // (the bank's own tests show that); the notification that ends the scene
 // load then binds it by its path and takes the channel's owner.
-// A stored owner the scene holds decides: the path's channel belongs to
-// another item, so the slider stays unbound, neither at load nor at the
-// notification after it does it take that item's channel, and it keeps its
-// owner.
-TEST(SceneFileBanks, StoredOwnerInTheSceneIsNeverReplacedByTheChannelsOwner) {
-    // Item 2 (Head) is stored for a channel that Jaw (3) owns.
-    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
-                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 2\n"
-                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
-    std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v :
-         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(2), V::fp(-1), V::fp(1),
-          V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")})
-        expected.push_back(v);
-    EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 0);
-}
+const OneSliderCase oneSliderCases[] = {
+    {"EveryFlagBitSurvives", "-1", 0xFFFFFFFFu, 2,
+     "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 0\n"
+     "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 -2147483617\nStr \"jaw\"\n",
+     {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+      V::fp(0), V::fp(0), V::fp(0), V::i4(static_cast<int32_t>(0x8000001Fu)), V::str("jaw")},
+     1},
+    // A stored owner the scene holds decides: the path's channel belongs to
+    // another item, so the slider stays unbound, neither at load nor at the
+    // notification after it does it take that item's channel, and it keeps
+    // its owner. Item 2 (Head) is stored for a channel that Jaw (3) owns.
+    {"StoredOwnerInTheSceneIsNeverReplacedByTheChannelsOwner", "1", 1, 2,
+     "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\nU4 2\n"
+     "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n",
+     {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(2), V::fp(-1), V::fp(1),
+      V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")},
+     0},
+    {"UnboundSliderKeepsItsPathInTheSavedRecord", "1", 1, 2,
+     "Str \"Face\"\nStr \"Gone\"\nStr \"X\"\nU4 3\n"
+     "FP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n",
+     {V::str("Face"), V::str("Gone"), V::str("X"), V::u4(3), V::fp(0), V::fp(1), V::fp(0),
+      V::fp(0), V::fp(0), V::i4(0), V::str("lost")},
+     0},
+    {"SliderWithoutAPathWritesNoNamesAndStaysUnbound", "1", 1, 2,
+     "U4 3\nFP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n",
+     {V::u4(3), V::fp(0), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(0), V::str("lost")},
+     0},
+    {"VersionOneRecordFindsTheOwnerAndIsSavedAsVersionTwo", "1", 1, 1,
+     "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\n"
+     "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n",
+     {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
+      V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")},
+     1},
+};
 
-TEST(SceneFileBanks, UnboundSliderKeepsItsPathInTheSavedRecord) {
-    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
-                            "Str \"Face\"\nStr \"Gone\"\nStr \"X\"\nU4 3\n"
-                            "FP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
-    std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v : {V::str("Face"), V::str("Gone"), V::str("X"), V::u4(3), V::fp(0),
-                                 V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(0), V::str("lost")})
-        expected.push_back(v);
-    EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 0);
-}
-
-TEST(SceneFileBanks, SliderWithoutAPathWritesNoNamesAndStaysUnbound) {
-    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1) +
-                            "U4 3\nFP 0\nFP 1\nFP 0\nFP 0\nFP 0\nI4 0\nStr \"lost\"\n"));
-    std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v :
-         {V::u4(3), V::fp(0), V::fp(1), V::fp(0), V::fp(0), V::fp(0), V::i4(0), V::str("lost")})
-        expected.push_back(v);
-    EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 0);
-}
-
-TEST(SceneFileBanks, VersionOneRecordFindsTheOwnerAndIsSavedAsVersionTwo) {
-    Loaded l = load(fixture(bankHeader("\"B\"", "1", 1, 1) +
-                            "Str \"Face\"\nStr \"Jaw\"\nStr \"Rotation.P\"\n"
-                            "FP -1\nFP 1\nFP 0\nFP 0\nFP 0\nI4 4\nStr \"jaw\"\n"));
-    std::vector<RecordValue> expected = header("B", 1, 1);
-    for (const RecordValue &v :
-         {V::str("Face"), V::str("Jaw"), V::str("Rotation.P"), V::u4(3), V::fp(-1), V::fp(1),
-          V::fp(0), V::fp(0), V::fp(0), V::i4(4), V::str("jaw")})
-        expected.push_back(v);
-    EXPECT_EQ(l.values, expected);
-    EXPECT_EQ(l.callbacks, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Banks, SceneFileOneSlider, ::testing::ValuesIn(oneSliderCases),
+                         testsupport::CaseName());
 
 // --------------------------------------------- channels that come later
 

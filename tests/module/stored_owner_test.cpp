@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/param_name.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_dir.h"
 
@@ -282,12 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"bound, owner 1 \"Arm\"", "unbound, owner 1 \"Arm\""},
                   {": 1", ": 0"},
                   {"1", "1"}}),
-    [](const ::testing::TestParamInfo<OwnerCase> &info) {
-        std::string name;
-        for (const char *c = info.param.title; *c; ++c)
-            if (isalnum(static_cast<unsigned char>(*c))) name += *c;
-        return name;
-    });
+    testsupport::LettersOf<testsupport::CaseTitle>());
 
 }  // namespace
 

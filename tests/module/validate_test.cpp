@@ -12,6 +12,7 @@
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/check_runner.h"
 #include "hostsim/validate/junit.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 
 namespace {
@@ -82,9 +83,7 @@ const BadArguments badArguments[] = {
     {"StartupRefuses", {PLINQ_FIXTURE_DIR "/bad_null_startup.so"}, "startup() returned null"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateVerb, ValidateRefuses, ::testing::ValuesIn(badArguments),
-                         [](const ::testing::TestParamInfo<BadArguments> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 TEST(ValidateVerb, PassingChecksPrintOkLinesASummaryAndAJUnitReport) {
     const std::string junit = std::string(PLINQ_BINARY_DIR) + "/validate_test.junit.xml";
@@ -172,6 +171,14 @@ TEST(ValidateChecks, RegisterInTheOrderTheyGiveNotTheOrderTheyAreMade) {
     EXPECT_EQ(names, expected);
 }
 
+// "Level" and the case's level, as a test name.
+struct LevelName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case> &info) const {
+        return "Level" + std::to_string(info.param.level);
+    }
+};
+
 struct LevelCase {
     int level;
     hostsim::validate::CheckOutcome::Status status;
@@ -199,9 +206,7 @@ const LevelCase levelCases[] = {
     {10, hostsim::validate::CheckOutcome::PASS, "", 1},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateCheckLevels, ::testing::ValuesIn(levelCases),
-                         [](const ::testing::TestParamInfo<LevelCase> &i) {
-                             return "Level" + std::to_string(i.param.level);
-                         });
+                         LevelName());
 
 // Three checks at the lowest levels a quick, a deeper and a release-only
 // check would take; not registered, so that only these tests see them.
@@ -261,9 +266,7 @@ const RunAtLevel runsAtLevels[] = {
     {10, {"quick", "deeper", "release"}},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateRunLevels, ::testing::ValuesIn(runsAtLevels),
-                         [](const ::testing::TestParamInfo<RunAtLevel> &i) {
-                             return "Level" + std::to_string(i.param.level);
-                         });
+                         LevelName());
 
 struct NamedChecks {
     const char *name;
@@ -301,9 +304,7 @@ const NamedChecks namedChecks[] = {
     {"UnknownName", {"quick", "shallow"}, 10, {}, "no check named \"shallow\" (see --list)"},
 };
 INSTANTIATE_TEST_SUITE_P(ValidateChecks, ValidateOnly, ::testing::ValuesIn(namedChecks),
-                         [](const ::testing::TestParamInfo<NamedChecks> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 TEST(ValidateChecks, ListShowsEachChecksLowestLevel) {
     EXPECT_EQ(hostsim::validate::checkList(levelledChecks),

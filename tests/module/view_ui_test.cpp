@@ -1211,17 +1211,11 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
     std::map<float, PanelGeometry> at;
     for (const float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
-        ScriptFrontend fe2;
-        ViewUi ui2{fe2};
-        fe2.ui = &ui2;
-        hostsim::ViewOptions options;
-        options.scene = "demo";
-        options.module = PLINQ_MODULE_PATH;
-        options.width = static_cast<int>(800 * scale);
-        options.height = static_cast<int>(700 * scale);
-        options.scale = scale;
-        std::string error;
-        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        ScriptedView second;
+        ASSERT_NO_FATAL_FAILURE(second.open("demo", static_cast<int>(800 * scale),
+                                            static_cast<int>(700 * scale), scale));
+        ScriptFrontend &fe2 = second.fe;
+        ViewUi &ui2 = second.ui;
         fe2.steps = {key('p'), check([&](ViewUi &s) {
                          ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
                          at[scale] = panelGeometry(s);
@@ -1308,17 +1302,10 @@ TEST_F(ViewUiTest, AKnobDragAtScale2KeysWhatTheSameDragKeysAtScale1) {
     };
     auto dragAt = [](float scale, int dx) {
         Run run;
-        ScriptFrontend fe2;
-        ViewUi ui2{fe2};
-        fe2.ui = &ui2;
-        hostsim::ViewOptions options;
-        options.scene = "demo";
-        options.module = PLINQ_MODULE_PATH;
-        options.width = static_cast<int>(1000 * scale);
-        options.height = static_cast<int>(700 * scale);
-        options.scale = scale;
-        std::string error;
-        EXPECT_TRUE(ui2.open(options, &error)) << error;
+        ScriptedView second;
+        second.open("demo", static_cast<int>(1000 * scale), static_cast<int>(700 * scale), scale);
+        ScriptFrontend &fe2 = second.fe;
+        ViewUi &ui2 = second.ui;
         run.viewport = ui2.viewportRect();
         run.imageW = ui2.viewportImage().width();
         run.imageH = ui2.viewportImage().height();
@@ -1547,17 +1534,9 @@ INSTANTIATE_TEST_SUITE_P(
 // the module's pixels alike.
 TEST_F(ViewUiTest, AScaleOutOfRangeIsKeptTo0_5To4) {
     for (const auto &c : {std::make_pair(0.1f, 0.5f), std::make_pair(10.0f, 4.0f)}) {
-        ScriptFrontend fe2;
-        ViewUi ui2{fe2};
-        fe2.ui = &ui2;
-        hostsim::ViewOptions options;
-        options.scene = "demo";
-        options.module = PLINQ_MODULE_PATH;
-        options.width = 1600;
-        options.height = 1200;
-        options.scale = c.first;
-        std::string error;
-        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        ScriptedView second;
+        ASSERT_NO_FATAL_FAILURE(second.open("demo", 1600, 1200, c.first));
+        ViewUi &ui2 = second.ui;
         EXPECT_EQ(ui2.scale(), c.second);
         EXPECT_EQ(ui2.controller().scale(), c.second);
         EXPECT_EQ(ui2.viewportImage().width(), static_cast<int>(1600 / c.second));
@@ -1569,14 +1548,11 @@ TEST_F(ViewUiTest, AScaleOutOfRangeIsKeptTo0_5To4) {
 TEST_F(ViewUiTest, EscapeDuringAColourDragTakesItBack) {
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape);
-        ScriptFrontend fe2;
-        ViewUi ui2{fe2};
-        fe2.ui = &ui2;
-        hostsim::ViewOptions options;
-        options.scene = "demo";
-        options.module = PLINQ_MODULE_PATH;
-        std::string error;
-        ASSERT_TRUE(ui2.open(options, &error)) << error;
+        ScriptedView second;
+        const hostsim::ViewOptions plain;  // the window's size when none is asked for
+        ASSERT_NO_FATAL_FAILURE(second.open("demo", plain.width, plain.height));
+        ScriptFrontend &fe2 = second.fe;
+        ViewUi &ui2 = second.ui;
         const std::vector<double> before = bankColour(ui2);
         std::vector<double> after;
         bool open = false;

@@ -19,6 +19,7 @@
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/picture/png_writer.h"
 #include "support/run_command.h"
+#include "support/temp_dir.h"
 #include "support/view_script.h"
 
 namespace {
@@ -28,16 +29,11 @@ using namespace viewscript;
 constexpr int WIDTH = 900, HEIGHT = 600;
 constexpr int DRAG_PX = 36;
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/view_window_test_XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir() {
-        for (const char *f : {"face.scene", "shot.png", "view.out", "xvfb.out"})
-            unlink((path + "/" + f).c_str());
-        rmdir(path.c_str());
+// A folder for an end-to-end script: the scene it opens and what the script
+// leaves there, removed after the test.
+struct ScriptFolder : testsupport::TempDir {
+    ScriptFolder() {
+        for (const char *f : {"shot.png", "view.out", "xvfb.out"}) path(f);
     }
 };
 
@@ -87,9 +83,9 @@ TEST(ViewWindow, CommandLineRefusesBadOptionsAndTellsItsKeys) {
 
 TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     if (!PLINQ_HOSTSIM_WINDOW) GTEST_SKIP() << "this build has no window (64-bit builds only)";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string scene = dir.path + "/face.scene";
+    ScriptFolder dir;
+    ASSERT_TRUE(dir.made());
+    const std::string scene = dir.path("face.scene");
     std::ofstream(scene, std::ios::binary)
         << testsupport::readFile(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene");
 
@@ -102,7 +98,7 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     }
     testsupport::CommandResult r = testsupport::runProgram(
         std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e",
-        {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene, std::to_string(WIDTH),
+        {dir.dir(), PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene, std::to_string(WIDTH),
          std::to_string(HEIGHT), std::to_string(kx), std::to_string(ky), std::to_string(DRAG_PX)});
     if (r.status == 77) GTEST_SKIP() << "end-to-end window test " << r.out;
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -125,7 +121,7 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     // F), then shown at frame 3.
     hostsim::Image shot(1, 1);
     std::string error;
-    ASSERT_TRUE(hostsim::readPng(dir.path + "/shot.png", &shot, &error)) << error;
+    ASSERT_TRUE(hostsim::readPng(dir.dir() + "/shot.png", &shot, &error)) << error;
     ASSERT_EQ(shot.width(), WIDTH);
     ASSERT_EQ(shot.height(), HEIGHT);
     Headless framed(scene, 3, {hostsim::VIEW_KEY_HOME, 'f'});
@@ -148,9 +144,9 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
 
 TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     if (!PLINQ_HOSTSIM_WINDOW) GTEST_SKIP() << "this build has no window (64-bit builds only)";
-    TempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string scene = dir.path + "/face.scene";
+    ScriptFolder dir;
+    ASSERT_TRUE(dir.made());
+    const std::string scene = dir.path("face.scene");
     const std::string original = std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene";
     std::ofstream(scene, std::ios::binary) << testsupport::readFile(original);
 
@@ -168,7 +164,7 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     }
     testsupport::CommandResult r =
         testsupport::runProgram(std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e-presses",
-                                {dir.path, PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene,
+                                {dir.dir(), PLINQ_HOSTSIM_PATH, PLINQ_MODULE_PATH, scene,
                                  std::to_string(WIDTH), std::to_string(HEIGHT), std::to_string(fx),
                                  std::to_string(fy), std::to_string(cx), std::to_string(cy)});
     if (r.status == 77) GTEST_SKIP() << "end-to-end window test " << r.out;

@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #ifndef PLINQ_EMULATOR
@@ -29,13 +28,6 @@ std::string tempPath(const char *tag) {
 }
 
 }  // namespace
-
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/read_file.h"  // the tests of a program read the files it writes
+
 namespace testsupport {
 
 struct CommandResult {
@@ -21,8 +23,6 @@ CommandResult runProgram(const std::string &program, const std::vector<std::stri
 // The same without the emulator: for a program of the build machine's own
 // kind (the 64-bit build's hostsim, from the i386 build's tests).
 CommandResult runNativeProgram(const std::string &program, const std::vector<std::string> &args);
-
-std::string readFile(const std::string &path);
 
 // Every "X,Y" after " at " in the handle list that `hostsim render
 // --handles` prints, in order (handle 3i is slider i's knob).

@@ -2,14 +2,13 @@
 // each other apart by content, and refuse malformed files with one line
 // that says where and what was expected.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "hostsim/files/scene_file.h"
-#include "support/run_command.h"
+#include "support/param_name.h"
+#include "support/read_file.h"
 
 namespace {
 
@@ -18,7 +17,6 @@ using hostsim::RecordValue;
 using hostsim::SceneDocument;
 using hostsim::SceneEncoding;
 using testsupport::readFile;
-using testsupport::runProgram;
 
 const std::string sceneDir = std::string(PLINQ_SOURCE_DIR) + "/scenes/";
 
@@ -333,12 +331,7 @@ TEST_P(SceneFileTextRefused, NamesTheLineAndWhatWasExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, SceneFileTextRefused, ::testing::ValuesIn(badTexts),
-                         [](const ::testing::TestParamInfo<BadText> &info) {
-                             std::string name = info.param.title;
-                             for (char &c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         testsupport::Underscored<testsupport::CaseTitle>());
 
 // Binary files: a valid file with one field spoiled, and where the reader
 // must say the fault lies.
@@ -394,12 +387,7 @@ TEST_P(SceneFileBinaryRefused, NamesTheByteAndWhatWasExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, SceneFileBinaryRefused, ::testing::ValuesIn(badBinaries),
-                         [](const ::testing::TestParamInfo<BadBinary> &info) {
-                             std::string name = info.param.title;
-                             for (char &c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+                         testsupport::Underscored<testsupport::CaseTitle>());
 
 // Every cut of a real file is refused, in both encodings: a scene never
 // loads half.
@@ -418,66 +406,6 @@ TEST(SceneFileFormat, EveryTruncationIsRefused) {
                 << ext << " cut at " << keep;
         }
     }
-}
-
-// ------------------------------------------------------------ command line
-
-std::string tempFile(const char *tag) {
-    char path[] = "/tmp/plinq_scene_XXXXXX";
-    int fd = mkstemp(path);
-    if (fd >= 0) close(fd);
-    unlink(path);
-    return std::string(path) + tag;
-}
-
-TEST(SceneFileConvert, ConvertsToTheOtherEncodingAndBack) {
-    std::string binary = tempFile(".bscene"), text = tempFile(".scene");
-    auto r = runProgram(PLINQ_HOSTSIM_PATH, {"convert", sceneDir + "face_rig.scene", binary});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("(text) to " + binary + " (binary)"), std::string::npos) << r.out;
-    EXPECT_EQ(readFile(binary), readFile(sceneDir + "face_rig.bscene"));
-    r = runProgram(PLINQ_HOSTSIM_PATH, {"convert", binary, text});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile(text), readFile(sceneDir + "face_rig.scene"));
-    r = runProgram(PLINQ_HOSTSIM_PATH, {"convert", text, binary, "--text"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readFile(binary), readFile(text)) << "the encoding asked for wins";
-    unlink(binary.c_str());
-    unlink(text.c_str());
-}
-
-struct BadFile {
-    const char *verb;
-    std::string bytes;
-    std::string where;  // after the file name
-    const char *expected;
-};
-
-TEST(SceneFileConvert, MalformedFilesAreRefusedWithOneLine) {
-    std::string in = tempFile(".scene"), out = tempFile(".out");
-    const BadFile cases[] = {
-        {"convert", withBody("object 1 \"A\"\n"), ":2: expected ", "\"group ID\""},
-        {"scene", withBody("object 1 \"A\"\n"), ":2: expected ", "\"group ID\""},
-        {"convert", std::string("PQSB\1\0\0\0", 8), ": byte 8: expected ", "the frames per second"},
-        {"scene", std::string("PQSB\1\0\0\0", 8), ": byte 8: expected ", "the frames per second"},
-    };
-    for (const BadFile &c : cases) {
-        FILE *f = fopen(in.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(c.bytes.data(), 1, c.bytes.size(), f);
-        fclose(f);
-        std::vector<std::string> args{c.verb, in};
-        if (std::string(c.verb) == "convert") args.push_back(out);
-        auto r = runProgram(PLINQ_HOSTSIM_PATH, args);
-        EXPECT_EQ(r.status, 1) << c.verb;
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        std::string prefix = std::string("hostsim ") + c.verb + ": " + in + c.where;
-        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
-        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-        EXPECT_NE(access(out.c_str(), F_OK), 0) << "nothing written for a refused file";
-    }
-    unlink(in.c_str());
 }
 
 }  // namespace
