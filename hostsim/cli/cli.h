@@ -25,6 +25,10 @@ int cliView(const Args &args);     // cli_view.cpp
 int cliImport(const Args &args);   // cli_import.cpp
 
 class Host;
+// Prints the host's misuse log ("misuse: ...") to stdout, as every verb
+// that runs the module ends its report (cli_info.cpp).
+void printMisuse(const Host &host);
+
 // One command line as a module sends it, through the command function the
 // host's global lookup gives, with its result and the host's word on it
 // reported on stdout (cli_scene.cpp; `scene` and `panel` take --command).

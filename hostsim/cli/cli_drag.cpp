@@ -22,6 +22,8 @@
 #include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
+#include "hostsim/module_adapter/bank_shape.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/instances.h"
@@ -47,20 +49,11 @@ const char *const HELP_HEAD =
     "  -o OUT.png          the viewport after the release\n"
     "  --save OUT          write the scene afterwards (--text or --binary)\n";
 
-// "Face/MorphGroup/Smile": the channel's groups below the outermost, then its name.
-std::string channelText(const Scene &scene, HostChannel channel) {
-    std::string text = scene.channelName(channel) ? scene.channelName(channel) : "(unnamed)";
-    for (HostChanGroup g = scene.channelParent(channel); g && g != scene.rootGroup();
-         g = scene.groupParent(g))
-        text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
-    return text;
-}
-
 // The path of the channel whose envelope `envelope` is, for the report of
 // an `edit` call; the module may name an envelope the scene does not have.
 std::string envelopeText(const Scene &scene, HostEnvelope envelope) {
     for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
-        if (envelope && scene.channelEnvelope(c) == envelope) return channelText(scene, c);
+        if (envelope && scene.channelEnvelope(c) == envelope) return channelPathText(scene, c);
     return "(no channel's envelope)";
 }
 
@@ -84,12 +77,12 @@ int reportKeys(const Scene &scene, const KeySnapshot &before, const KeySnapshot 
                 for (const KeyValue &o : old->second)
                     if (o.time == k.time) was = &o;
             if (!was) {
-                printf("key created: %s at %g s = %.6g\n", channelText(scene, entry.first).c_str(),
-                       k.time, k.value);
+                printf("key created: %s at %g s = %.6g\n",
+                       channelPathText(scene, entry.first).c_str(), k.time, k.value);
                 ++changes;
             } else if (was->value != k.value) {
                 printf("key changed: %s at %g s: %.6g -> %.6g\n",
-                       channelText(scene, entry.first).c_str(), k.time, was->value, k.value);
+                       channelPathText(scene, entry.first).c_str(), k.time, was->value, k.value);
                 ++changes;
             }
         }
@@ -152,7 +145,7 @@ int cliDrag(const Args &args) {
             printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
         } else {
             printf("bank %s\n", host.instances().describe(bank).c_str());
-            const int sliders = (r.handleCount - 4) / 3;
+            const int sliders = slidersOfHandleCount(r.handleCount);
             if (r.downResult == 1)
                 printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
                        fromY);

@@ -22,6 +22,8 @@
 #include "hostsim/cli/cli_args.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
+#include "hostsim/module_adapter/bank_shape.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/scripted_user.h"
@@ -31,25 +33,20 @@ namespace hostsim {
 
 namespace {
 
-constexpr int BANK_SLIDERS = 64;  // what one bank holds
-
 struct PathedChannel {
     std::string path;
     HostChannel channel;
 };
 
-// Every channel with its path, in host order: a group's own channels, then
-// its subgroups', each in the order the host keeps them.
-void channelPaths(const Scene &scene, HostChanGroup group, const std::string &prefix,
-                  std::vector<PathedChannel> *out) {
-    for (HostChannel c : scene.channels(group)) {
-        const char *name = scene.channelName(c);
-        out->push_back({prefix + (name ? name : ""), c});
-    }
-    for (HostChanGroup g : scene.childGroups(group)) {
-        const char *name = scene.groupName(g);
-        channelPaths(scene, g, prefix + (name ? name : "") + "/", out);
-    }
+// Every channel below the outermost group's own with its path, in host
+// order: a group's own channels, then its subgroups', each in the order the
+// host keeps them. A name the host does not give is empty in the path.
+std::vector<PathedChannel> channelPaths(const Scene &scene) {
+    std::vector<PathedChannel> out;
+    for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
+        if (scene.channelParent(c) != scene.rootGroup())
+            out.push_back({channelPathText(scene, c, ""), c});
+    return out;
 }
 
 int countOf(const SceneDocument &doc, int type) {
@@ -109,15 +106,14 @@ int cliImport(const Args &args) {
         Host &host = session.host();
         if (!session.open(modulePath, &error)) return cli.fail(error);
         if (!session.loadScene(doc, &error)) return cli.fail(rigPath + ": " + error);
-        std::vector<PathedChannel> all;
-        channelPaths(host.scene(), nullptr, "", &all);
+        const std::vector<PathedChannel> all = channelPaths(host.scene());
         for (const std::string &pattern : banks) {
             std::vector<HostChannel> picked;
             size_t matched = 0;
             for (const PathedChannel &c : all) {
                 if (fnmatch(pattern.c_str(), c.path.c_str(), FNM_PATHNAME) != 0) continue;
                 ++matched;
-                if (picked.size() < BANK_SLIDERS) picked.push_back(c.channel);
+                if (picked.size() < MAX_SLIDERS) picked.push_back(c.channel);
             }
             if (picked.empty())
                 return cli.fail("--bank " + quoted(pattern) + " matches no channel of " + rigPath);
@@ -152,10 +148,10 @@ int cliImport(const Args &args) {
             printf("bank %s: %zu slider(s)", quoted(pattern).c_str(), picked.size());
             if (matched > picked.size())
                 printf(" (the pattern matches %zu channels; a bank holds %d)", matched,
-                       BANK_SLIDERS);
+                       MAX_SLIDERS);
             printf("\n");
         }
-        for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+        printMisuse(host);
         if (!session.saveScene(&out, &error)) return cli.fail(error);
     }
     if (!writeSceneFile(savePath, out, encoding, &error)) return cli.fail(error);

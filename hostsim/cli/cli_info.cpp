@@ -14,16 +14,17 @@ namespace hostsim {
 
 namespace {
 
-std::string quoted(const std::string &s, bool isNull) {
-    return isNull ? "(none)" : "\"" + s + "\"";
+// A message's line as the module gave it (Latin-1), or "(none)" for null.
+std::string lineText(const std::string &line, bool isNull) {
+    return isNull ? "(none)" : quoted(line, QuoteBytes::AsIs);
 }
 
 void printMessages(Host &host) {
     for (const MessageRecord &m : host.messages().log()) {
         printf("  message %s:", m.kind.c_str());
-        if (m.kind == "okCancel") printf(" title %s,", quoted(m.title, false).c_str());
-        printf(" %s / %s\n", quoted(m.line1, m.line1Null).c_str(),
-               quoted(m.line2, m.line2Null).c_str());
+        if (m.kind == "okCancel") printf(" title %s,", quoted(m.title, QuoteBytes::AsIs).c_str());
+        printf(" %s / %s\n", lineText(m.line1, m.line1Null).c_str(),
+               lineText(m.line2, m.line2Null).c_str());
     }
     host.messages().clear();
 }
@@ -34,6 +35,10 @@ void printMissing(const char *what, const std::vector<std::string> &missing) {
 }
 
 }  // namespace
+
+void printMisuse(const Host &host) {
+    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+}
 
 int cliInfo(const Args &args) {
     std::string path;
@@ -86,7 +91,7 @@ int cliInfo(const Args &args) {
         printMessages(host);
     }
     if (instance) session.destroy(instance);
-    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+    printMisuse(host);
     return 0;
 }
 

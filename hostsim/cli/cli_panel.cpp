@@ -191,7 +191,7 @@ int cliPanel(const Args &args) {
         printf("saved %s (%s)\n", savePath.c_str(),
                saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }
-    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
+    printMisuse(host);
     if (host.panels().livePanels() > 0)
         printf("misuse: %d panel(s) never destroyed\n", host.panels().livePanels());
     return 0;

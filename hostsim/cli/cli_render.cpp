@@ -10,6 +10,7 @@
 #include "hostsim/cli/cli_args.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
+#include "hostsim/module_adapter/bank_shape.h"
 #include "hostsim/picture/png_writer.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/user/viewport_user.h"
@@ -38,7 +39,7 @@ void listHandles(Host &host, ViewportUser &user) {
         GizmoProxy *gizmo = user.gizmo(bank);
         ToolEvent e{};
         const int count = gizmo->count(&e);
-        const int sliders = (count - 4) / 3;
+        const int sliders = slidersOfHandleCount(count);
         for (int i = 0; i < count; ++i) {
             double world[3], px, py, depth;
             if (gizmo->handle(&e, i, world) != i + 1 ||

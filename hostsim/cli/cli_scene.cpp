@@ -174,7 +174,7 @@ int cliScene(const Args &args) {
         printf("saved %s (%s)\n", savePath.c_str(),
                saveEncoding == SceneEncoding::Text ? "text" : "binary");
     }
-    for (const std::string &m : session.host().misuseLog()) printf("misuse: %s\n", m.c_str());
+    printMisuse(session.host());
     return 0;
 }
 

@@ -50,10 +50,6 @@ bool openViewportUser(ViewportUser &user, const ViewportOptions &o, std::string 
     return true;
 }
 
-void printMisuse(const Host &host) {
-    for (const std::string &m : host.misuseLog()) printf("misuse: %s\n", m.c_str());
-}
-
 void printViewportHelp(const char *head) {
     fputs(head, stdout);
     fputs(VIEWPORT_OPTIONS_HELP, stdout);

@@ -12,7 +12,6 @@
 
 namespace hostsim {
 
-class Host;
 class ViewportUser;
 
 struct ViewportOptions {
@@ -39,9 +38,6 @@ void viewportOptions(CliArgs &cli, ViewportOptions *options);
 // time asked for (or keeps the scene's): pictures at two times of one
 // scene share one framing. False with `error`.
 bool openViewportUser(ViewportUser &user, const ViewportOptions &options, std::string *error);
-
-// Prints the host's misuse log ("misuse: ...") to stdout.
-void printMisuse(const Host &host);
 
 // The --help text of the common options.
 extern const char *const VIEWPORT_OPTIONS_HELP;

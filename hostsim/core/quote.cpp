@@ -6,7 +6,8 @@
 
 namespace hostsim {
 
-std::string quoted(const char *text) {
+std::string quoted(const char *text, QuoteBytes bytes) {
+    if (bytes == QuoteBytes::AsIs) return "\"" + std::string(text ? text : "") + "\"";
     std::string out = "\"";
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text ? text : ""); *p;
          ++p) {
@@ -19,6 +20,10 @@ std::string quoted(const char *text) {
         }
     }
     return out + "\"";
+}
+
+std::string quoted(const std::string &text, QuoteBytes bytes) {
+    return bytes == QuoteBytes::AsIs ? "\"" + text + "\"" : quoted(text.c_str());
 }
 
 std::string pointerText(const void *p) {

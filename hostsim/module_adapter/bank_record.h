@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "hostsim/files/instance_record.h"
+#include "hostsim/module_adapter/bank_shape.h"  // the flag bits the record carries
 
 namespace hostsim {
 
@@ -30,7 +31,7 @@ struct BankRecordSlider {
     uint32_t item = 0;              // stored owner item id; 0: found from the channel
     float rangeMin = 0, rangeMax = 1;
     float color[3] = {0, 0, 0};
-    int32_t flags = 0;  // the slider flag bits
+    int32_t flags = 0;  // the slider flag bits (RECORD_SLIDER_*)
     std::string label;
 };
 
@@ -60,21 +61,6 @@ InstanceRecord versionOneRecordOf(const BankRecordDesc &desc);
 // What value `at` of a bank record laid out as `values` holds: "the width",
 // "slider 2's range minimum", "slider 0's path name 3", ...
 std::string recordFieldName(const std::vector<RecordValue> &values, size_t at);
-
-// Slider flag bits as the module stores them (the record carries them whole).
-constexpr int32_t RECORD_SLIDER_ANGLE = 0x04;
-constexpr int32_t RECORD_SLIDER_PERCENT = 0x08;
-constexpr int32_t RECORD_SLIDER_CUSTOM_LABEL = 0x10;
-
-// The gizmo's bookkeeping of presses, which the record carries with the
-// other bits: the bank's "pressed", "not pressed", "collapsed during this
-// press" and "gizmo activated" marks, a slider's "being dragged" and "value
-// read". Presses and activations set and clear them whether or not they
-// change anything, and a bank loaded with them either way behaves the same
-// (the next press sets them anew; a slider's value is read from its channel
-// at the load's notification). They say nothing of the scene.
-constexpr int32_t RECORD_BANK_PRESS_BITS = 0x04 | 0x08 | 0x20 | 0x40;
-constexpr int32_t RECORD_SLIDER_PRESS_BITS = 0x01 | 0x02;
 
 }  // namespace hostsim
 

@@ -25,6 +25,16 @@ Names channelPath(const Scene &scene, HostChannel channel) {
     return names;
 }
 
+std::string channelPathText(const Scene &scene, HostChannel channel, const char *unnamed) {
+    if (!channel) return "";
+    auto named = [unnamed](const char *name) { return std::string(name ? name : unnamed); };
+    std::string text = named(scene.channelName(channel));
+    for (HostChanGroup g = scene.channelParent(channel); g && g != scene.rootGroup();
+         g = scene.groupParent(g))
+        text = named(scene.groupName(g)) + "/" + text;
+    return text;
+}
+
 namespace {
 
 // The names from `from` on, resolved below `group` (null: the top level).

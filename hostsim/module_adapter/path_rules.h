@@ -1,6 +1,6 @@
 // This module's channel-path rules, computed from the host's own scene: the
-// oracle the validator's checks hold the module's bindings against, and
-// the owner a report names. A path is the names of a
+// oracle the validator's checks hold the module's bindings against, the
+// owner a report names, and a channel's path as reports write it. A path is the names of a
 // channel's groups from the outside in, without the outermost group when
 // the chain has two or more, then the channel's name; it resolves to the
 // first channel in host order that carries those names level by level.
@@ -22,6 +22,12 @@ using Names = std::vector<std::string>;
 
 // The path of a live channel (a name the host does not give reads as "").
 Names channelPath(const Scene &scene, HostChannel channel);
+// A channel as hostsim's reports, the window and `import --bank` patterns
+// write it: "Face/MorphGroup/Smile", the names of its groups below the
+// outermost one, then its own, joined by '/'; a name the host does not give
+// reads as `unnamed`. "" for no channel.
+std::string channelPathText(const Scene &scene, HostChannel channel,
+                            const char *unnamed = "(unnamed)");
 // The channel a path names, or null (fewer than two names never resolve).
 HostChannel resolvePath(const Scene &scene, const Names &path);
 // The item whose channel group is `group`: objects (each before its bones),

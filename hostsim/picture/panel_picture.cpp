@@ -143,11 +143,6 @@ int firstShown(int count, int visible, int selected, int top) {
     return std::max(0, std::min(first, count - visible));
 }
 
-bool labelInFront(const ControlState &c) {
-    return c.typeName == "EditControl" || c.typeName == "FloatControl" ||
-           c.typeName == "MiniRGBControl" || c.typeName == "PopDownControl";
-}
-
 }  // namespace
 
 PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {

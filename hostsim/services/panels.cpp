@@ -39,12 +39,12 @@ constexpr int MAX_LIST_ROWS = 100000;
 constexpr int CHIP_WIDTH = 12;
 constexpr int CHIP_GAP = 4;
 
-bool isLabelInFront(const std::string &typeName) {
-    return typeName == "EditControl" || typeName == "FloatControl" ||
-           typeName == "MiniRGBControl" || typeName == "PopDownControl";
-}
-
 }  // namespace
+
+bool labelInFront(const ControlState &c) {
+    return c.typeName == "EditControl" || c.typeName == "FloatControl" ||
+           c.typeName == "MiniRGBControl" || c.typeName == "PopDownControl";
+}
 
 int ControlState::valueKind() const {
     const TypeRule *rule = ruleFor(typeName);
@@ -154,7 +154,7 @@ void PanelService::sizeControl(ControlState &c) const {
     int box = 0;
     c.h = LINE_HEIGHT;
     c.labelWidth = 0;
-    if (isLabelInFront(t) && !c.label.empty())
+    if (labelInFront(c) && !c.label.empty())
         c.labelWidth = panelTextPixels(c.label.c_str()) + LABEL_GAP;
 
     if (t == "EditControl") {

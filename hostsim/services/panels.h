@@ -60,6 +60,11 @@ struct ControlState {
     std::vector<std::string> choiceItems() const;
 };
 
+// True for a control whose label stands in front of its box (edit, float,
+// colour and pop-down controls), in the part of w `labelWidth` says; the
+// others show theirs above the box or on their face.
+bool labelInFront(const ControlState &control);
+
 struct PanelState {
     std::string title;
     void *userData = nullptr;

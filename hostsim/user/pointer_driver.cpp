@@ -17,18 +17,6 @@ void note(const std::string &what) {
 
 }  // namespace
 
-std::string handleKindName(int index, int sliderCount) {
-    if (index < 0) return "no handle";
-    if (index < 3 * sliderCount) {
-        static const char *const kinds[3] = {"knob", "previous-key arrow", "next-key arrow"};
-        return std::string(kinds[index % 3]) + " of slider " + std::to_string(index / 3);
-    }
-    static const char *const buttons[4] = {"resize button", "move button", "collapse button",
-                                           "graph-editor button"};
-    const int b = index - 3 * sliderCount;
-    return b < 4 ? buttons[b] : "handle past the last";
-}
-
 PointerDriver::PointerDriver(GizmoProxy &gizmo, int view, std::function<void()> redraw)
     : gizmo_(gizmo), view_(view), redraw_(std::move(redraw)) {}
 

@@ -52,10 +52,6 @@ struct DragReport {
     bool click = false;    // released without leaving the click threshold
 };
 
-// What handle `index` of a bank with `sliderCount` sliders is, in words:
-// "knob of slider 2", "previous-key arrow of slider 0", "resize button", ...
-std::string handleKindName(int index, int sliderCount);
-
 class PointerDriver {
 public:
     // `gizmo` is the bank's gizmo as the host calls it (it must outlive the

@@ -41,7 +41,7 @@ bool BindingModel::heldByOther(size_t self, HostChannel channel) const {
 }
 
 void BindingModel::refreshLabel(ModelSlider &slider) const {
-    if (!slider.channel || (slider.flags & expect::SLIDER_CUSTOM_LABEL)) return;
+    if (!slider.channel || (slider.flags & RECORD_SLIDER_CUSTOM_LABEL)) return;
     slider.label = cut(channelTitle(scene_, slider.channel), expect::MAX_LABEL);
 }
 

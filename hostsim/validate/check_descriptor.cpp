@@ -16,6 +16,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/core/messages.h"
 #include "hostsim/core/module_loader.h"
+#include "hostsim/module_adapter/bank_shape.h"
 #include "hostsim/validate/check.h"
 #include "hostsim/validate/expectations.h"
 #include "hostsim/world/instances.h"
@@ -320,7 +321,7 @@ private:
         RecordWriter writer(saved);
         host.instances().funcs().save(bank, writer.state());
         const uint32_t flags = saved.values.size() > 3 ? saved.values[3].asU4() : 0;
-        if (!(flags & expect::GIZMO_ACTIVATION_FLAG))
+        if (!(flags & RECORD_BANK_GIZMO_ACTIVATED))
             return ctx_.fail(MASTER_GIZMO_CLASS
                              " activation left the bank's saved flags without "
                              "the activation bit");

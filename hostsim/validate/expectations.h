@@ -3,7 +3,9 @@
 // services it reports, what it allocates, how it writes an unbound
 // slider). Kept in one place so that a change of the module's behaviour is
 // one change here; every check that relies on one of these reads it from
-// this file.
+// this file. The bank's shape (its slider limit, flag bits, handles and
+// layout) is the adapter's, hostsim/module_adapter/bank_shape.h, which the
+// checks read as every other part of hostsim does.
 #ifndef HOSTSIM_VALIDATE_EXPECTATIONS_H
 #define HOSTSIM_VALIDATE_EXPECTATIONS_H
 
@@ -23,6 +25,7 @@
 #include "host/scene_info.h"
 #include "host/time_info.h"
 #include "host/viewport_info.h"
+#include "hostsim/module_adapter/bank_shape.h"
 
 namespace hostsim {
 namespace validate {
@@ -36,8 +39,6 @@ namespace expect {
 constexpr int HANDLER_VERSION = MASTER_HANDLER_VERSION;
 constexpr int INTERFACE_VERSION = MASTER_INTERFACE_VERSION;
 constexpr bool GIZMO_IGNORES_VERSION = true;
-// Each gizmo activation sets this bit of the bank's flag word (saved with it).
-constexpr uint32_t GIZMO_ACTIVATION_FLAG = 0x40;
 
 // The master handler's type and the flags word it answers for every bank
 // (bit 2: it wants the scene notification, event 278).
@@ -74,14 +75,12 @@ constexpr const char *CREATE_FAILED_TEXT = "Tiny Allocation Failed";
 
 // ------------------------------------------------------------ the record
 
-// The record's longest texts, as load takes them.
+// The record's longest texts, as load takes them, and its most sliders.
 constexpr size_t MAX_BANK_NAME = 255;
 constexpr size_t MAX_LABEL = 79;
 constexpr size_t MAX_PATH_NAME = 300;
-constexpr int MAX_SLIDERS = 64;
+using hostsim::MAX_SLIDERS;
 constexpr int PATH_SLOTS = 24;
-// The slider flag of a typed label, which automatic titles leave alone.
-constexpr uint32_t SLIDER_CUSTOM_LABEL = 0x10;
 
 // Names `save` writes for a slider that is not bound: its stored path, so
 // that a scene saved while the slider's channel is missing finds it again

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hostsim/module_adapter/bank_shape.h"
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/world/scene.h"
 
@@ -64,15 +66,16 @@ std::string shownValueText(double value, bool angle, bool percent) {
 }
 
 std::string handleTipText(Scene &scene, const void *bank, int handle) {
-    if (!bank || handle < 0) return "";
+    if (!bank) return "";
     const LiveBank b(bank);
-    const int n = sliderCountOf(bank);
-    if (handle < 3 * n) {
-        const LiveSlider s = b.slider(handle / 3);
+    const BankHandle h = decodeHandle(handle, sliderCountOf(bank));
+    if (h.onSlider()) {
+        const LiveSlider s = b.slider(h.slider);
         const std::string frame = std::to_string(scene.frame());
-        static const char *const does[3] = {"Knob: drag to set the value at frame ",
-                                            "Previous key: go to the key before frame ",
-                                            "Next key: go to the key after frame "};
+        const char *does = h.kind == HandleKind::Knob ? "Knob: drag to set the value at frame "
+                           : h.kind == HandleKind::PreviousKey
+                               ? "Previous key: go to the key before frame "
+                               : "Next key: go to the key after frame ";
         std::string head;
         if (HostChannel c = s.channel()) {
             const HostEnvelope env = scene.channelEnvelope(c);
@@ -80,20 +83,20 @@ std::string handleTipText(Scene &scene, const void *bank, int handle) {
             head = channelPathText(scene, c) + ": " + shownValueText(value, s.angle(), s.percent());
         } else {
             const std::string label = s.label();
-            head = (label.empty() ? "slider " + std::to_string(handle / 3) : label) +
+            head = (label.empty() ? "slider " + std::to_string(h.slider) : label) +
                    ": no channel (pick one in the panel, P)";
         }
-        return head + "\n" + does[handle % 3] + frame;
+        return head + "\n" + does + frame;
     }
-    switch (handle - 3 * n) {
-        case 0:
+    switch (h.kind) {
+        case HandleKind::Resize:
             return "Resize: drag to make the bank wider or narrower";
-        case 1:
+        case HandleKind::Move:
             return "Move: drag to move the bank";
-        case 2:
+        case HandleKind::Collapse:
             return b.collapsed() == 1 ? "Expand: show the sliders again"
                                       : "Collapse: show the title bar only";
-        case 3:
+        case HandleKind::GraphEditor:
             return "Graph editor: show the bank's channels as curves";
         default:
             return "";

@@ -6,8 +6,11 @@
 #include <cmath>
 #include <vector>
 
+#include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/bank_record.h"
+#include "hostsim/module_adapter/bank_shape.h"
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -24,7 +27,7 @@ std::string number(double v) {
 }
 
 std::string bankName(const LiveBank &b) {
-    return "\"" + b.name() + "\"";
+    return quoted(b.name(), QuoteBytes::AsIs);
 }
 
 // The slider's label, else its channel's name, else its number.
@@ -42,10 +45,6 @@ bool keyAt(Scene &scene, HostEnvelope env, double time) {
 }
 
 // ---- what changed between two snapshots
-
-std::string quoted(const std::string &text) {
-    return "\"" + text + "\"";
-}
 
 std::string joined(const std::vector<std::string> &parts, const char *between) {
     std::string text;
@@ -96,7 +95,8 @@ void sliderChanges(const BankRecordSlider &a, const BankRecordSlider &b, size_t 
         parts->push_back("stored item" + of + " " + std::to_string(a.item) + " -> " +
                          std::to_string(b.item));
     if (a.label != b.label)
-        parts->push_back("label" + of + " " + quoted(a.label) + " -> " + quoted(b.label));
+        parts->push_back("label" + of + " " + quoted(a.label, QuoteBytes::AsIs) + " -> " +
+                         quoted(b.label, QuoteBytes::AsIs));
     else if ((a.flags ^ b.flags) & RECORD_SLIDER_CUSTOM_LABEL)
         parts->push_back(
             "label" + of +
@@ -116,7 +116,9 @@ void sliderChanges(const BankRecordSlider &a, const BankRecordSlider &b, size_t 
 // the middle is told as that, not as every later slider changed.
 void bankChanges(const BankRecordDesc &a, const BankRecordDesc &b,
                  std::vector<std::string> *parts) {
-    if (a.name != b.name) parts->push_back("name " + quoted(a.name) + " -> " + quoted(b.name));
+    if (a.name != b.name)
+        parts->push_back("name " + quoted(a.name, QuoteBytes::AsIs) + " -> " +
+                         quoted(b.name, QuoteBytes::AsIs));
     if (a.collapsed != b.collapsed) parts->push_back(b.collapsed == 1 ? "collapsed" : "expanded");
     if (!sameFloats(&a.width, &b.width, 1))
         parts->push_back("width " + number(a.width) + " -> " + number(b.width));
@@ -137,10 +139,10 @@ void bankChanges(const BankRecordDesc &a, const BankRecordDesc &b,
     size_t i = head;
     for (; i < endA && i < endB; ++i) sliderChanges(sa[i], sb[i], i, parts);
     for (size_t k = i; k < endB; ++k)
-        parts->push_back(sliderWord(k) + " " + quoted(sb[k].label) + " added (" +
+        parts->push_back(sliderWord(k) + " " + quoted(sb[k].label, QuoteBytes::AsIs) + " added (" +
                          pathText(sb[k].path) + ")");
     for (size_t k = i; k < endA; ++k)
-        parts->push_back(sliderWord(k) + " " + quoted(sa[k].label) + " removed");
+        parts->push_back(sliderWord(k) + " " + quoted(sa[k].label, QuoteBytes::AsIs) + " removed");
 }
 
 const InstanceRecord *recordOf(const DocumentSnapshot &s, BankId id) {
@@ -151,7 +153,8 @@ const InstanceRecord *recordOf(const DocumentSnapshot &s, BankId id) {
 
 std::string bankNameOf(const InstanceRecord &record) {
     BankRecordDesc desc;
-    return readBankRecord(record, &desc) ? quoted(desc.name) : "of " + record.server;
+    return readBankRecord(record, &desc) ? quoted(desc.name, QuoteBytes::AsIs)
+                                         : "of " + record.server;
 }
 
 }  // namespace
@@ -211,15 +214,6 @@ int sliderCountOf(const void *bank) {
     return LiveBank(bank).sliderCount();
 }
 
-std::string channelPathText(Scene &scene, HostChannel c) {
-    if (!c) return "";
-    std::string text = scene.channelName(c) ? scene.channelName(c) : "(unnamed)";
-    for (HostChanGroup g = scene.channelParent(c); g && g != scene.rootGroup();
-         g = scene.groupParent(g))
-        text = std::string(scene.groupName(g) ? scene.groupName(g) : "(unnamed)") + "/" + text;
-    return text;
-}
-
 std::string envelopePathText(Scene &scene, HostEnvelope env) {
     for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
         if (scene.channelEnvelope(c) == env) return channelPathText(scene, c);
@@ -236,8 +230,9 @@ PressMemo memoBeforePress(Scene &scene, const void *bank, int handle) {
     m.x = b.x();
     m.y = b.y();
     m.width = b.width();
-    if (handle >= 0 && handle < 3 * m.sliders && handle % 3 == 0) {
-        const LiveSlider s = b.slider(handle / 3);
+    const BankHandle h = decodeHandle(handle, m.sliders);
+    if (h.kind == HandleKind::Knob) {
+        const LiveSlider s = b.slider(h.slider);
         if (HostEnvelope env = s.channel() ? scene.channelEnvelope(s.channel()) : nullptr) {
             m.value = scene.evaluate(env, scene.time());
             m.keyAtTime = keyAt(scene, env, scene.time());
@@ -253,16 +248,15 @@ std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const 
         if (b.x() == m.x && b.y() == m.y) return "";
         return name + " moved to " + number(b.x()) + "," + number(b.y());
     }
-    const int h = r.handle;
-    if (h < 0) return "";
-    if (h < 3 * m.sliders) {
-        const int i = h / 3;
+    const BankHandle h = decodeHandle(r.handle, m.sliders);
+    if (h.onSlider()) {
+        const int i = h.slider;
         if (i >= sliderCountOf(bank)) return "";
         const LiveSlider s = b.slider(i);
         const std::string who = name + " / " + sliderName(scene, s, i);
         HostEnvelope env = s.channel() ? scene.channelEnvelope(s.channel()) : nullptr;
         if (!env) return who + ": no channel with keys, nothing changed";
-        if (h % 3 == 0) {
+        if (h.kind == HandleKind::Knob) {
             const double after = scene.evaluate(env, scene.time());
             const bool keyed = keyAt(scene, env, scene.time());
             const std::string head =
@@ -276,25 +270,26 @@ std::string pressText(Scene &scene, const void *bank, const PressMemo &m, const 
             return head + was + " -> " + valueText(after, s.angle(), s.percent()) + frame +
                    (m.keyAtTime ? ", key changed" : ", key created");
         }
-        const char *arrow = h % 3 == 1 ? "previous-key arrow: " : "next-key arrow: ";
+        const bool previous = h.kind == HandleKind::PreviousKey;
+        const char *arrow = previous ? "previous-key arrow: " : "next-key arrow: ";
         if (scene.frame() == m.frame)
-            return arrow + who + ": no key " + (h % 3 == 1 ? "before" : "after") + " frame " +
+            return arrow + who + ": no key " + (previous ? "before" : "after") + " frame " +
                    std::to_string(m.frame);
         return arrow + who + ": frame " + std::to_string(m.frame) + " -> " +
                std::to_string(scene.frame());
     }
-    switch (h - 3 * m.sliders) {
-        case 0:
+    switch (h.kind) {
+        case HandleKind::Resize:
             return b.width() == m.width ? ""
                                         : name + " resized to " + number(b.width()) + " px wide";
-        case 1:
+        case HandleKind::Move:
             return b.x() == m.x && b.y() == m.y
                        ? ""
                        : name + " moved to " + number(b.x()) + "," + number(b.y());
-        case 2:
+        case HandleKind::Collapse:
             return name + ((b.collapsed() == 1) ? " collapsed" : " expanded");
         default:
-            return "";  // the graph editor: the host logs what it opened
+            return "";  // the graph editor (the host logs what it opened), or no handle
     }
 }
 

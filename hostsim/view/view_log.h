@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/host_types.h"
+#include "hostsim/module_adapter/bank_shape.h"
 #include "hostsim/user/pointer_driver.h"
 #include "hostsim/view/view_document.h"
 
@@ -18,10 +19,8 @@ class Scene;
 // a damaged scene file.
 int sliderCountOf(const void *bank);
 
-// "Face/MorphGroup/Smile" for a channel (its groups below the outermost
-// one, then its name); "" for none.
-std::string channelPathText(Scene &scene, HostChannel channel);
-// The same for the channel an envelope belongs to.
+// The path text of the channel an envelope belongs to (channelPathText of
+// module_adapter/path_rules.h).
 std::string envelopePathText(Scene &scene, HostEnvelope envelope);
 
 // A channel value in the units the bank shows it in, as its value text
@@ -43,7 +42,7 @@ std::string changeText(Scene &scene, const DocumentSnapshot &before, const Docum
 // What the bank under a press was like when the press began: enough to
 // tell afterwards what the press did.
 struct PressMemo {
-    int handle = -1;         // the handle the press took
+    int handle = -1;         // the handle the press took (numbered as bank_shape.h says)
     int sliders = 0;         // sliderCount at the press
     int frame = 0;           // the scene's frame
     double value = 0;        // a knob's channel value at the press

@@ -23,11 +23,6 @@ std::string trim(const std::string &s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
-bool labelInFront(const ControlState &c) {
-    return c.typeName == "EditControl" || c.typeName == "FloatControl" ||
-           c.typeName == "MiniRGBControl" || c.typeName == "PopDownControl";
-}
-
 ImU32 chipColour(const int rgb[3]) {
     auto clamp = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
     return IM_COL32(clamp(rgb[0]), clamp(rgb[1]), clamp(rgb[2]), 255);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "hostsim/module_adapter/live_bank.h"
+#include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/view/view_log.h"
 #include "hostsim/world/scene.h"
 

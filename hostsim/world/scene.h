@@ -64,7 +64,7 @@ struct CommandRecord {
 class Scene {
 public:
     // Two keys closer in time than this are one key: findKey finds a key
-    // this close, createKey replaces the value of a key this close.
+    // this close, setKey replaces the value of a key this close.
     static constexpr double KEY_TIME_TOLERANCE = 1e-6;
     // The subgroup of an object's group that holds its morph channels.
     static constexpr const char *MORPH_GROUP_NAME = "MorphGroup";

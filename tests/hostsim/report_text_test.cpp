@@ -44,4 +44,39 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ReportNumberText,
                                            NumberCase{copysign(NAN, -1.0), "nan"},
                                            NumberCase{NAN, "nan"}));
 
+struct QuoteCase {
+    std::string text;
+    hostsim::QuoteBytes bytes;
+    std::string quoted;
+};
+
+class ReportQuotedText : public ::testing::TestWithParam<QuoteCase> {};
+
+TEST_P(ReportQuotedText, EscapedOrAsTheModuleWroteIt) {
+    const QuoteCase &c = GetParam();
+    EXPECT_EQ(hostsim::quoted(c.text, c.bytes), c.quoted);
+    // A C text reads the same up to its first NUL.
+    const std::string upToNul = c.text.substr(0, c.text.find('\0'));
+    const std::string asC = hostsim::quoted(c.text.c_str(), c.bytes);
+    EXPECT_EQ(asC, hostsim::quoted(upToNul, c.bytes));
+}
+
+using hostsim::QuoteBytes;
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReportQuotedText,
+    ::testing::Values(
+        QuoteCase{"Face Rig", QuoteBytes::Escaped, "\"Face Rig\""},
+        QuoteCase{"Face Rig", QuoteBytes::AsIs, "\"Face Rig\""},
+        QuoteCase{"12\xB0 \"a\\b\"\t~", QuoteBytes::Escaped, "\"12\\xB0 \\x22a\\x5Cb\\x22\\x09~\""},
+        QuoteCase{"12\xB0 \"a\\b\"\t~", QuoteBytes::AsIs, "\"12\xB0 \"a\\b\"\t~\""},
+        QuoteCase{"\x7F\x1F ", QuoteBytes::Escaped, "\"\\x7F\\x1F \""},
+        QuoteCase{std::string("a\0b", 3), QuoteBytes::Escaped, "\"a\""},
+        QuoteCase{std::string("a\0b", 3), QuoteBytes::AsIs, std::string("\"a\0b\"", 5)},
+        QuoteCase{"", QuoteBytes::AsIs, "\"\""}));
+
+TEST(ReportQuotedText, NullIsEmpty) {
+    EXPECT_EQ(hostsim::quoted(static_cast<const char *>(nullptr)), "\"\"");
+    EXPECT_EQ(hostsim::quoted(static_cast<const char *>(nullptr), QuoteBytes::AsIs), "\"\"");
+}
+
 }  // namespace
