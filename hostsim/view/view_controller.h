@@ -25,14 +25,17 @@
 #include "hostsim/picture/rasterizer.h"
 #include "hostsim/services/viewports.h"
 #include "hostsim/view/view_clock.h"
+#include "hostsim/view/view_dialog_stack.h"
 #include "hostsim/view/view_document.h"
+#include "hostsim/view/view_file_actions.h"
 #include "hostsim/view/view_input.h"
-#include "hostsim/view/view_log.h"
+#include "hostsim/view/view_log_feed.h"
+#include "hostsim/view/view_modal.h"
+#include "hostsim/view/view_pointer.h"
+#include "hostsim/view/view_undo.h"
 
 namespace hostsim {
 
-class PointerDriver;
-struct PanelState;
 struct ControlState;
 
 struct ViewOptions {
@@ -59,36 +62,18 @@ struct ViewRect {
     }
 };
 
-// Close-question answers.
-enum { CLOSE_CANCEL = 0, CLOSE_SAVE = 1, CLOSE_DISCARD = 2 };
-
-// A dialog that is open: what it asks and, once answered, the answer.
-struct ViewModal {
-    enum Kind { PANEL, MESSAGE, OPEN, SAVE_AS, CLOSE };
-    Kind kind = MESSAGE;
-    PanelState *panel = nullptr;     // PANEL: the module's panel, its controls' values
-    MessageRecord message;           // MESSAGE
-    std::string path;                // OPEN, SAVE_AS: the name typed (UTF-8)
-    std::string problem;             // OPEN, SAVE_AS: why the last try failed
-    std::string before = "closing";  // CLOSE: what it asks to save before
-    int result = 0;                  // what the dialog answered
-    int cancelResult = 0;            // what it answers when the window closes under it
-    bool done = false;
-    int serial = 0;  // tells nested dialogs apart
-
-    void answer(int answered) {
-        result = answered;
-        done = true;
-    }
-    // Escape answers Cancel (a message with OK alone: OK); Enter answers
-    // the default button: OK, Open, Save, or Save for the close question.
-    int escapeResult() const {
-        if (kind == MESSAGE) return cancelResult;
-        return kind == CLOSE ? CLOSE_CANCEL : 0;
-    }
-    int defaultResult() const { return kind == CLOSE ? CLOSE_SAVE : 1; }
-    // "panel", "message", "open", "save as", "close".
-    const char *kindName() const;
+// Where the viewport is in the window and how large its pixels show: the
+// module draws in its own pixels, `scale` window pixels each, counted from
+// the viewport's corner. The corner is a whole window pixel (where the
+// display puts the picture); module pixel (mx, my) covers window pixels
+// from corner + m * scale to corner + (m + 1) * scale.
+struct ViewportPlace {
+    ViewRect rect;             // window pixels
+    float scale = 1;           // window pixels per module pixel
+    int moduleX(int x) const;  // window pixels to the module's
+    int moduleY(int y) const;
+    int moduleWidth() const;  // the viewport's size in module pixels, at least 1
+    int moduleHeight() const;
 };
 
 // What the controller needs of whatever shows it.
@@ -119,41 +104,51 @@ public:
     // The viewport moved or changed size (the window was resized).
     void setViewport(const ViewRect &viewport);
 
-    // ---- intents: the pointer in the viewport (window pixels)
+    // ---- intents: the pointer in the viewport (view_pointer.h)
     // Every position the controller takes or gives is in window pixels; it
-    // alone maps them to the module's viewport pixels, `scale` window
-    // pixels each, counted from the viewport's corner.
+    // alone maps them to the module's viewport pixels (place()).
     // A press: true when a bank took it; drags and the release follow.
-    bool press(int x, int y);
-    void drag(int x, int y);
-    void release(int x, int y);
-    bool pressing() const { return pointer_ != nullptr; }
+    bool press(int x, int y) { return pointer_.press(x, y); }
+    void drag(int x, int y) { pointer_.drag(x, y); }
+    void release(int x, int y) { pointer_.release(x, y); }
+    bool pressing() const { return pointer_.pressing(); }
     // The pointer moving with no button held: the cursor for what is under it.
-    void hover(int x, int y);
+    void hover(int x, int y) { pointer_.hover(x, y); }
     // The tooltip for the bank handle under the pointer where it last moved
     // (view_bank_hints.h); "" when there is none, a dialog is open, or the
     // pointer has been pressed since it moved (a click hides the tooltip
     // until the pointer moves again, as in any UI).
-    std::string bankTip() const;
+    std::string bankTip() const { return pointer_.tip(); }
 
-    // ---- intents: files, undo, banks, the clock
-    bool save(std::string *error);  // to the file it came from; asks for a name when none
-    bool saveAs(const std::string &path, std::string *error);
-    bool openScene(const std::string &path, std::string *error);
-    // The same, asking for the file first; a failure is an error box.
-    // With unsaved changes Open asks first whether to save them (the close
-    // question): Cancel, or a save that fails, keeps everything as it is.
-    void openAsking();
-    void saveAsking();
-    void saveAsAsking();
-    void undo();
-    void redo();
-    void addBank();     // one undo step
-    void removeBank();  // the current bank; one undo step
-    void editBank();    // the editing panel of the current bank (a dialog)
+    // ---- intents: files (view_file_actions.h)
+    bool save(std::string *error) { return files_.save(error); }
+    bool saveAs(const std::string &path, std::string *error) { return files_.saveAs(path, error); }
+    bool openScene(const std::string &path, std::string *error) {
+        return files_.openScene(path, error);
+    }
+    void openAsking() { files_.openAsking(); }
+    void saveAsking() { files_.saveAsking(); }
+    void saveAsAsking() { files_.saveAsAsking(); }
+    // Closing: at once without unsaved changes, else after the close question.
+    void requestClose() { files_.requestClose(); }
+    void stopRunning() { running_ = false; }
+    // Makes a new document on `scene` (a file, "demo" or "" for an empty
+    // scene) with `merge` merged in, in place of the one open; the view
+    // chosen stays. False with `error`.
+    bool openDocument(const std::string &scene, std::string *error,
+                      const std::vector<std::string> &merge = {});
+
+    // ---- intents: undo and the banks (view_undo.h)
+    void undo() { undo_.undo(); }
+    void redo() { undo_.redo(); }
+    void addBank() { undo_.addBank(); }        // one undo step
+    void removeBank() { undo_.removeBank(); }  // the current bank; one undo step
+    void editBank() { undo_.editBank(); }      // the current bank's editing panel (a dialog)
     // A panel control the person changed: its event goes to the module.
     void controlChanged(ControlState &control);
-    // The clock (view_clock.h); a move of the frame stops playback.
+
+    // ---- intents: the clock (view_clock.h); a move of the frame stops playback
+    ViewClock &clock() { return clock_; }
     void stepFrame(int delta) { clock_.stepFrame(delta); }
     void setFrame(int frame) { clock_.setFrame(frame); }
     void goToStart() { clock_.goToStart(); }  // the scene's start frame
@@ -164,9 +159,6 @@ public:
     void setAllChannelKeys(bool all) { allChannelKeys_ = all; }
     void setPlaying(bool playing) { clock_.setPlaying(playing); }
     void tick() { clock_.tick(); }  // playback: the frame for the time now
-    // Closing: at once without unsaved changes, else after the close question.
-    void requestClose();
-    void stopRunning() { running_ = false; }
 
     // ---- intents: the view
     // Makes the viewport a front, side or top view framed on the scene at
@@ -176,11 +168,11 @@ public:
     // Frames the view on the scene at the current time.
     void frameView();
 
-    // ---- intents: the innermost dialog
-    void answerDialog(int result);
+    // ---- intents: the innermost dialog (view_dialog_stack.h)
+    void answerDialog(int result) { dialogs_.answer(result); }
     // Escape (its Cancel) or Enter (its default button); false when the
     // key does not answer it (Enter in a file dialog with no name).
-    bool answerDialogWithKey(int key);
+    bool answerDialogWithKey(int key) { return dialogs_.answerWithKey(key); }
 
     // ---- what is shown
     ViewDocument &document() { return *doc_; }
@@ -196,12 +188,17 @@ public:
     const Image &viewportImage();                        // painted when stale
     int viewportSerial() const { return imageSerial_; }  // changes with every repaint
     void repaint() { imageStale_ = true; }
-    ViewRect viewportRect() const { return viewport_; }
-    float scale() const { return scale_; }  // window pixels per module pixel
+    const ViewportPlace &place() const { return place_; }
+    ViewRect viewportRect() const { return place_.rect; }
+    float scale() const { return place_.scale; }  // window pixels per module pixel
     std::string title() const;
-    const std::vector<std::string> &log() const { return log_; }
+    // The log (view_log_feed.h).
+    const std::vector<std::string> &log() const { return log_.lines(); }
+    void note(const std::string &line) { log_.note(line); }
     // Also hands every log line to `sink` as it is noted.
-    void setLogSink(std::function<void(const std::string &)> sink) { logSink_ = std::move(sink); }
+    void setLogSink(std::function<void(const std::string &)> sink) {
+        log_.setSink(std::move(sink));
+    }
     // Takes in what the host and the module did since the last call.
     void collectLog();
     // Where handle `index` of `bank` is, in window pixels.
@@ -209,6 +206,9 @@ public:
     // The bank the timeline and the panel key work on: the last one pressed
     // or added, else the first.
     void *currentBank() const;
+    // The last bank pressed or added, as it was picked (null: none).
+    void *pickedBank() const { return bank_; }
+    void setPickedBank(void *bank) { bank_ = bank; }
     // The outline painted around the current bank (view_bank_hints.h), its
     // outer edges in window pixels; false when no bank is drawn.
     bool currentBankOutline(ViewRect *rect) const;
@@ -219,61 +219,32 @@ public:
     bool graphEditorOpen() const { return graphOpen_; }
     void closeGraphEditor() { graphOpen_ = false; }
     // The open dialogs, outermost first.
-    const std::vector<ViewModal *> &modals() const { return modals_; }
-    std::vector<std::string> modalKinds() const;
+    const std::vector<ViewModal *> &modals() const { return dialogs_.open(); }
+    std::vector<std::string> modalKinds() const { return dialogs_.kinds(); }
+    // What shows the controller.
+    ViewShell &shell() { return shell_; }
 
 private:
-    // Window pixels to the module's viewport pixels, and the viewport's
-    // size in module pixels.
-    int moduleX(int x) const;
-    int moduleY(int y) const;
-    int moduleWidth() const;
-    int moduleHeight() const;
-    int runModal(ViewModal &modal);
-    int runPanel(PanelState &panel);
-    int ask(const MessageRecord &message);
-    bool askPath(ViewModal::Kind kind, std::string *path);
-    // The close question before `before` ("closing", ...): true when the
-    // changes were saved or let go, false when the person cancelled or the
-    // save failed. `whenGone` answers it when the window closes under it.
-    bool askToSave(const std::string &before, int whenGone);
-    void failure(const std::string &what, const std::string &error);
-    void note(const std::string &line);
     void installUser();
-    bool replaceDocument(const std::string &scene, std::string *error,
-                         const std::vector<std::string> &merge = {});
 
     ViewShell &shell_;
     ViewOptions options_;
     std::unique_ptr<ViewDocument> doc_;
-    ViewRect viewport_;
-    float scale_ = 1;
+    ViewportPlace place_;
     Image image_;
     bool imageStale_ = true;
     int imageSerial_ = 0;
     DrawRecorder recorder_;
     bool running_ = true;
-
-    // A press on a gizmo under way.
-    std::unique_ptr<PointerDriver> pointer_;
-    std::unique_ptr<DocumentSnapshot> dragBefore_;
-    void *bank_ = nullptr;  // the last bank pressed
-    PressMemo pressMemo_;   // that bank before the press under way
-    int panelAnswer_ = -1;  // how the last panel closed: 1 OK, 0 Cancel
-
-    std::vector<ViewModal *> modals_;
-    int modalSerial_ = 0;
-
-    std::vector<std::string> log_;
-    std::function<void(const std::string &)> logSink_;
-    size_t seenCommands_ = 0, seenMisuse_ = 0, seenMessages_ = 0, seenEdits_ = 0;
-    size_t seenGraphList_ = 0;
+    void *bank_ = nullptr;  // the last bank pressed or added
     bool graphOpen_ = false;
 
-    // Where the pointer last moved with no button held, and whether its
-    // tooltip may show (no press since).
-    int tipX_ = 0, tipY_ = 0;
-    bool tipArmed_ = false;
+    // The parts the intents are carried out in.
+    ViewLogFeed log_;
+    ViewDialogStack dialogs_{*this};
+    ViewPointer pointer_{*this};
+    ViewFileActions files_{*this, dialogs_};
+    ViewUndo undo_{*this, dialogs_};
 
     // The frame shown and playback; after each time change the picture is
     // stale and the log takes in what the module did.

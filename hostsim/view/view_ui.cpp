@@ -2,14 +2,12 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "hostsim/core/font.h"
 #include "hostsim/services/panels.h"
-#include "hostsim/view/view_files.h"
 #include "hostsim/world/scene.h"
 
 namespace hostsim {
@@ -55,32 +53,6 @@ void ViewUi::setUpUi() {
     imgui_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO &io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the window keeps no settings file
-    io.LogFilename = nullptr;
-    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
-    static const int keys[][2] = {{ImGuiKey_Tab, VIEW_KEY_TAB},
-                                  {ImGuiKey_LeftArrow, VIEW_KEY_LEFT},
-                                  {ImGuiKey_RightArrow, VIEW_KEY_RIGHT},
-                                  {ImGuiKey_UpArrow, VIEW_KEY_UP},
-                                  {ImGuiKey_DownArrow, VIEW_KEY_DOWN},
-                                  {ImGuiKey_PageUp, VIEW_KEY_PAGE_UP},
-                                  {ImGuiKey_PageDown, VIEW_KEY_PAGE_DOWN},
-                                  {ImGuiKey_Home, VIEW_KEY_HOME},
-                                  {ImGuiKey_End, VIEW_KEY_END},
-                                  {ImGuiKey_Insert, VIEW_KEY_INSERT},
-                                  {ImGuiKey_Delete, VIEW_KEY_DELETE},
-                                  {ImGuiKey_Backspace, VIEW_KEY_BACKSPACE},
-                                  {ImGuiKey_Space, ' '},
-                                  {ImGuiKey_Enter, VIEW_KEY_ENTER},
-                                  {ImGuiKey_Escape, VIEW_KEY_ESCAPE},
-                                  {ImGuiKey_KeyPadEnter, VIEW_KEY_KEYPAD_ENTER},
-                                  {ImGuiKey_A, 'a'},
-                                  {ImGuiKey_C, 'c'},
-                                  {ImGuiKey_V, 'v'},
-                                  {ImGuiKey_X, 'x'},
-                                  {ImGuiKey_Y, 'y'},
-                                  {ImGuiKey_Z, 'z'}};
-    for (const auto &k : keys) io.KeyMap[k[0]] = k[1];
     // DejaVu Sans, the font the viewport's text is painted in, from the same
     // file; Latin-1 is the default glyph range, so the degree sign is there.
     const std::string &file = fontFile();
@@ -106,7 +78,8 @@ void ViewUi::setUpUi() {
     style.WindowRounding = 0;
     style.FrameRounding = 2;
     style.ScaleAllSizes(scale_);
-    lastFrameTime_ = frontend_.now();
+    dialogs_.setScale(scale_);
+    platform_.init(frontend_.now());
 }
 
 void ViewUi::layout() {
@@ -175,10 +148,7 @@ void ViewUi::frame() {
     // The tooltip of the bank handle under the pointer: found through the
     // module's gizmo, so before the frame is begun.
     const std::string tip = ctl_.bankTip();
-    const double now = frontend_.now();
-    io.DeltaTime = static_cast<float>(std::max(now - lastFrameTime_, 1e-4));
-    lastFrameTime_ = now;
-    io.DisplaySize = ImVec2(static_cast<float>(width_), static_cast<float>(height_));
+    platform_.newFrame(frontend_.now(), width_, height_);
     ImGui::NewFrame();
     if (closePopups_) {
         // Escape closes an open menu or the timeline's "..." box, as it
@@ -191,7 +161,7 @@ void ViewUi::frame() {
     drawBottom();
     graph_.draw(ctl_.viewportRect());
     drawBankTip(tip);
-    drawModal(0);
+    dialogs_.draw(width_, height_);
     ImGui::Render();
     uiWantsMouse_ = io.WantCaptureMouse;
     panel_.flush();
@@ -215,82 +185,42 @@ void ViewUi::runPending() {
     }
 }
 
-void ViewUi::runDialog(ViewModal &modal) {
-    if (modal.kind == ViewModal::PANEL) panel_.reset();
-    settle();
-    while (!modal.done) {
-        ViewInput input;
-        const ViewFrontend::Wait w = frontend_.waitInput(&input, -1);
-        if (w == ViewFrontend::CLOSED) {
-            // The window is gone: the dialog is answered as cancelled and
-            // the window closes once the module has its answer.
-            modal.result = modal.cancelResult;
-            ctl_.stopRunning();
-            break;
-        }
-        if (w == ViewFrontend::TIMEOUT) continue;
-        if (input.kind == ViewInput::CLOSE_REQUEST) {
-            // Closing the window while a dialog is up cancels the dialog.
-            ctl_.answerDialog(modal.cancelResult);
-            break;
-        }
-        apply(input);
-        frame();
-        runPending();
-        if (!modal.done) settle();
-    }
-    if (modal.kind == ViewModal::PANEL) panel_.reset();
-}
-
 // ----------------------------------------------------------------- input
+
+bool ViewUi::viewportTakes(const ViewInput &in) const {
+    // A left press on the bare viewport (no dialog, menu or pane under
+    // the pointer) and the release of a press under way.
+    if (ViewImGuiPlatform::buttonOf(in) != 0) return false;
+    if (in.kind == ViewInput::POINTER_UP) return ctl_.pressing();
+    return in.kind == ViewInput::POINTER_DOWN && ctl_.modals().empty() && !uiWantsMouse_ &&
+           !ctl_.pressing() &&
+           ctl_.viewportRect().contains(static_cast<float>(in.x), static_cast<float>(in.y));
+}
 
 void ViewUi::apply(const ViewInput &in) {
     ImGui::SetCurrentContext(imgui_);
-    ImGuiIO &io = ImGui::GetIO();
-    io.KeyCtrl = (in.mods & VIEW_MOD_CTRL) != 0;
-    io.KeyShift = (in.mods & VIEW_MOD_SHIFT) != 0;
-    io.KeyAlt = (in.mods & VIEW_MOD_ALT) != 0;
-    const int b = in.button >= 0 && in.button < 5 ? in.button : 0;
+    const bool toViewport = viewportTakes(in);
+    platform_.feed(in, !toViewport);
     switch (in.kind) {
         case ViewInput::POINTER_MOVE:
-            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
             if (ctl_.pressing())
                 ctl_.drag(in.x, in.y);
             else
                 ctl_.hover(in.x, in.y);
             break;
         case ViewInput::POINTER_DOWN:
-            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (b == 0 && ctl_.modals().empty() && !uiWantsMouse_ && !ctl_.pressing() &&
-                ctl_.viewportRect().contains(static_cast<float>(in.x), static_cast<float>(in.y)))
-                ctl_.press(in.x, in.y);
-            else
-                io.MouseDown[b] = true;
+            if (toViewport) ctl_.press(in.x, in.y);
             break;
         case ViewInput::POINTER_UP:
-            io.MousePos = ImVec2(static_cast<float>(in.x), static_cast<float>(in.y));
-            if (b == 0 && ctl_.pressing())
-                ctl_.release(in.x, in.y);
-            else
-                io.MouseDown[b] = false;
-            break;
-        case ViewInput::WHEEL:
-            io.MouseWheel += in.wheel;
+            if (toViewport) ctl_.release(in.x, in.y);
             break;
         case ViewInput::KEY_DOWN:
-            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = true;
             if (!ctl_.modals().empty())
-                dialogKey(in.key);
+                dialogLoop_.key(in.key);
             else if (in.key == VIEW_KEY_ESCAPE)
                 closePopups_ = true;
-            else if (!io.WantTextInput)
+            else if (!ImGui::GetIO().WantTextInput)
                 shortcut(in.key, in.mods);
-            break;
-        case ViewInput::KEY_UP:
-            if (in.key >= 0 && in.key < 512) io.KeysDown[in.key] = false;
-            break;
-        case ViewInput::TEXT:
-            io.AddInputCharactersUTF8(in.text.c_str());
             break;
         case ViewInput::RESIZE:
             width_ = std::max(in.x, 200);
@@ -300,30 +230,12 @@ void ViewUi::apply(const ViewInput &in) {
         case ViewInput::CLOSE_REQUEST:
             if (ctl_.modals().empty()) later([this] { ctl_.requestClose(); });
             break;
+        case ViewInput::WHEEL:
+        case ViewInput::KEY_UP:
+        case ViewInput::TEXT:
         case ViewInput::TICK:
             break;
     }
-}
-
-void ViewUi::dialogKey(int key) {
-    const bool enter = key == VIEW_KEY_ENTER || key == VIEW_KEY_KEYPAD_ENTER;
-    if (key != VIEW_KEY_ESCAPE && !enter) return;
-    // A list or colour picker open in the dialog takes the key first.
-    if (innerPopup_) {
-        closeInnerPopup_ = true;
-        return;
-    }
-    // Enter in a text field ends the typing; the next Enter is the dialog's.
-    // The file dialog's name field takes Enter as its Open or Save itself.
-    if (enter && ImGui::GetIO().WantTextInput) return;
-    // Escape while typing in the panel takes the field back to its value
-    // (the UI library drops the typing and the field lets go); the next
-    // Escape is the panel's Cancel.
-    if (!enter && ctl_.modals().back()->kind == ViewModal::PANEL && panel_.typing()) {
-        panel_.revertTyping();
-        return;
-    }
-    ctl_.answerDialogWithKey(key);
 }
 
 void ViewUi::shortcut(int key, int mods) {
@@ -517,137 +429,6 @@ void ViewUi::drawBankTip(const std::string &tip) {
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(latin1ToUtf8(bankTip_).c_str());
     ImGui::EndTooltip();
-}
-
-void ViewUi::drawModal(size_t depth) {
-    const std::vector<ViewModal *> &modals = ctl_.modals();
-    if (depth >= modals.size()) return;
-    ViewModal &m = *modals[depth];
-    static const char *const titles[] = {"", "Message", "Open scene", "Save scene as",
-                                         "Unsaved changes"};
-    std::string title = m.kind == ViewModal::PANEL ? latin1ToUtf8(m.panel->title)
-                        : m.kind == ViewModal::MESSAGE && !m.message.title.empty()
-                            ? latin1ToUtf8(m.message.title)
-                            : std::string(titles[m.kind]);
-    title += "###modal" + std::to_string(m.serial);
-    if (!ImGui::IsPopupOpen(title.c_str())) ImGui::OpenPopup(title.c_str());
-    const ImVec2 centre(width_ / 2.0f, height_ / 2.0f);
-    ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    if (ImGui::BeginPopupModal(
-            title.c_str(), nullptr,
-            ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
-        const bool innermost = depth + 1 == modals.size();
-        if (innermost && closeInnerPopup_) {
-            ImGui::ClosePopupsOverWindow(ImGui::GetCurrentWindow(), true);
-            closeInnerPopup_ = false;
-        }
-        switch (m.kind) {
-            case ViewModal::PANEL:
-                panel_.draw(m);
-                break;
-            case ViewModal::MESSAGE:
-                drawMessage(m);
-                break;
-            case ViewModal::OPEN:
-            case ViewModal::SAVE_AS:
-                drawPathPrompt(m);
-                break;
-            case ViewModal::CLOSE:
-                drawCloseQuestion(m);
-                break;
-        }
-        if (innermost) innerPopup_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
-        if (m.done) ImGui::CloseCurrentPopup();
-        drawModal(depth + 1);
-        ImGui::EndPopup();
-    }
-}
-
-void ViewUi::drawMessage(ViewModal &m) {
-    const MessageRecord &msg = m.message;
-    if (msg.kind == "error") ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "Error");
-    if (msg.kind == "warning") ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "Warning");
-    if (!msg.line1Null) ImGui::TextUnformatted(latin1ToUtf8(msg.line1).c_str());
-    if (!msg.line2Null) ImGui::TextUnformatted(latin1ToUtf8(msg.line2).c_str());
-    ImGui::Spacing();
-    if (ImGui::Button("OK", ImVec2(80 * scale_, 0))) {
-        m.answer(1);
-    }
-    track("message/OK");
-    if (msg.kind == "okCancel") {
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
-            m.answer(0);
-        }
-        track("message/Cancel");
-    }
-}
-
-void ViewUi::drawPathPrompt(ViewModal &m) {
-    ImGui::TextUnformatted(m.kind == ViewModal::OPEN ? "Scene file or rig to open:"
-                                                     : "Save the scene to:");
-    if (m.kind == ViewModal::OPEN && ctl_.modified())
-        ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "The changes not saved will be lost.");
-    // The folder of the name typed so far: its folders and scene files. A
-    // click on a folder goes into it, one on a file takes its name; a
-    // double click on a file opens or saves at once.
-    const std::string folder = folderOf(m.path);
-    ImGui::TextDisabled("%s", folder.c_str());
-    if (ImGui::BeginListBox("##files",
-                            ImVec2(420 * scale_, 8 * ImGui::GetTextLineHeightWithSpacing()))) {
-        int row = 0;
-        for (const FolderEntry &e : sceneFolder(folder, m.kind == ViewModal::OPEN)) {
-            ImGui::PushID(row);
-            const std::string shown = e.folder ? e.name + "/" : e.name;
-            const std::string full = e.name == ".." ? parentOf(folder) : joinPath(folder, e.name);
-            if (ImGui::Selectable(shown.c_str(), !e.folder && full == m.path,
-                                  ImGuiSelectableFlags_AllowDoubleClick)) {
-                m.path = e.folder ? full + "/" : full;
-                if (!e.folder && ImGui::IsMouseDoubleClicked(0)) {
-                    m.answer(1);
-                }
-            }
-            track("prompt/file " + shown);
-            ImGui::PopID();
-            ++row;
-        }
-        ImGui::EndListBox();
-    }
-    track("prompt/files");
-    ImGui::SetNextItemWidth(420 * scale_);
-    if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
-    const bool entered = ImGui::InputText("##path", &m.path, ImGuiInputTextFlags_EnterReturnsTrue);
-    track("prompt/path");
-    if (!m.problem.empty()) ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s", m.problem.c_str());
-    if (ImGui::Button(m.kind == ViewModal::OPEN ? "Open" : "Save", ImVec2(80 * scale_, 0)) ||
-        entered) {
-        m.answer(1);
-    }
-    track("prompt/OK");
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
-        m.answer(0);
-    }
-    track("prompt/Cancel");
-}
-
-void ViewUi::drawCloseQuestion(ViewModal &m) {
-    ImGui::TextUnformatted("The scene has changes that are not saved.");
-    ImGui::TextUnformatted(("Save them before " + m.before + "?").c_str());
-    if (ImGui::Button("Save", ImVec2(80 * scale_, 0))) {
-        m.answer(CLOSE_SAVE);
-    }
-    track("close/Save");
-    ImGui::SameLine();
-    if (ImGui::Button("Don't save", ImVec2(90 * scale_, 0))) {
-        m.answer(CLOSE_DISCARD);
-    }
-    track("close/Discard");
-    ImGui::SameLine();
-    if (ImGui::Button("Cancel", ImVec2(80 * scale_, 0))) {
-        m.answer(CLOSE_CANCEL);
-    }
-    track("close/Cancel");
 }
 
 }  // namespace hostsim

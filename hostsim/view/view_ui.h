@@ -13,9 +13,12 @@
 // did is noted and carried out after the frame, where a module call may
 // open a dialog. The controller hands each dialog back here
 // (runDialog), and the UI runs a modal loop, pulling input from the
-// frontend and drawing frames, until the person answers it. The bank's
-// panel (view_panel_dialog.h) and the timeline (view_timeline_widget.h)
-// are parts of their own.
+// frontend and drawing frames, until the person answers it. Its parts of
+// their own: the platform backend that feeds Dear ImGui the input
+// (view_imgui_platform.h), the modal loop (view_dialog_loop.h), the
+// dialogs (view_dialog_widgets.h) with the bank's panel
+// (view_panel_dialog.h), the timeline (view_timeline_widget.h) and the
+// graph editor pane (view_graph_widget.h).
 #ifndef HOSTSIM_VIEW_VIEW_UI_H
 #define HOSTSIM_VIEW_VIEW_UI_H
 
@@ -24,7 +27,10 @@
 #include <vector>
 
 #include "hostsim/view/view_controller.h"
+#include "hostsim/view/view_dialog_loop.h"
+#include "hostsim/view/view_dialog_widgets.h"
 #include "hostsim/view/view_graph_widget.h"
+#include "hostsim/view/view_imgui_platform.h"
 #include "hostsim/view/view_input.h"
 #include "hostsim/view/view_panel_dialog.h"
 #include "hostsim/view/view_timeline_widget.h"
@@ -35,7 +41,7 @@ struct ImDrawData;
 
 namespace hostsim {
 
-class ViewUi : private ViewShell {
+class ViewUi : private ViewShell, private ViewDialogLoop::Frames {
 public:
     explicit ViewUi(ViewFrontend &frontend);
     ~ViewUi() override;
@@ -55,7 +61,7 @@ public:
 
     // The application under the display: what is shown and what can be done.
     ViewController &controller() { return ctl_; }
-    // Shorthands for the controller's.
+    // Shorthands for the controller's that the tests read.
     bool running() const { return ctl_.running(); }
     ViewDocument &document() { return ctl_.document(); }
     const std::vector<std::string> &log() const { return ctl_.log(); }
@@ -66,12 +72,7 @@ public:
     }
     ViewRect viewportRect() const { return ctl_.viewportRect(); }
     std::string title() const { return ctl_.title(); }
-    void setLogSink(std::function<void(const std::string &)> sink) {
-        ctl_.setLogSink(std::move(sink));
-    }
-    void editBank() { ctl_.editBank(); }
     const Image &viewportImage() { return ctl_.viewportImage(); }
-    int viewportSerial() const { return ctl_.viewportSerial(); }
 
     // ---- what the display shows
     ImDrawData *drawData() const;
@@ -97,19 +98,23 @@ public:
 private:
     // ViewShell: what the controller asks of the display.
     double now() override { return frontend_.now(); }
-    void runDialog(ViewModal &modal) override;
+    void runDialog(ViewModal &modal) override { dialogLoop_.run(modal); }
     void dialogClosed() override { settle(); }
     void setCursor(ViewCursor cursor) override { frontend_.setCursor(cursor); }
 
+    // ViewDialogLoop::Frames: what the modal loop runs.
+    void apply(const ViewInput &input) override;
+    void frame() override;
+    void runPending() override;
+    void settle() override;  // frames until a new layout has been shown
+
     void setUpUi();
     void layout();
-    void frame();
     void present();
-    void settle();  // frames until a new layout has been shown
-    void apply(const ViewInput &input);
+    // Where a pointer press or release goes: true when the viewport takes
+    // it (the controller's press, drag and release), false for the UI.
+    bool viewportTakes(const ViewInput &input) const;
     void shortcut(int key, int mods);
-    void dialogKey(int key);  // Escape and Enter in the innermost dialog
-    void runPending();
     void later(std::function<void()> action) { widgets_.later(std::move(action)); }
     void track(const std::string &name) { widgets_.track(name); }
     static void tip(const char *text) { ViewWidgets::tip(text); }
@@ -118,10 +123,6 @@ private:
     void drawMenuBar();
     void drawBottom();                         // the splitter, the timeline and the log
     void drawBankTip(const std::string &tip);  // over the bank handle under the pointer
-    void drawModal(size_t depth);
-    void drawMessage(ViewModal &modal);
-    void drawPathPrompt(ViewModal &modal);
-    void drawCloseQuestion(ViewModal &modal);
 
     ViewFrontend &frontend_;
     ViewController ctl_{*this};
@@ -129,16 +130,15 @@ private:
     ViewPanelDialog panel_{ctl_, widgets_};
     ViewTimelineWidget timeline_{ctl_, widgets_};
     ViewGraphWidget graph_{ctl_, widgets_};
+    ViewDialogWidgets dialogs_{ctl_, panel_, widgets_};
+    ViewDialogLoop dialogLoop_{frontend_, ctl_, panel_, dialogs_, *this};
+    ViewImGuiPlatform platform_;
     std::string bankTip_;
     ImGuiContext *imgui_ = nullptr;
     int width_ = 1280, height_ = 800;
     float menuHeight_ = 0, bottomHeight_ = 0;
-    double lastFrameTime_ = 0;
     bool uiWantsMouse_ = false;
-
-    bool innerPopup_ = false;       // a list or picker is open in the innermost dialog
-    bool closeInnerPopup_ = false;  // Escape or Enter closes it at the next frame
-    bool closePopups_ = false;      // Escape without a dialog: menus close at the next frame
+    bool closePopups_ = false;  // Escape without a dialog: menus close at the next frame
 
     float logHeight_ = -1;  // pixels the person gave the log; -1: five lines
     float scale_ = 1;

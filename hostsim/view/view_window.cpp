@@ -138,7 +138,8 @@ public:
     }
 
     void present(ViewUi &ui) override {
-        const Image &image = ui.viewportImage();
+        ViewController &ctl = ui.controller();
+        const Image &image = ctl.viewportImage();
         if (!texture_ || textureW_ != image.width() || textureH_ != image.height()) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ =
@@ -154,14 +155,14 @@ public:
                 SDL_SetTextureScaleMode(texture_, scale == std::floor(scale) ? SDL_ScaleModeNearest
                                                                              : SDL_ScaleModeLinear);
         }
-        if (texture_ && textureSerial_ != ui.viewportSerial()) {
+        if (texture_ && textureSerial_ != ctl.viewportSerial()) {
             SDL_UpdateTexture(texture_, nullptr, image.bytes().data(), image.width() * 4);
-            textureSerial_ = ui.viewportSerial();
+            textureSerial_ = ctl.viewportSerial();
         }
         SDL_SetRenderDrawColor(renderer_, 30, 30, 34, 255);
         SDL_RenderClear(renderer_);
         // The picture is in the module's pixels: shown `scale` times larger.
-        const ViewRect r = ui.viewportRect();
+        const ViewRect r = ctl.viewportRect();
         SDL_Rect dst{static_cast<int>(r.x), static_cast<int>(r.y),
                      static_cast<int>(std::lround(textureW_ * ui.scale())),
                      static_cast<int>(std::lround(textureH_ * ui.scale()))};
@@ -289,7 +290,7 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
     int status = 0;
     {
         ViewUi ui(frontend);
-        ui.setLogSink([](const std::string &line) {
+        ui.controller().setLogSink([](const std::string &line) {
             // The log is in the module's Latin-1 (the degree sign); a
             // terminal reads UTF-8.
             printf("%s\n", latin1ToUtf8(line).c_str());
@@ -300,7 +301,7 @@ int runViewWindow(const ViewOptions &options, const WindowOptions &window) {
             frontend.closeRenderer();
             return 1;
         }
-        if (window.openPanel) ui.editBank();
+        if (window.openPanel) ui.controller().editBank();
         status = ui.run();
         frontend.closeRenderer();
     }
