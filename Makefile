@@ -62,9 +62,11 @@ bench: build-x64
 # The release archives: both modules, the icon tool and the 64-bit hostsim in
 # release form, packed by CPack into build/release-x64/plinq_sliders-VERSION-
 # linux.tar.gz, then unpacked and checked (the dist_archive test); and the
-# same for Windows, build/release-x64/plinq_sliders-VERSION-windows.zip
-# (scripts/pack-windows, which checks it too, the 32-bit DLL with the win32
+# same for Windows, packed by CPack from the win64 build (with the win32
+# build's DLL) into build/release-x64/plinq_sliders-VERSION-windows.zip and
+# checked by scripts/check-dist-windows (the 32-bit DLL with the win32
 # build's hostsim.exe where Wine runs 32-bit programs).
+VERSION := $(shell sed -n 's/^project.plinq_sliders VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 dist: deps
 	cmake --preset release-x86 $(WERROR) >/dev/null
 	cmake --build --preset release-x86 -j $(JOBS)
@@ -76,7 +78,8 @@ dist: deps
 	cmake --build --preset win32 -j $(JOBS) --target plinq_module hostsim wine_probe
 	cmake --preset win64 $(WERROR) >/dev/null
 	cmake --build --preset win64 -j $(JOBS) --target plinq_module hostsim icon_header
-	scripts/pack-windows build/release-x64 build/release-x64
+	cd build/win64 && cpack -B $(CURDIR)/build/release-x64
+	scripts/check-dist-windows build/release-x64/plinq_sliders-$(VERSION)-windows.zip build/release-x64
 
 # The validator's full run, for a release: every check at level 10 (100 times
 # the smoke run's counts) on the x64 module, with the scene files the x86

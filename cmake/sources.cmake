@@ -1,5 +1,6 @@
-# Source lists. Each folder's CMakeLists.txt names its own files, in
-# alphabetical order, one list per target they go into:
+# Source lists. Each folder's CMakeLists.txt names its own files, one list
+# per target they go into, each group of a list in alphabetical order (the
+# configure stops on one out of order):
 #
 #   plinq_sources(TARGET file... [WINDOWS file...] [LINUX file...] [IF VAR file...])
 #
@@ -20,7 +21,6 @@
 
 function(plinq_source_list out)
   set(taken)
-  set(group)
   set(take ON)
   set(expect_var OFF)
   set(previous "")

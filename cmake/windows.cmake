@@ -3,7 +3,8 @@
 # verb but the window and the validator, and no PNG files), the module
 # tests that drive the module file, and the checks: the module file's
 # boundary, and under Wine (both widths, where Wine runs the build's
-# programs) hostsim and the tests, and the comparison with the Linux build.
+# programs) hostsim and the tests, and the comparison with the Linux build;
+# and, in the win64 build, the Windows archive of `make dist`.
 
 # -- FreeType for the Windows hostsim. Panel sizes come from text widths, so
 # it must measure exactly as the Linux build does: the same FreeType,
@@ -140,3 +141,35 @@ add_test(NAME same_as_linux
 list(APPEND PLINQ_WINE_TESTS same_as_linux)
 
 set_tests_properties(${PLINQ_WINE_TESTS} PROPERTIES FIXTURES_REQUIRED wine SKIP_RETURN_CODE 77)
+
+# -- the Windows archive of `make dist`, by CPack as the Linux one: both
+# module DLLs (the 32-bit one from the win32 build, named by PLINQ_DLL32),
+# hostsim.exe and icon_header.exe of this build, stripped, the font
+# hostsim writes with and its licence, the sample scenes and both READMEs,
+# in plinq_sliders-VERSION-windows.zip. scripts/check-dist-windows checks
+# it. Installing builds only what it installs, not the tests.
+if(PLINQ_BITS EQUAL 64)
+  set(PLINQ_DLL32 "${CMAKE_SOURCE_DIR}/build/win32/plinq_Vorelith_32.dll" CACHE FILEPATH
+      "The 32-bit module DLL to pack beside the 64-bit one")
+  set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+  install(TARGETS plinq_module LIBRARY DESTINATION . RUNTIME DESTINATION .)
+  install(TARGETS hostsim icon_header RUNTIME DESTINATION .)
+  # CPack strips the targets with this build's strip; the 32-bit DLL, a file
+  # of another build, with the 32-bit one.
+  find_program(PLINQ_STRIP32 i686-w64-mingw32-strip REQUIRED)
+  install(FILES ${PLINQ_DLL32} DESTINATION .)
+  get_filename_component(PLINQ_DLL32_NAME ${PLINQ_DLL32} NAME)
+  install(CODE "execute_process(COMMAND ${PLINQ_STRIP32} \"\${CMAKE_INSTALL_PREFIX}/${PLINQ_DLL32_NAME}\"
+                                COMMAND_ERROR_IS_FATAL ANY)")
+  install(FILES ${PLINQ_FONT} DESTINATION .)
+  install(FILES ${PLINQ_FONT_LICENSE} DESTINATION . RENAME ${PLINQ_FONT_LICENSE_NAME})
+  install(DIRECTORY scenes/ DESTINATION scenes)
+  install(FILES README.md DESTINATION .)
+  install(FILES hostsim/README.md DESTINATION . RENAME README-hostsim.md)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME plinq_sliders)
+  set(CPACK_PACKAGE_FILE_NAME plinq_sliders-${PROJECT_VERSION}-windows)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
+endif()
