@@ -11,6 +11,11 @@
 // blocks until the person answers, the way a host's modal dialog does. The
 // controller then pushes the dialog on its stack and asks its shell to run
 // it (`ViewShell::runDialog`) until someone answers it with answerDialog.
+//
+// Each group of intents is carried out in a part of its own, which the
+// controller composes: the pointer (view_pointer.h), the dialog stack
+// (view_dialog_stack.h), the files (view_file_actions.h), undo and the
+// bank edits (view_undo.h) and the log (view_log_feed.h).
 #ifndef HOSTSIM_VIEW_VIEW_CONTROLLER_H
 #define HOSTSIM_VIEW_VIEW_CONTROLLER_H
 

@@ -112,24 +112,7 @@ void ViewGraphWidget::drawPlot(float width, float height) {
         basis_ = Basis();
     }
 
-    // The names, each in its curve's colour, beside the plot: as wide as
-    // the longest, but never more than 40 % of the pane.
-    float namesWidth = 0;
-    for (const GraphCurve &c : model_.curves)
-        namesWidth = std::max(namesWidth, ImGui::CalcTextSize(latin1ToUtf8(c.name).c_str()).x);
-    namesWidth = std::min(namesWidth + font + 3 * style.ItemSpacing.x, width * 0.4f);
-    ImGui::BeginChild("##graph names", ImVec2(namesWidth, height), false);
-    for (size_t i = 0; i < model_.curves.size(); ++i) {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, at.y + font * 0.3f),
-                                                  ImVec2(at.x + font * 0.6f, at.y + font * 0.9f),
-                                                  curveColour(i));
-        ImGui::SetCursorScreenPos(ImVec2(at.x + font, at.y));
-        const std::string name = latin1ToUtf8(model_.curves[i].name);
-        ImGui::TextUnformatted(name.c_str());
-        widgets_.track("graph/channel " + name);
-    }
-    ImGui::EndChild();
+    drawNames(width, height);
     ImGui::SameLine();
 
     // The plot, the values of its top and bottom edges to its left and
@@ -177,6 +160,35 @@ void ViewGraphWidget::drawPlot(float width, float height) {
         ViewWidgets::tip("Click a key to go to its frame");
     }
 
+    paintCurves(a, b, plot.x, hit, radius);
+    paintLabels(a, b, scene.frame());
+}
+
+void ViewGraphWidget::drawNames(float width, float height) {
+    const float font = ImGui::GetFontSize();
+    const ImGuiStyle &style = ImGui::GetStyle();
+    // The names, each in its curve's colour, beside the plot: as wide as
+    // the longest, but never more than 40 % of the pane.
+    float namesWidth = 0;
+    for (const GraphCurve &c : model_.curves)
+        namesWidth = std::max(namesWidth, ImGui::CalcTextSize(latin1ToUtf8(c.name).c_str()).x);
+    namesWidth = std::min(namesWidth + font + 3 * style.ItemSpacing.x, width * 0.4f);
+    ImGui::BeginChild("##graph names", ImVec2(namesWidth, height), false);
+    for (size_t i = 0; i < model_.curves.size(); ++i) {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x, at.y + font * 0.3f),
+                                                  ImVec2(at.x + font * 0.6f, at.y + font * 0.9f),
+                                                  curveColour(i));
+        ImGui::SetCursorScreenPos(ImVec2(at.x + font, at.y));
+        const std::string name = latin1ToUtf8(model_.curves[i].name);
+        ImGui::TextUnformatted(name.c_str());
+        widgets_.track("graph/channel " + name);
+    }
+    ImGui::EndChild();
+}
+
+void ViewGraphWidget::paintCurves(const ImVec2 &a, const ImVec2 &b, float plotX,
+                                  const GraphHit &hit, float radius) {
     ImDrawList *draw = ImGui::GetWindowDrawList();
     draw->AddRectFilled(a, b, PLOT_BACKGROUND);
     draw->PushClipRect(a, b, true);
@@ -189,7 +201,7 @@ void ViewGraphWidget::drawPlot(float width, float height) {
         const GraphCurve &curve = model_.curves[c];
         points.clear();
         for (size_t i = 0; i < curve.ys.size(); ++i)
-            points.push_back(ImVec2(plot.x + static_cast<float>(i), curve.ys[i]));
+            points.push_back(ImVec2(plotX + static_cast<float>(i), curve.ys[i]));
         if (points.size() >= 2)
             draw->AddPolyline(points.data(), static_cast<int>(points.size()), curveColour(c), 0,
                               1.5f);
@@ -206,9 +218,13 @@ void ViewGraphWidget::drawPlot(float width, float height) {
     draw->AddLine(ImVec2(model_.nowX, a.y), ImVec2(model_.nowX, b.y), PLOT_NOW, 2);
     draw->PopClipRect();
     draw->AddRect(a, b, PLOT_BORDER);
+}
 
+void ViewGraphWidget::paintLabels(const ImVec2 &a, const ImVec2 &b, int frame) {
+    const float font = ImGui::GetFontSize();
+    ImDrawList *draw = ImGui::GetWindowDrawList();
+    const float gap = ImGui::GetStyle().ItemSpacing.x / 2;
     // The values at the top and bottom edges, right against the plot.
-    const float gap = style.ItemSpacing.x / 2;
     const std::string high = number(model_.high), low = number(model_.low);
     draw->AddText(ImVec2(a.x - gap - ImGui::CalcTextSize(high.c_str()).x, a.y), PLOT_LABEL,
                   high.c_str());
@@ -216,8 +232,8 @@ void ViewGraphWidget::drawPlot(float width, float height) {
                   low.c_str());
     // The first and last frames under the plot's ends, and the current
     // frame under the time line where it leaves them room.
-    auto frameLabel = [&](int frame, float x, ImU32 colour) {
-        const std::string text = std::to_string(frame);
+    auto frameLabel = [&](int at, float x, ImU32 colour) {
+        const std::string text = std::to_string(at);
         const float w = ImGui::CalcTextSize(text.c_str()).x;
         const float left = std::max(a.x, std::min(x - w / 2, b.x - w));
         draw->AddText(ImVec2(left, b.y + 1), colour, text.c_str());
@@ -225,10 +241,10 @@ void ViewGraphWidget::drawPlot(float width, float height) {
     };
     const ImVec2 first = frameLabel(model_.first, model_.xOf(model_.first), PLOT_LABEL);
     const ImVec2 last = frameLabel(model_.last, model_.xOf(model_.last), PLOT_LABEL);
-    const std::string now = std::to_string(scene.frame());
+    const std::string now = std::to_string(frame);
     const float nowW = ImGui::CalcTextSize(now.c_str()).x;
     if (model_.nowX - nowW / 2 > first.y + gap && model_.nowX + nowW / 2 < last.x - gap)
-        frameLabel(scene.frame(), model_.nowX, PLOT_NOW);
+        frameLabel(frame, model_.nowX, PLOT_NOW);
 }
 
 }  // namespace hostsim

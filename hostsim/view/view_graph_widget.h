@@ -15,6 +15,8 @@
 #include "host/host_types.h"
 #include "hostsim/view/view_graph_model.h"
 
+struct ImVec2;
+
 namespace hostsim {
 
 class Scene;
@@ -47,6 +49,14 @@ private:
         bool operator==(const Basis &o) const;
     };
     void drawPlot(float width, float height);
+    // The curves' names, each in its curve's colour, in a column beside the plot.
+    void drawNames(float width, float height);
+    // The plot between corners `a` and `b`: the curves (sample i at
+    // plotX + i), their keys (the one under the pointer larger), the
+    // current time; then the values of its edges and the frames under it.
+    void paintCurves(const ImVec2 &a, const ImVec2 &b, float plotX, const GraphHit &hit,
+                     float radius);
+    void paintLabels(const ImVec2 &a, const ImVec2 &b, int frame);
 
     ViewController &ctl_;
     ViewWidgets &widgets_;

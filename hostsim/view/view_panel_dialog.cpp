@@ -183,76 +183,13 @@ void ViewPanelDialog::drawControl(ControlState &c, const std::string &name, floa
     }
 
     if (c.typeName == "EditControl") {
-        // While the person types, the field keeps what was typed; else it
-        // shows the control's value (the module may have set it).
-        Field &f = fields_[&c];
-        if (!f.held) f.text = latin1ToUtf8(c.text);
-        ImGui::InputText("##text", &f.text);
-        if (letGo(f)) {
-            const std::string typed = utf8ToLatin1(f.text);
-            if (typed != c.text) {
-                c.text = typed;
-                apply(c);
-            }
-        }
+        drawText(c);
     } else if (c.typeName == "FloatControl") {
-        Field &f = fields_[&c];
-        if (!f.held) f.real = c.real;
-        ImGui::InputDouble("##number", &f.real, 0, 0, "%.6g");
-        if (letGo(f) && f.real != c.real) {
-            c.real = f.real;
-            apply(c);
-        }
+        drawNumber(c);
     } else if (c.typeName == "MiniRGBControl") {
-        // A component typed or dragged, or the picker, is applied when let go.
-        Field &f = fields_[&c];
-        if (!f.held)
-            for (int k = 0; k < 3; ++k) f.rgb[k] = c.rgb[k];
-        float rgb[3];
-        for (int k = 0; k < 3; ++k) rgb[k] = std::max(0, std::min(255, f.rgb[k])) / 255.0f;
-        const bool edited = ImGui::ColorEdit3(
-            "##rgb", rgb, ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB);
-        if (edited)
-            for (int k = 0; k < 3; ++k) f.rgb[k] = static_cast<int>(std::lround(rgb[k] * 255));
-        const bool wasHeld = f.held;
-        // A change with nothing held (a paste from the widget's menu) is
-        // let go at once.
-        if (letGo(f) || (edited && !wasHeld && !f.held)) {
-            if (f.rgb[0] != c.rgb[0] || f.rgb[1] != c.rgb[1] || f.rgb[2] != c.rgb[2]) {
-                for (int k = 0; k < 3; ++k) c.rgb[k] = f.rgb[k];
-                apply(c);
-            }
-        }
+        drawColour(c);
     } else if (c.typeName == "PopDownControl") {
-        const std::vector<std::string> items = c.choiceItems();
-        const bool valid = c.index >= 0 && c.index < static_cast<int>(items.size());
-        const ChoiceItemView shown =
-            valid ? viewChoiceItem(items[static_cast<size_t>(c.index)]) : ChoiceItemView{};
-        const std::string preview = valid ? "     " + latin1ToUtf8(shown.text) : "(none)";
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        if (ImGui::BeginCombo("##choice", preview.c_str(), ImGuiComboFlags_HeightLarge)) {
-            for (size_t i = 0; i < items.size(); ++i) {
-                const ChoiceItemView view = viewChoiceItem(items[i]);
-                ImGui::PushID(static_cast<int>(i));
-                const ImVec2 row = ImGui::GetCursorScreenPos();
-                if (ImGui::Selectable(("     " + latin1ToUtf8(view.text)).c_str(),
-                                      static_cast<int>(i) == c.index)) {
-                    c.index = static_cast<int>(i);
-                    changed(c);
-                }
-                widgets_.track(name + "/item " + std::to_string(i));
-                if (view.hasChip)
-                    ImGui::GetWindowDrawList()->AddRectFilled(
-                        ImVec2(row.x + 2 * s, row.y + 2 * s),
-                        ImVec2(row.x + 14 * s, row.y + 14 * s), chipColour(view.rgb));
-                ImGui::PopID();
-            }
-            ImGui::EndCombo();
-        }
-        if (valid && shown.hasChip)
-            ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + 5 * s, at.y + 4 * s),
-                                                      ImVec2(at.x + 17 * s, at.y + 16 * s),
-                                                      chipColour(shown.rgb));
+        drawChoice(c, name);
     } else if (c.typeName == "ButtonControl") {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (ImGui::Button(label.c_str(), ImVec2(w, h))) changed(c);
@@ -269,47 +206,134 @@ void ViewPanelDialog::drawControl(ControlState &c, const std::string &name, floa
         ImGui::SetCursorScreenPos(ImVec2(x, y + PanelService::HEADING * s));
         const float room = static_cast<float>(panelListRoom(c) - PanelService::HEADING) * s;
         const ImVec2 area(w, std::max(16 * s, room));
-        if (c.typeName == "ListBoxControl") {
-            if (ImGui::BeginListBox("##rows", area)) {
-                const std::vector<std::string> rows = c.listRows();
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    ImGui::PushID(static_cast<int>(i));
-                    if (ImGui::Selectable(latin1ToUtf8(rows[i]).c_str(),
-                                          static_cast<int>(i) == c.index)) {
-                        c.index = static_cast<int>(i);
-                        changed(c);
-                    }
-                    widgets_.track(name + "/row " + std::to_string(i));
-                    ImGui::PopID();
-                }
-                ImGui::EndListBox();
-            }
-        } else if (ImGui::BeginListBox("##tree", area)) {
-            // The browser: groups below the outermost one, each with its
-            // channels, indented; a channel is picked with a click.
-            std::vector<std::string> groups;
-            int row = 0;
-            for (const PanelTreeRow &r : panelChannelTree()) {
-                groups.resize(static_cast<size_t>(std::max(0, r.depth)));
-                ImGui::PushID(row++);
-                ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12 * s * r.depth);
-                if (r.group) {
-                    ImGui::TextDisabled("%s/", latin1ToUtf8(r.text).c_str());
-                    groups.push_back(r.text);
-                } else {
-                    if (ImGui::Selectable(latin1ToUtf8(r.text).c_str(), r.channel == c.pointer)) {
-                        c.pointer = r.channel;
-                        changed(c);
-                    }
-                    std::string path;
-                    for (const std::string &g : groups) path += g + "/";
-                    widgets_.track(name + "/" + path + r.text);
-                }
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
+        if (c.typeName == "ListBoxControl")
+            drawRows(c, name, area.x, area.y);
+        else
+            drawChannelTree(c, name, area.x, area.y);
+    }
+}
+
+void ViewPanelDialog::drawText(ControlState &c) {
+    // While the person types, the field keeps what was typed; else it
+    // shows the control's value (the module may have set it).
+    Field &f = fields_[&c];
+    if (!f.held) f.text = latin1ToUtf8(c.text);
+    ImGui::InputText("##text", &f.text);
+    if (letGo(f)) {
+        const std::string typed = utf8ToLatin1(f.text);
+        if (typed != c.text) {
+            c.text = typed;
+            apply(c);
         }
     }
+}
+
+void ViewPanelDialog::drawNumber(ControlState &c) {
+    Field &f = fields_[&c];
+    if (!f.held) f.real = c.real;
+    ImGui::InputDouble("##number", &f.real, 0, 0, "%.6g");
+    if (letGo(f) && f.real != c.real) {
+        c.real = f.real;
+        apply(c);
+    }
+}
+
+void ViewPanelDialog::drawColour(ControlState &c) {
+    // A component typed or dragged, or the picker, is applied when let go.
+    Field &f = fields_[&c];
+    if (!f.held)
+        for (int k = 0; k < 3; ++k) f.rgb[k] = c.rgb[k];
+    float rgb[3];
+    for (int k = 0; k < 3; ++k) rgb[k] = std::max(0, std::min(255, f.rgb[k])) / 255.0f;
+    const bool edited =
+        ImGui::ColorEdit3("##rgb", rgb, ImGuiColorEditFlags_Uint8 | ImGuiColorEditFlags_DisplayRGB);
+    if (edited)
+        for (int k = 0; k < 3; ++k) f.rgb[k] = static_cast<int>(std::lround(rgb[k] * 255));
+    const bool wasHeld = f.held;
+    // A change with nothing held (a paste from the widget's menu) is
+    // let go at once.
+    if (letGo(f) || (edited && !wasHeld && !f.held)) {
+        if (f.rgb[0] != c.rgb[0] || f.rgb[1] != c.rgb[1] || f.rgb[2] != c.rgb[2]) {
+            for (int k = 0; k < 3; ++k) c.rgb[k] = f.rgb[k];
+            apply(c);
+        }
+    }
+}
+
+void ViewPanelDialog::drawChoice(ControlState &c, const std::string &name) {
+    const float s = scale_;
+    const std::vector<std::string> items = c.choiceItems();
+    const bool valid = c.index >= 0 && c.index < static_cast<int>(items.size());
+    const ChoiceItemView shown =
+        valid ? viewChoiceItem(items[static_cast<size_t>(c.index)]) : ChoiceItemView{};
+    const std::string preview = valid ? "     " + latin1ToUtf8(shown.text) : "(none)";
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (ImGui::BeginCombo("##choice", preview.c_str(), ImGuiComboFlags_HeightLarge)) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            const ChoiceItemView view = viewChoiceItem(items[i]);
+            ImGui::PushID(static_cast<int>(i));
+            const ImVec2 row = ImGui::GetCursorScreenPos();
+            if (ImGui::Selectable(("     " + latin1ToUtf8(view.text)).c_str(),
+                                  static_cast<int>(i) == c.index)) {
+                c.index = static_cast<int>(i);
+                changed(c);
+            }
+            widgets_.track(name + "/item " + std::to_string(i));
+            if (view.hasChip)
+                ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(row.x + 2 * s, row.y + 2 * s),
+                                                          ImVec2(row.x + 14 * s, row.y + 14 * s),
+                                                          chipColour(view.rgb));
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    if (valid && shown.hasChip)
+        ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(at.x + 5 * s, at.y + 4 * s),
+                                                  ImVec2(at.x + 17 * s, at.y + 16 * s),
+                                                  chipColour(shown.rgb));
+}
+
+void ViewPanelDialog::drawRows(ControlState &c, const std::string &name, float w, float h) {
+    if (!ImGui::BeginListBox("##rows", ImVec2(w, h))) return;
+    const std::vector<std::string> rows = c.listRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(latin1ToUtf8(rows[i]).c_str(), static_cast<int>(i) == c.index)) {
+            c.index = static_cast<int>(i);
+            changed(c);
+        }
+        widgets_.track(name + "/row " + std::to_string(i));
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
+}
+
+void ViewPanelDialog::drawChannelTree(ControlState &c, const std::string &name, float w, float h) {
+    if (!ImGui::BeginListBox("##tree", ImVec2(w, h))) return;
+    // The browser: groups below the outermost one, each with its
+    // channels, indented; a channel is picked with a click.
+    const float s = scale_;
+    std::vector<std::string> groups;
+    int row = 0;
+    for (const PanelTreeRow &r : panelChannelTree()) {
+        groups.resize(static_cast<size_t>(std::max(0, r.depth)));
+        ImGui::PushID(row++);
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 12 * s * r.depth);
+        if (r.group) {
+            ImGui::TextDisabled("%s/", latin1ToUtf8(r.text).c_str());
+            groups.push_back(r.text);
+        } else {
+            if (ImGui::Selectable(latin1ToUtf8(r.text).c_str(), r.channel == c.pointer)) {
+                c.pointer = r.channel;
+                changed(c);
+            }
+            std::string path;
+            for (const std::string &g : groups) path += g + "/";
+            widgets_.track(name + "/" + path + r.text);
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
 }
 
 }  // namespace hostsim

@@ -62,6 +62,14 @@ private:
     };
 
     void drawControl(ControlState &control, const std::string &name, float originX, float originY);
+    // The widget of each kind of control, at the cursor (`name`: the
+    // control's name among the frame's widgets; w, h: the list's area).
+    void drawText(ControlState &control);
+    void drawNumber(ControlState &control);
+    void drawColour(ControlState &control);
+    void drawChoice(ControlState &control, const std::string &name);
+    void drawRows(ControlState &control, const std::string &name, float w, float h);
+    void drawChannelTree(ControlState &control, const std::string &name, float w, float h);
     // After a field's widget: true when the field let go of a typing that
     // is to be applied.
     static bool letGo(Field &field);

@@ -37,10 +37,14 @@ ViewTimelineWidget::ViewTimelineWidget(ViewController &controller, ViewWidgets &
 
 void ViewTimelineWidget::draw(float width) {
     Scene &scene = ctl_.document().scene();
-    const float fontPx = ImGui::GetFontSize();
     const float labelWidth = ImGui::CalcTextSize("-00000").x;
     const TimelineModel model =
         timelineModel(scene, ctl_.currentBank(), ctl_.allChannelKeys(), width - 24, labelWidth);
+    drawRow(model, width);
+    drawScrubBar(model, width);
+}
+
+void ViewTimelineWidget::drawRow(const TimelineModel &model, float width) {
     int firstKey = 0, lastKey = 0;
     const bool anyKey = keyFrameRange(model, &firstKey, &lastKey);
 
@@ -117,9 +121,14 @@ void ViewTimelineWidget::draw(float width) {
     } else {
         drawFields(model, true);
     }
+}
 
+void ViewTimelineWidget::drawScrubBar(const TimelineModel &model, float width) {
     // The scrub bar over the scene's range: labelled ticks, the keys shown
     // and the playhead. It spans the window whatever the row above holds.
+    Scene &scene = ctl_.document().scene();
+    const ImGuiStyle &style = ImGui::GetStyle();
+    const float fontPx = ImGui::GetFontSize();
     const float barX = ImGui::GetStyle().WindowPadding.x;
     const float barW = width - 2 * barX;
     ImGui::SetCursorScreenPos(ImVec2(barX, ImGui::GetCursorScreenPos().y));

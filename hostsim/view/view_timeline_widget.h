@@ -31,6 +31,10 @@ public:
     void draw(float width);
 
 private:
+    // The row of buttons and fields, and the scrub bar under it, in a
+    // window `width` pixels wide.
+    void drawRow(const TimelineModel &model, float width);
+    void drawScrubBar(const TimelineModel &model, float width);
     // The time, the range and the channels shown: in the row, or one
     // under another in the "..." box of a narrow window.
     void drawFields(const TimelineModel &model, bool inRow);

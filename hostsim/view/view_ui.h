@@ -61,7 +61,7 @@ public:
 
     // The application under the display: what is shown and what can be done.
     ViewController &controller() { return ctl_; }
-    // Shorthands for the controller's that the tests read.
+    // Shorthands for the controller's that the tests and benchmarks read.
     bool running() const { return ctl_.running(); }
     ViewDocument &document() { return ctl_.document(); }
     const std::vector<std::string> &log() const { return ctl_.log(); }
