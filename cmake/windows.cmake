@@ -46,6 +46,7 @@ list(REMOVE_ITEM HOSTSIM_SOURCES
   ${CMAKE_SOURCE_DIR}/hostsim/rig/rig_assimp.cpp
   ${CMAKE_SOURCE_DIR}/hostsim/picture/png_writer.cpp)
 list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/cli/(cli_linux_only|binary_streams)_windows\\.cpp$")
+list(FILTER HOSTSIM_SOURCES EXCLUDE REGEX "/hostsim/rig/rig_pass_[a-z]+\\.cpp$")
 add_library(hostsim_lib STATIC ${HOSTSIM_SOURCES})
 target_include_directories(hostsim_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(hostsim_lib PUBLIC freetype)
