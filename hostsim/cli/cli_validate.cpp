@@ -108,12 +108,9 @@ std::string countsText(const CheckOutcome &outcome) {
     return text;
 }
 
-}  // namespace
-
-int cliValidate(const Args &args) {
+// What the command line asks for.
+struct ValidateRequest {
     RunOptions options;
-    options.seed =
-        static_cast<uint64_t>(time(nullptr)) * 1000003u ^ static_cast<uint64_t>(getpid());
     std::vector<std::string> only;
     std::string junitPath;
     double timeLimit = 0;
@@ -122,132 +119,114 @@ int cliValidate(const Args &args) {
     unsigned long long repeat = 1;
     HostChoices choices;
     bool help = false;
-    CliArgs cli("validate");
-    cli.finalFlag("--help", &help);
-    cli.finalFlag("-h", &help);
-    cli.hostChoices(&choices);
-    cli.flag("--list", &list);
-    cli.flag("--shuffle", &shuffle);
-    unsigned long long n = 0;
-    cli.value("--level", "1 to 10", [&](const std::string &v) {
+};
+
+void declareOptions(CliArgs &cli, ValidateRequest &q) {
+    cli.finalFlag("--help", &q.help);
+    cli.finalFlag("-h", &q.help);
+    cli.hostChoices(&q.choices);
+    cli.flag("--list", &q.list);
+    cli.flag("--shuffle", &q.shuffle);
+    cli.value("--level", "1 to 10", [&q](const std::string &v) {
+        unsigned long long n = 0;
         if (!parseNumber(v, &n) || n < 1 || n > 10) return false;
-        options.level = static_cast<int>(n);
+        q.options.level = static_cast<int>(n);
         return true;
     });
-    cli.value("--seed", "a number", [&](const std::string &v) {
+    cli.value("--seed", "a number", [&q](const std::string &v) {
+        unsigned long long n = 0;
         if (!parseNumber(v, &n)) return false;
-        options.seed = n;
+        q.options.seed = n;
         return true;
     });
-    cli.value("--timeout", "whole seconds", [&](const std::string &v) {
+    cli.value("--timeout", "whole seconds", [&q](const std::string &v) {
+        unsigned long long n = 0;
         if (!parseNumber(v, &n) || n < 1) return false;
-        timeLimit = static_cast<double>(n);
+        q.timeLimit = static_cast<double>(n);
         return true;
     });
-    cli.value("--repeat", "1 to 100000", [&](const std::string &v) {
-        return parseNumber(v, &repeat) && repeat >= 1 && repeat <= 100000;
+    cli.value("--repeat", "1 to 100000", [&q](const std::string &v) {
+        return parseNumber(v, &q.repeat) && q.repeat >= 1 && q.repeat <= 100000;
     });
-    cli.values("--only", &only);
-    cli.value("--junit", &junitPath);
-    cli.value("--scenes", &options.scenesDir);
+    cli.values("--only", &q.only);
+    cli.value("--junit", &q.junitPath);
+    cli.value("--scenes", &q.options.scenesDir);
     // Not required: --list needs no module.
-    cli.positional(&options.modulePath, "module file", false);
-    std::string error;
-    if (!cli.read(args, &error)) return cli.fail(error, 2);
-    if (help) {
-        fputs(HELP, stdout);
-        fputs(HOST_CHOICES_HELP, stdout);
-        fputs(
-            "                      Given either, every check loads so; without them\n"
-            "                      each check's loads take every order and reader in\n"
-            "                      turn, and the host-orders check takes them all.\n",
-            stdout);
-        return 0;
-    }
-    // Given either option, every load of every check takes these choices
-    // (the other one at its default); without them each check's loads take
-    // every order and reader in turn.
-    for (const std::string &a : args)
-        if (a == "--host-order" || a == "--reader") options.hostChosen = true;
-    options.host = choices;
-    if (list) {
-        fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
-        return 0;
-    }
-    if (options.modulePath.empty()) return cli.fail(CliArgs::missing("module file"), 2);
+    cli.positional(&q.options.modulePath, "module file", false);
+}
 
-    std::vector<const CheckInfo *> chosen;
-    std::string refused;
-    if (!validate::chooseChecks(validate::allChecks(), only, options.level, &chosen, &refused))
-        return cli.fail(refused, 2);
-    if (!options.scenesDir.empty()) {
-        struct stat st;
-        if (stat(options.scenesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return cli.fail("--scenes: \"" + options.scenesDir + "\" is not a directory", 2);
-    }
-    FILE *junit = nullptr;
-    if (!junitPath.empty() && !(junit = fopen(junitPath.c_str(), "w")))
-        return cli.fail("--junit: cannot write \"" + junitPath + "\"", 2);
-    if (timeLimit <= 0) timeLimit = defaultTimeLimit(options.level);
+void printHelp() {
+    fputs(HELP, stdout);
+    fputs(HOST_CHOICES_HELP, stdout);
+    fputs(
+        "                      Given either, every check loads so; without them\n"
+        "                      each check's loads take every order and reader in\n"
+        "                      turn, and the host-orders check takes them all.\n",
+        stdout);
+}
 
-    std::string why;
-    if (!validate::runProbe(probeModule, options, timeLimit, &why)) {
-        if (junit) fclose(junit);
-        return cli.fail(options.modulePath + " is not a module this host can load: " + why, 2);
-    }
-    if (!intercept::available())
-        fprintf(stderr,
-                "hostsim validate: the allocation functions are not this program's own; "
-                "allocation counts and failures will not be seen\n");
-
-    printf("hostsim validate %s: level %d, seed %" PRIu64 "%s%s\n", options.modulePath.c_str(),
-           options.level, options.seed,
-           repeat > 1 ? (", " + std::to_string(repeat) + " rounds").c_str() : "",
-           shuffle ? ", checks in random order" : "");
-    int passed = 0, failed = 0, skipped = 0;
-    std::vector<validate::JUnitCase> cases;
-    const uint64_t firstSeed = options.seed;
-    // Round r runs with the seed firstSeed + r; --shuffle orders each
-    // round's checks from that seed, so a replay of the round's seed
-    // repeats the order too.
+// Each check with the seed it runs with. Round r runs with the seed
+// firstSeed + r; --shuffle orders each round's checks from that seed, so a
+// replay of the round's seed repeats the order too.
+std::vector<std::pair<const CheckInfo *, uint64_t>> scheduledRuns(
+    const std::vector<const CheckInfo *> &chosen, const ValidateRequest &q) {
     std::vector<std::pair<const CheckInfo *, uint64_t>> runs;
-    for (unsigned long long r = 0; r < repeat; ++r) {
+    for (unsigned long long r = 0; r < q.repeat; ++r) {
         std::vector<const CheckInfo *> order = chosen;
-        const uint64_t seed = firstSeed + r;
-        if (shuffle) {
+        const uint64_t seed = q.options.seed + r;
+        if (q.shuffle) {
             std::mt19937_64 rng(seed);
             std::shuffle(order.begin(), order.end(), rng);
         }
         for (const CheckInfo *c : order) runs.push_back({c, seed});
     }
-    for (const auto &run : runs) {
+    return runs;
+}
+
+// One check's line (and, for a failure, its own telltale line).
+void printOutcome(const CheckInfo &c, const CheckOutcome &outcome, const RunOptions &options) {
+    char time[32];
+    snprintf(time, sizeof time, "%.2f s", outcome.seconds);
+    switch (outcome.status) {
+        case CheckOutcome::PASS: {
+            std::string counts = countsText(outcome);
+            printf("ok    %-19s %9s%s%s\n", c.name, time, counts.empty() ? "" : "  ",
+                   counts.c_str());
+            break;
+        }
+        case CheckOutcome::SKIP:
+            printf("skip  %-19s %9s  %s\n", c.name, time, outcome.reason.c_str());
+            break;
+        case CheckOutcome::FAIL:
+            printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
+                   c.name, time, outcome.reason.c_str(), c.name, options.seed, options.level);
+            if (!telltaleLine(outcome.output).empty())
+                printf("      the check's own output: %s\n", telltaleLine(outcome.output).c_str());
+            break;
+    }
+    fflush(stdout);
+}
+
+// Runs the checks, prints a line for each and the summary, and writes the
+// JUnit report when one is asked for. The exit status.
+int runChecks(const std::vector<const CheckInfo *> &chosen, ValidateRequest &q, double timeLimit,
+              FILE *junit) {
+    RunOptions &options = q.options;
+    printf("hostsim validate %s: level %d, seed %" PRIu64 "%s%s\n", options.modulePath.c_str(),
+           options.level, options.seed,
+           q.repeat > 1 ? (", " + std::to_string(q.repeat) + " rounds").c_str() : "",
+           q.shuffle ? ", checks in random order" : "");
+    int passed = 0, failed = 0, skipped = 0;
+    std::vector<validate::JUnitCase> cases;
+    const uint64_t firstSeed = options.seed;
+    for (const auto &run : scheduledRuns(chosen, q)) {
         const CheckInfo *c = run.first;
         options.seed = run.second;
         CheckOutcome outcome = validate::runCheck(*c, options, timeLimit);
-        char time[32];
-        snprintf(time, sizeof time, "%.2f s", outcome.seconds);
-        switch (outcome.status) {
-            case CheckOutcome::PASS: {
-                ++passed;
-                std::string counts = countsText(outcome);
-                printf("ok    %-19s %9s%s%s\n", c->name, time, counts.empty() ? "" : "  ",
-                       counts.c_str());
-                break;
-            }
-            case CheckOutcome::SKIP:
-                ++skipped;
-                printf("skip  %-19s %9s  %s\n", c->name, time, outcome.reason.c_str());
-                break;
-            case CheckOutcome::FAIL:
-                ++failed;
-                printf("FAIL  %-19s %9s  %s [replay: --only %s --seed %" PRIu64 " --level %d]\n",
-                       c->name, time, outcome.reason.c_str(), c->name, options.seed, options.level);
-                if (!telltaleLine(outcome.output).empty())
-                    printf("      the check's own output: %s\n",
-                           telltaleLine(outcome.output).c_str());
-                break;
-        }
-        fflush(stdout);
+        passed += outcome.status == CheckOutcome::PASS;
+        skipped += outcome.status == CheckOutcome::SKIP;
+        failed += outcome.status == CheckOutcome::FAIL;
+        printOutcome(*c, outcome, options);
         cases.push_back({c->name, outcome});
     }
     printf("%d passed, %d failed%s\n", passed, failed,
@@ -258,6 +237,59 @@ int cliValidate(const Args &args) {
         fclose(junit);
     }
     return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int cliValidate(const Args &args) {
+    ValidateRequest q;
+    RunOptions &options = q.options;
+    options.seed =
+        static_cast<uint64_t>(time(nullptr)) * 1000003u ^ static_cast<uint64_t>(getpid());
+    CliArgs cli("validate");
+    declareOptions(cli, q);
+    std::string error;
+    if (!cli.read(args, &error)) return cli.fail(error, 2);
+    if (q.help) {
+        printHelp();
+        return 0;
+    }
+    // Given either option, every load of every check takes these choices
+    // (the other one at its default); without them each check's loads take
+    // every order and reader in turn.
+    for (const std::string &a : args)
+        if (a == "--host-order" || a == "--reader") options.hostChosen = true;
+    options.host = q.choices;
+    if (q.list) {
+        fputs(validate::checkList(validate::allChecks()).c_str(), stdout);
+        return 0;
+    }
+    if (options.modulePath.empty()) return cli.fail(CliArgs::missing("module file"), 2);
+
+    std::vector<const CheckInfo *> chosen;
+    std::string refused;
+    if (!validate::chooseChecks(validate::allChecks(), q.only, options.level, &chosen, &refused))
+        return cli.fail(refused, 2);
+    if (!options.scenesDir.empty()) {
+        struct stat st;
+        if (stat(options.scenesDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return cli.fail("--scenes: \"" + options.scenesDir + "\" is not a directory", 2);
+    }
+    FILE *junit = nullptr;
+    if (!q.junitPath.empty() && !(junit = fopen(q.junitPath.c_str(), "w")))
+        return cli.fail("--junit: cannot write \"" + q.junitPath + "\"", 2);
+    const double timeLimit = q.timeLimit > 0 ? q.timeLimit : defaultTimeLimit(options.level);
+
+    std::string why;
+    if (!validate::runProbe(probeModule, options, timeLimit, &why)) {
+        if (junit) fclose(junit);
+        return cli.fail(options.modulePath + " is not a module this host can load: " + why, 2);
+    }
+    if (!intercept::available())
+        fprintf(stderr,
+                "hostsim validate: the allocation functions are not this program's own; "
+                "allocation counts and failures will not be seen\n");
+    return runChecks(chosen, q, timeLimit, junit);
 }
 
 }  // namespace hostsim

@@ -145,6 +145,154 @@ int firstShown(int count, int visible, int selected, int top) {
 
 }  // namespace
 
+namespace {
+
+using ListFirst = std::map<const ControlState *, int>;
+
+// Row `i` of the rows in view of a channel tree or a list in `area`.
+PixelRect rowLine(const PixelRect &area, int i) {
+    return {area.x + 2, area.y + 2 + i * PanelService::ROW_HEIGHT, area.w - 4,
+            PanelService::ROW_HEIGHT};
+}
+
+void paintField(Painter &p, const ControlState &c, const PixelRect &box, int base) {
+    p.rect(box, PANEL_FIELD);
+    p.frame(box, EDGE);
+    std::string value = c.typeName == "EditControl" ? c.text : numberText(c.real);
+    p.text(box.x + 4, base, value, INK, box.w - 8);
+}
+
+void paintRgb(Painter &p, const ControlState &c, const PixelRect &box, int base,
+              const PixelRect &patch) {
+    for (int k = 0; k < 3; ++k) {
+        PixelRect cell = {box.x + k * CELL, box.y, CELL - 2, box.h};
+        p.rect(cell, PANEL_FIELD);
+        p.frame(cell, EDGE);
+        p.text(cell.x + cell.w / 2, base, std::to_string(c.rgb[k]), INK, cell.w - 2, 1);
+    }
+    p.rect({patch.x - 1, patch.y - 1, patch.w + 2, patch.h + 2}, EDGE);
+    p.rect(patch, rgbOf(c.rgb));
+}
+
+void paintPopDown(Painter &p, const ControlState &c, const PixelRect &r, const PixelRect &box,
+                  int base) {
+    p.rect(box, PANEL_BUTTON_FACE);
+    p.frame(box, EDGE);
+    std::vector<std::string> items = c.choiceItems();
+    int x = box.x + 4;
+    if (c.index >= 0 && c.index < static_cast<int>(items.size())) {
+        ChoiceItemView view = viewChoiceItem(items[static_cast<size_t>(c.index)]);
+        if (view.hasChip) {
+            p.rect({x - 1, r.y + r.h / 2 - 7, 14, 14}, EDGE);
+            p.rect({x, r.y + r.h / 2 - 6, 12, 12}, rgbOf(view.rgb));
+            x += 16;
+        }
+        p.text(x, base, view.text, INK, box.x + box.w - 22 - x);
+    } else {
+        // An index with no item (e.g. one past the last) shows as none.
+        p.text(x, base, "(none)", DIM_INK, box.x + box.w - 22 - x);
+    }
+    // The arrow: a small downward wedge drawn as shrinking bars.
+    for (int i = 0; i < 4; ++i)
+        p.rect({box.x + box.w - 16 + i, r.y + r.h / 2 - 2 + i, 8 - 2 * i, 1}, INK);
+}
+
+void paintButton(Painter &p, const ControlState &c, const PixelRect &r, int base) {
+    p.rect(r, PANEL_BUTTON_FACE);
+    p.frame(r, EDGE);
+    p.text(r.x + r.w / 2, base, c.label, INK, r.w - 4, 1);
+}
+
+// The host's channel tree, scrolled so that the control's channel is in
+// view and marked.
+void paintChannelTree(Painter &p, const ControlState &c, const PixelRect &area, int visible) {
+    std::vector<PanelTreeRow> rows = panelChannelTree();
+    int selected = -1;
+    for (size_t i = 0; i < rows.size() && selected < 0; ++i)
+        if (!rows[i].group && rows[i].channel == c.pointer) selected = static_cast<int>(i);
+    int first = firstShown(static_cast<int>(rows.size()), visible, selected, 0);
+    for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
+        const PanelTreeRow &row = rows[static_cast<size_t>(first + i)];
+        PixelRect line = rowLine(area, i);
+        bool marked = first + i == selected;
+        if (marked) p.rect(line, PANEL_SELECTION);
+        int x = line.x + 4 + row.depth * INDENT;
+        std::string text = row.group ? row.text + "/" : row.text;
+        p.text(x, baselineIn(line.y, line.h), text,
+               marked      ? WHITE
+               : row.group ? DIM_INK
+                           : INK,
+               line.x + line.w - x);
+    }
+}
+
+// The list's rows from its callbacks, the selected one marked. The first
+// row shown.
+int paintListRows(Painter &p, const ControlState &c, const PixelRect &area, int visible) {
+    std::vector<std::string> rows = c.listRows();
+    int first = firstShown(static_cast<int>(rows.size()), visible, c.index, c.desc.d.popup.top);
+    for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
+        PixelRect line = rowLine(area, i);
+        bool marked = first + i == c.index;
+        if (marked) p.rect(line, PANEL_SELECTION);
+        p.text(line.x + 4, baselineIn(line.y, line.h), rows[static_cast<size_t>(first + i)],
+               marked ? WHITE : INK, line.w - 8);
+    }
+    return first;
+}
+
+// A channel control or a list box: the label above, the rows in a field
+// below it.
+void paintRowControl(Painter &p, const ControlState &c, const PixelRect &r, ListFirst *listFirst) {
+    p.text(r.x, r.y + 13, c.label, INK, r.w);
+    const PixelRect area = {r.x, r.y + PanelService::HEADING, r.w, r.h - PanelService::HEADING};
+    p.rect(area, PANEL_FIELD);
+    p.frame(area, EDGE);
+    const int visible = std::max(0, (area.h - 4) / PanelService::ROW_HEIGHT);
+    if (c.typeName == "ChannelControl")
+        paintChannelTree(p, c, area, visible);
+    else
+        (*listFirst)[&c] = paintListRows(p, c, area, visible);
+}
+
+// One control in its rectangle `r` of the picture; `patch` is a colour
+// control's swatch.
+void paintControl(Painter &p, const ControlState &c, const PixelRect &r, const PixelRect &patch,
+                  ListFirst *listFirst) {
+    const int lw = labelInFront(c) ? std::max(0, std::min(c.labelWidth, r.w)) : 0;
+    const PixelRect box = {r.x + lw, r.y, r.w - lw, r.h};
+    const int base = baselineIn(r.y, r.h);
+    if (lw > 0) p.text(r.x, base, c.label, INK, lw);
+    if (c.typeName == "EditControl" || c.typeName == "FloatControl")
+        paintField(p, c, box, base);
+    else if (c.typeName == "MiniRGBControl")
+        paintRgb(p, c, box, base, patch);
+    else if (c.typeName == "PopDownControl")
+        paintPopDown(p, c, r, box, base);
+    else if (c.typeName == "ButtonControl")
+        paintButton(p, c, r, base);
+    else if (c.typeName == "ChannelControl" || c.typeName == "ListBoxControl")
+        paintRowControl(p, c, r, listFirst);
+}
+
+// The host's own buttons that close the panel, at the bottom right.
+void paintCloseButtons(Painter &p, int width, int height) {
+    const int by = height - BUTTON_ROW + 4;
+    PixelRect ok = {width - MARGIN - 2 * 76, by, 70, 22},
+              cancel = {width - MARGIN - 70, by, 70, 22};
+    for (const PixelRect &b : {ok, cancel}) {
+        p.rect(b, PANEL_BUTTON_FACE);
+        p.frame(b, EDGE);
+    }
+    p.text(ok.centreX(), baselineIn(ok.y, ok.h), "OK", INK, ok.w, 1);
+    p.text(cancel.centreX(), baselineIn(cancel.y, cancel.h), "Cancel", INK, cancel.w, 1);
+}
+
+}  // namespace
+
+// The picture holds every control where it is reported, however far it
+// lies outside the panel's own size, with a margin round them, the title
+// bar above and the closing buttons below.
 PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
     int minX = 0, minY = 0, maxX = panel.drawnWidth(), maxY = panel.drawnHeight();
     for (const auto &c : panel.controls) {
@@ -162,109 +310,9 @@ PanelPicture::PanelPicture(const PanelState &panel) : image_(1, 1) {
     Painter p;
     p.rect({0, 0, width, TITLE_BAR}, PANEL_TITLE_BAR);
     p.text(MARGIN, 17, panel.title, WHITE, width - 2 * MARGIN);
-
-    for (const auto &owned : panel.controls) {
-        const ControlState &c = *owned;
-        const PixelRect r = controlRect(c);
-        const int lw = labelInFront(c) ? std::max(0, std::min(c.labelWidth, r.w)) : 0;
-        const PixelRect box = {r.x + lw, r.y, r.w - lw, r.h};
-        const int base = baselineIn(r.y, r.h);
-        if (lw > 0) p.text(r.x, base, c.label, INK, lw);
-
-        if (c.typeName == "EditControl" || c.typeName == "FloatControl") {
-            p.rect(box, PANEL_FIELD);
-            p.frame(box, EDGE);
-            std::string value = c.typeName == "EditControl" ? c.text : numberText(c.real);
-            p.text(box.x + 4, base, value, INK, box.w - 8);
-        } else if (c.typeName == "MiniRGBControl") {
-            for (int k = 0; k < 3; ++k) {
-                PixelRect cell = {box.x + k * CELL, box.y, CELL - 2, box.h};
-                p.rect(cell, PANEL_FIELD);
-                p.frame(cell, EDGE);
-                p.text(cell.x + cell.w / 2, base, std::to_string(c.rgb[k]), INK, cell.w - 2, 1);
-            }
-            PixelRect patch = swatchRect(c);
-            p.rect({patch.x - 1, patch.y - 1, patch.w + 2, patch.h + 2}, EDGE);
-            p.rect(patch, rgbOf(c.rgb));
-        } else if (c.typeName == "PopDownControl") {
-            p.rect(box, PANEL_BUTTON_FACE);
-            p.frame(box, EDGE);
-            std::vector<std::string> items = c.choiceItems();
-            int x = box.x + 4;
-            if (c.index >= 0 && c.index < static_cast<int>(items.size())) {
-                ChoiceItemView view = viewChoiceItem(items[static_cast<size_t>(c.index)]);
-                if (view.hasChip) {
-                    p.rect({x - 1, r.y + r.h / 2 - 7, 14, 14}, EDGE);
-                    p.rect({x, r.y + r.h / 2 - 6, 12, 12}, rgbOf(view.rgb));
-                    x += 16;
-                }
-                p.text(x, base, view.text, INK, box.x + box.w - 22 - x);
-            } else {
-                // An index with no item (e.g. one past the last) shows as none.
-                p.text(x, base, "(none)", DIM_INK, box.x + box.w - 22 - x);
-            }
-            // The arrow: a small downward wedge drawn as shrinking bars.
-            for (int i = 0; i < 4; ++i)
-                p.rect({box.x + box.w - 16 + i, r.y + r.h / 2 - 2 + i, 8 - 2 * i, 1}, INK);
-        } else if (c.typeName == "ButtonControl") {
-            p.rect(r, PANEL_BUTTON_FACE);
-            p.frame(r, EDGE);
-            p.text(r.x + r.w / 2, base, c.label, INK, r.w - 4, 1);
-        } else if (c.typeName == "ChannelControl" || c.typeName == "ListBoxControl") {
-            p.text(r.x, r.y + 13, c.label, INK, r.w);
-            const PixelRect area = {r.x, r.y + PanelService::HEADING, r.w,
-                                    r.h - PanelService::HEADING};
-            p.rect(area, PANEL_FIELD);
-            p.frame(area, EDGE);
-            const int visible = std::max(0, (area.h - 4) / PanelService::ROW_HEIGHT);
-            if (c.typeName == "ChannelControl") {
-                std::vector<PanelTreeRow> rows = panelChannelTree();
-                int selected = -1;
-                for (size_t i = 0; i < rows.size() && selected < 0; ++i)
-                    if (!rows[i].group && rows[i].channel == c.pointer)
-                        selected = static_cast<int>(i);
-                int first = firstShown(static_cast<int>(rows.size()), visible, selected, 0);
-                for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
-                    const PanelTreeRow &row = rows[static_cast<size_t>(first + i)];
-                    PixelRect line = {area.x + 2, area.y + 2 + i * PanelService::ROW_HEIGHT,
-                                      area.w - 4, PanelService::ROW_HEIGHT};
-                    bool marked = first + i == selected;
-                    if (marked) p.rect(line, PANEL_SELECTION);
-                    int x = line.x + 4 + row.depth * INDENT;
-                    std::string text = row.group ? row.text + "/" : row.text;
-                    p.text(x, baselineIn(line.y, line.h), text,
-                           marked      ? WHITE
-                           : row.group ? DIM_INK
-                                       : INK,
-                           line.x + line.w - x);
-                }
-            } else {
-                std::vector<std::string> rows = c.listRows();
-                int first =
-                    firstShown(static_cast<int>(rows.size()), visible, c.index, c.desc.d.popup.top);
-                listFirst_[&c] = first;
-                for (int i = 0; i < visible && first + i < static_cast<int>(rows.size()); ++i) {
-                    PixelRect line = listRowRect(c, first + i);
-                    bool marked = first + i == c.index;
-                    if (marked) p.rect(line, PANEL_SELECTION);
-                    p.text(line.x + 4, baselineIn(line.y, line.h),
-                           rows[static_cast<size_t>(first + i)], marked ? WHITE : INK, line.w - 8);
-                }
-            }
-        }
-    }
-
-    // The host's own buttons that close the panel.
-    const int by = height - BUTTON_ROW + 4;
-    PixelRect ok = {width - MARGIN - 2 * 76, by, 70, 22},
-              cancel = {width - MARGIN - 70, by, 70, 22};
-    for (const PixelRect &b : {ok, cancel}) {
-        p.rect(b, PANEL_BUTTON_FACE);
-        p.frame(b, EDGE);
-    }
-    p.text(ok.centreX(), baselineIn(ok.y, ok.h), "OK", INK, ok.w, 1);
-    p.text(cancel.centreX(), baselineIn(cancel.y, cancel.h), "Cancel", INK, cancel.w, 1);
-
+    for (const auto &owned : panel.controls)
+        paintControl(p, *owned, controlRect(*owned), swatchRect(*owned), &listFirst_);
+    paintCloseButtons(p, width, height);
     rasterize(p.calls(), image_);
 }
 

@@ -215,125 +215,44 @@ private:
         return v[static_cast<size_t>(ctx_.pick(static_cast<int>(v.size())))];
     }
 
+    // One seeded happening, told as the step's phase names it.
     std::string happening() {
+        if (followUp_.kind != FollowUp::NONE) return followUp();
         Scene &s = mh_->scene();
         const std::vector<HostChannel> channels = s.channelsBelow(s.rootGroup());
         const std::vector<HostItem> items = s.items();
-        if (followUp_.kind != FollowUp::NONE) {
-            const FollowUp f = followUp_;
-            followUp_ = FollowUp();
-            if (f.kind == FollowUp::TIME_CHANGE) {
-                s.setTime(ctx_.pick(200) / 20.0);
-                return "a time change right after \"Quit\"";
-            }
-            // Items are renumbered to close the gap, so the next id is the
-            // one the deletion freed.
-            const std::string id = std::to_string(items.size() + 1);
-            command("AddObject " + f.name);
-            return "\"AddObject " + f.name + "\", which takes the freed id " + id;
-        }
-        switch (ctx_.pick(24)) {
+        const int what = ctx_.pick(24);
+        std::string done;
+        switch (what) {
             case 0:
             case 1:
             case 2:
                 s.setTime(ctx_.pick(200) / 20.0);
                 return "time change";
             case 3:
-                if (channels.empty()) break;
-                {
-                    HostChannel c = any(channels);
-                    destroyed_.push_back({s.channelParent(c),
-                                          s.channelName(c) ? s.channelName(c) : "",
-                                          s.channelType(c)});
-                    s.destroyChannel(c);
-                }
-                return "a channel destroyed";
             case 4:
-                if (destroyed_.empty()) break;
-                {
-                    const DestroyedChannel d = destroyed_.back();
-                    destroyed_.pop_back();
-                    if (!s.isLive(d.group)) break;
-                    s.addChannel(d.group, d.name.c_str(), d.type);
-                }
-                return "a destroyed channel made again";
             case 5:
-                if (channels.empty()) break;
-                s.renameChannel(any(channels), channelNames[ctx_.pick(6)]);
-                return "a channel renamed";
-            case 6: {
-                std::vector<HostChanGroup> groups;
-                for (HostChannel c : channels) groups.push_back(s.channelParent(c));
-                if (groups.empty()) break;
-                s.renameGroup(any(groups), groupNames[ctx_.pick(4)]);
-                return "a group renamed";
-            }
+            case 6:
+                done = channelHappening(what, channels);
+                break;
             case 7:
-                if (items.empty()) break;
-                s.renameItem(any(items), itemNames[ctx_.pick(6)]);
-                return "an item renamed";
             case 8:
-                if (items.empty()) break;
-                s.renameItemRebuild(any(items), itemNames[ctx_.pick(6)]);
-                return "an item renamed, its channels rebuilt";
-            case 9: {
-                if (items.size() < MIN_ITEMS) break;
-                const bool owner = ctx_.chance(50);
-                s.deleteItem(owner ? anOwnerOrAny(items) : any(items));
-                return owner ? "an item deleted (a slider's owner when the bank has one)"
-                             : "an item deleted";
-            }
+            case 9:
             case 10:
-            case 11: {
-                if (items.size() >= MAX_ITEMS) break;
-                // One event 278 once the object has its channels.
-                s.holdItemEvents();
-                HostItem object = s.addObject(itemNames[ctx_.pick(6)]);
-                s.addStandardChannels(object);
-                s.addMorphChannel(object, channelNames[ctx_.pick(6)]);
-                if (ctx_.chance(50)) s.addStandardChannels(s.addBone(object, "Jaw"));
-                s.releaseItemEvents();
-                return "an object added";
-            }
-            case 12: {
-                // Same-named items: the new one's channels have the paths of
-                // the older one's.
-                if (items.size() >= MAX_ITEMS) break;
-                const std::string line = "AddObject " + nameOf(any(items));
-                command(line);
-                return "\"" + line + "\", the name of an item the scene has";
-            }
-            case 13: {
-                // The next step adds an object, which takes the last id the
-                // scene had before this deletion: the deleted item's when it
-                // was the last (a slider's owner, maybe, with its name), else
-                // the id the last item moved away from.
-                if (items.size() < MIN_ITEMS) break;
-                const HostItem last = items.back();
-                const HostItem victim = ctx_.chance(50) ? last : anOwnerOrAny(items);
-                followUp_.kind = FollowUp::ADD_OBJECT;
-                followUp_.name = nameOf(ctx_.chance(50) ? victim : last);
-                const std::string line = "DeleteItem " + std::to_string(storedItem(victim));
-                command(line);
-                return "\"" + line + "\" (an object named \"" + followUp_.name +
-                       "\" follows in the freed id)";
-            }
+            case 11:
+            case 12:
+            case 13:
+                done = itemHappening(what, items);
+                break;
             case 14:
                 // The user cancels the quit: the next time change binds again.
                 s.executeCommand(expect::QUIT_COMMAND);
                 if (ctx_.chance(50)) followUp_.kind = FollowUp::TIME_CHANGE;
                 return "Quit";
             case 15:
-                mh_->instances().copy(bank_, bank_);
-                return "the bank copied onto itself" + remakeBoundChannels();
             case 16:
-                copyOntoAnother();
-                return "the bank copied onto another bank, which carries on" +
-                       remakeBoundChannels();
             case 17:
-                saveAndLoadIntoAFreshBank();
-                return "the bank saved and loaded into a fresh bank, which carries on" +
-                       remakeBoundChannels();
+                return bankHappening(what);
             case 18:
             case 19: {
                 if (items.empty() || s.channelCount() >= MAX_CHANNELS) break;
@@ -355,8 +274,139 @@ private:
                 s.executeCommand(("GoToFrame " + std::to_string(ctx_.pick(300))).c_str());
                 return "GoToFrame";
         }
+        if (!done.empty()) return done;
         s.setTime(s.time());
         return "a time change at the same time";
+    }
+
+    // What the happening before asked to follow it at once.
+    std::string followUp() {
+        Scene &s = mh_->scene();
+        const FollowUp f = followUp_;
+        followUp_ = FollowUp();
+        if (f.kind == FollowUp::TIME_CHANGE) {
+            s.setTime(ctx_.pick(200) / 20.0);
+            return "a time change right after \"Quit\"";
+        }
+        // Items are renumbered to close the gap, so the next id is the
+        // one the deletion freed.
+        const std::string id = std::to_string(s.items().size() + 1);
+        command("AddObject " + f.name);
+        return "\"AddObject " + f.name + "\", which takes the freed id " + id;
+    }
+
+    // Happenings 3 to 6, to channels and groups; "" when there was nothing
+    // to do it to.
+    std::string channelHappening(int what, const std::vector<HostChannel> &channels) {
+        Scene &s = mh_->scene();
+        switch (what) {
+            case 3: {
+                if (channels.empty()) return "";
+                HostChannel c = any(channels);
+                destroyed_.push_back({s.channelParent(c), s.channelName(c) ? s.channelName(c) : "",
+                                      s.channelType(c)});
+                s.destroyChannel(c);
+                return "a channel destroyed";
+            }
+            case 4: {
+                if (destroyed_.empty()) return "";
+                const DestroyedChannel d = destroyed_.back();
+                destroyed_.pop_back();
+                if (!s.isLive(d.group)) return "";
+                s.addChannel(d.group, d.name.c_str(), d.type);
+                return "a destroyed channel made again";
+            }
+            case 5:
+                if (channels.empty()) return "";
+                s.renameChannel(any(channels), channelNames[ctx_.pick(6)]);
+                return "a channel renamed";
+            default: {
+                std::vector<HostChanGroup> groups;
+                for (HostChannel c : channels) groups.push_back(s.channelParent(c));
+                if (groups.empty()) return "";
+                s.renameGroup(any(groups), groupNames[ctx_.pick(4)]);
+                return "a group renamed";
+            }
+        }
+    }
+
+    // Happenings 7 to 13, to items: renamed, deleted, added, and the
+    // user's item commands; "" when the scene has too few or too many.
+    std::string itemHappening(int what, const std::vector<HostItem> &items) {
+        Scene &s = mh_->scene();
+        switch (what) {
+            case 7:
+                if (items.empty()) return "";
+                s.renameItem(any(items), itemNames[ctx_.pick(6)]);
+                return "an item renamed";
+            case 8:
+                if (items.empty()) return "";
+                s.renameItemRebuild(any(items), itemNames[ctx_.pick(6)]);
+                return "an item renamed, its channels rebuilt";
+            case 9: {
+                if (items.size() < MIN_ITEMS) return "";
+                const bool owner = ctx_.chance(50);
+                s.deleteItem(owner ? anOwnerOrAny(items) : any(items));
+                return owner ? "an item deleted (a slider's owner when the bank has one)"
+                             : "an item deleted";
+            }
+            case 10:
+            case 11: {
+                if (items.size() >= MAX_ITEMS) return "";
+                // One event 278 once the object has its channels.
+                s.holdItemEvents();
+                HostItem object = s.addObject(itemNames[ctx_.pick(6)]);
+                s.addStandardChannels(object);
+                s.addMorphChannel(object, channelNames[ctx_.pick(6)]);
+                if (ctx_.chance(50)) s.addStandardChannels(s.addBone(object, "Jaw"));
+                s.releaseItemEvents();
+                return "an object added";
+            }
+            case 12: {
+                // Same-named items: the new one's channels have the paths of
+                // the older one's.
+                if (items.size() >= MAX_ITEMS) return "";
+                const std::string line = "AddObject " + nameOf(any(items));
+                command(line);
+                return "\"" + line + "\", the name of an item the scene has";
+            }
+            default:
+                return deleteAndRefill(items);
+        }
+    }
+
+    // The next step adds an object, which takes the last id the scene had
+    // before this deletion: the deleted item's when it was the last (a
+    // slider's owner, maybe, with its name), else the id the last item
+    // moved away from.
+    std::string deleteAndRefill(const std::vector<HostItem> &items) {
+        if (items.size() < MIN_ITEMS) return "";
+        const HostItem last = items.back();
+        const HostItem victim = ctx_.chance(50) ? last : anOwnerOrAny(items);
+        followUp_.kind = FollowUp::ADD_OBJECT;
+        followUp_.name = nameOf(ctx_.chance(50) ? victim : last);
+        const std::string line = "DeleteItem " + std::to_string(storedItem(victim));
+        command(line);
+        return "\"" + line + "\" (an object named \"" + followUp_.name +
+               "\" follows in the freed id)";
+    }
+
+    // Happenings 15 to 17, to the bank itself; some of its bound channels
+    // may then be made again.
+    std::string bankHappening(int what) {
+        switch (what) {
+            case 15:
+                mh_->instances().copy(bank_, bank_);
+                return "the bank copied onto itself" + remakeBoundChannels();
+            case 16:
+                copyOntoAnother();
+                return "the bank copied onto another bank, which carries on" +
+                       remakeBoundChannels();
+            default:
+                saveAndLoadIntoAFreshBank();
+                return "the bank saved and loaded into a fresh bank, which carries on" +
+                       remakeBoundChannels();
+        }
     }
 
     // A command line the host must take: a refusal is a finding.

@@ -67,9 +67,35 @@ TEST_F(PanelPictureTest, SelectedListRowIsMarkedAndRowsAreWritten) {
     // The row's right end carries no text.
     EXPECT_EQ(at(marked.x + marked.w - 3, marked.centreY()), hostsim::PANEL_SELECTION);
     EXPECT_EQ(at(plain.x + plain.w - 3, plain.centreY()), hostsim::PANEL_FIELD);
+    // The mark fills the row's rectangle to its first and last line.
+    EXPECT_EQ(at(marked.x + marked.w - 3, marked.y), hostsim::PANEL_SELECTION);
+    EXPECT_EQ(at(marked.x + marked.w - 3, marked.y + marked.h - 1), hostsim::PANEL_SELECTION);
+    EXPECT_EQ(at(plain.x + plain.w - 3, plain.y), hostsim::PANEL_FIELD);
     EXPECT_GT(inkIn(picture->image(), plain), 30) << "the row's text";
     PixelRect empty = picture->listRowRect(w.list(), 5);
     EXPECT_EQ(inkIn(picture->image(), empty), 0) << "no row there";
+}
+
+// A list longer than its box is scrolled so that the selected row is in
+// view, and listRowRect answers where the rows were drawn.
+TEST_F(PanelPictureTest, ScrolledListRowsAreWhereTheyWereDrawn) {
+    std::string script;
+    const char *const names[] = {"Position.X", "Position.Y", "Position.Z",
+                                 "Rotation.H", "Rotation.P", "Rotation.B",
+                                 "Scale.X",    "Scale.Y",    "Scale.Z"};
+    for (const char *item : {"Cube", "Sphere", "Key"})
+        for (const char *name : names)
+            script += std::string("pick \"All Channels\" ") + item + "/" + name + "\n";
+    take(script + "select \"Selected Channels\" 26\nok");
+    const PixelRect list = picture->controlRect(w.list());
+    const PixelRect first = picture->listRowRect(w.list(), 0);
+    ASSERT_LT(first.y, list.y) << "the list is not scrolled: make it longer";
+    const PixelRect marked = picture->listRowRect(w.list(), 26);
+    EXPECT_LE(marked.y + marked.h, list.y + list.h);
+    EXPECT_EQ(at(marked.x + marked.w - 3, marked.centreY()), hostsim::PANEL_SELECTION);
+    const PixelRect above = picture->listRowRect(w.list(), 25);
+    EXPECT_EQ(at(above.x + above.w - 3, above.centreY()), hostsim::PANEL_FIELD);
+    EXPECT_GT(inkIn(picture->image(), above), 30) << "the row's text";
 }
 
 TEST_F(PanelPictureTest, PresetChipTakesTheItemsCodeColour) {
