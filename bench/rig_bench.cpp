@@ -35,7 +35,6 @@
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
 #include "hostsim/core/host.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -106,7 +105,8 @@ struct RigBank : plinq_bench::HandlerHost {
         hostsim::SceneDocument doc;
         std::string error;
         if (!importOnce(&doc)) return;
-        if (!hostsim::loadScene(doc, host, SERVER, &error)) {
+        session.setServer(SERVER);
+        if (!session.loadScene(doc, &error)) {
             fprintf(stderr, "load failed: %s\n", error.c_str());
             return;
         }

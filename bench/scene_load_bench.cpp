@@ -1,4 +1,4 @@
-// Loading a scene: hostsim's loadScene of a scene document with 16 banks of
+// Loading a scene: the module session's loadScene of a scene document with 16 banks of
 // 64 sliders, bound to channels spread over 1,000, 5,000 or 10,000 objects,
 // against the same document without its banks. Each object has 20 keyed
 // channels (the standard nine, eleven morphs); every tenth has a chain of
@@ -29,7 +29,6 @@
 #include "binding/slider_titles.h"
 #include "binding/channel_path.h"
 #include "host/master_handler.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/core/host.h"
 #include "hostsim/world/instances.h"
@@ -109,7 +108,8 @@ hostsim::SceneDocument makeDocument(int objects, int banks) {
     }
     hostsim::SceneDocument doc;
     std::string error;
-    if (!hostsim::captureScene(h.host, SERVER, &doc, &error))
+    h.session.setServer(SERVER);
+    if (!h.session.saveScene(&doc, &error))
         fprintf(stderr, "capture failed: %s\n", error.c_str());
     return doc;
 }
@@ -131,7 +131,8 @@ double threadSeconds() {
 
 bool loadInto(LoadHost &h, const hostsim::SceneDocument &doc) {
     std::string error;
-    if (hostsim::loadScene(doc, h.host, SERVER, &error)) return true;
+    h.session.setServer(SERVER);
+    if (h.session.loadScene(doc, &error)) return true;
     fprintf(stderr, "load failed: %s\n", error.c_str());
     return false;
 }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "fuzz_world.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/world/instances.h"
 #include "module/activation.h"
@@ -22,8 +21,9 @@ namespace {
 bool loadAndCapture(const hostsim::SceneDocument &doc, hostsim::SceneDocument *out) {
     fuzzing::FuzzHost world;
     std::string error;
-    if (!hostsim::loadScene(doc, world.host, plinq::SERVER_NAME, &error)) return false;
-    if (!hostsim::captureScene(world.host, plinq::SERVER_NAME, out, &error))
+    world.session.setServer(plinq::SERVER_NAME);
+    if (!world.session.loadScene(doc, &error)) return false;
+    if (!world.session.saveScene(out, &error))
         fuzzing::fail("a loaded scene cannot be saved");
     // What a host does next: the clock moves, the banks follow.
     world.host.scene().setTime(doc.time + 0.5);

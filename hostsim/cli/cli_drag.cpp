@@ -19,7 +19,6 @@
 #include "hostsim/cli/cli_args.h"
 #include "hostsim/cli/cli_viewport.h"
 #include "hostsim/core/host.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/module_adapter/bank_shape.h"
@@ -188,7 +187,7 @@ int cliDrag(const Args &args) {
         }
         if (!savePath.empty()) {
             SceneDocument doc;
-            if (captureScene(host, BANK_SERVER, &doc, &error) &&
+            if (session.saveScene(&doc, &error) &&
                 writeSceneFile(savePath, doc, encoding, &error))
                 printf("saved %s\n", savePath.c_str());
             else

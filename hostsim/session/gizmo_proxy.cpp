@@ -60,8 +60,9 @@ std::string indexText(int index, int count) {
 
 }  // namespace
 
-GizmoProxy::GizmoProxy(const GizmoFuncs &funcs, void *inst, Checking checking, Host *host)
-    : funcs_(funcs), inst_(inst), strict_(checking == Checking::Strict), host_(host) {
+GizmoProxy::GizmoProxy(const GizmoFuncs &funcs, void *inst, Checking checking, Host *host,
+                       OnViolation onViolation)
+    : funcs_(funcs), inst_(inst), watch_(checking, onViolation, host) {
     liveProxies().insert(this);
 }
 
@@ -70,13 +71,8 @@ GizmoProxy::~GizmoProxy() {
     if (drawingProxy == this) drawingProxy = nullptr;
 }
 
-Host *GizmoProxy::host() const {
-    return host_ ? host_ : Host::current();
-}
-
-void GizmoProxy::fail(const char *call, const std::string &why) {
-    lastFailure_ = std::string(MASTER_GIZMO_CLASS " ") + call + ": " + why;
-    if (Host *h = host()) h->misuse(lastFailure_);
+bool GizmoProxy::fail(const char *call, const std::string &why) {
+    return watch_.violation(MASTER_GIZMO_CLASS, call, why);
 }
 
 GizmoProxy::Effects GizmoProxy::effects() const {
@@ -176,10 +172,7 @@ int GizmoProxy::checkedHandle(ToolEvent *event, int index, double pos[3]) {
              !(isfinite(guard[0]) && isfinite(guard[1]) && isfinite(guard[2])))
         why = "gave a position that is not a finite number for index " + std::to_string(index) +
               ": " + point(guard);
-    if (!why.empty()) {
-        fail("handle", why);
-        return -1;
-    }
+    if (!why.empty() && fail("handle", why)) return -1;
     for (int i = 0; i < 3; ++i)
         if (!isSentinel(guard[i])) pos[i] = guard[i];
     return answer;
@@ -199,12 +192,11 @@ int GizmoProxy::checkedDown(ToolEvent *event) {
 }
 
 int GizmoProxy::checkedStart(ToolEvent *event) {
-    if (press_ == Press::None || press_ == Press::Moving) {
+    if ((press_ == Press::None || press_ == Press::Moving) &&
         fail("start", press_ == Press::None
                           ? "no press (no down before it)"
-                          : "on a press that down took to move the gizmo itself (down answered 1)");
+                          : "on a press that down took to move the gizmo itself (down answered 1)"))
         return -1;
-    }
     press_ = Press::Started;
     if (!funcs_.start) return 0;
     enter("start");
@@ -214,13 +206,12 @@ int GizmoProxy::checkedStart(ToolEvent *event) {
 }
 
 int GizmoProxy::checkedAdjust(ToolEvent *event, int index) {
-    if (press_ != Press::Started) {
+    if (press_ != Press::Started &&
         fail("adjust", press_ == Press::None      ? "no press (no down before it)"
                        : press_ == Press::Pressed ? "no drag was started (no start since down)"
                                                   : "on a press that down took to move the gizmo "
-                                                    "itself (down answered 1)");
+                                                    "itself (down answered 1)"))
         return -1;
-    }
     if (!funcs_.adjust) return -1;
     enter("adjust");
     const int answer = funcs_.adjust(inst_, event, index);
@@ -229,12 +220,11 @@ int GizmoProxy::checkedAdjust(ToolEvent *event, int index) {
 }
 
 void GizmoProxy::checkedMove(ToolEvent *event) {
-    if (press_ != Press::Moving) {
+    if (press_ != Press::Moving &&
         fail("move", press_ == Press::None
                          ? "no press (no down before it)"
-                         : "on a press that down did not take to move the gizmo (down answered 0)");
+                         : "on a press that down did not take to move the gizmo (down answered 0)"))
         return;
-    }
     if (!funcs_.move) return;
     enter("move");
     funcs_.move(inst_, event);
@@ -242,10 +232,7 @@ void GizmoProxy::checkedMove(ToolEvent *event) {
 }
 
 void GizmoProxy::checkedUp(ToolEvent *event) {
-    if (press_ == Press::None) {
-        fail("up", "no press (no down before it)");
-        return;
-    }
+    if (press_ == Press::None && fail("up", "no press (no down before it)")) return;
     const bool dragging = press_ == Press::Started || press_ == Press::Moving;
     press_ = Press::None;
     if (!funcs_.up) return;

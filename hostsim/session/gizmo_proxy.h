@@ -8,9 +8,12 @@
 // member answers as the module would have with nothing to do (no handle,
 // no count, no help) instead of being called.
 //
-// Strict also fails a call for the misuse it caused, recorded on the host
-// as "MasterGizmo CALL: what was wrong" (the host's misuse log, which the
-// session and the validator read after each step):
+// Strict also finds the misuse a call caused, recorded on the host as
+// "MasterGizmo CALL: what was wrong" (the host's misuse log, which the
+// session and the validator read after each step). Under the policy
+// OnViolation::FailCall (checking.h) the call then fails as said below;
+// under Record it answers what the module answered (a late drawing call
+// is dropped all the same: the access it was meant for may be gone):
 //   handle  the position is written into a guard filled with a sentinel and
 //           copied out afterwards; a write for an index that is no handle
 //           (below 0, or at or past `count`), an answer of a handle for
@@ -51,7 +54,7 @@ public:
     // `funcs` is copied; `inst` is the bank every call is made on. Misuse
     // goes to `host` (the current host when null); Plain needs none.
     GizmoProxy(const GizmoFuncs &funcs, void *inst, Checking checking = Checking::Plain,
-               Host *host = nullptr);
+               Host *host = nullptr, OnViolation onViolation = OnViolation::FailCall);
     ~GizmoProxy();
     // The access handed to the module points back here.
     GizmoProxy(const GizmoProxy &) = delete;
@@ -61,56 +64,57 @@ public:
     // are empty) and the bank.
     const GizmoFuncs &funcs() const { return funcs_; }
     void *inst() const { return inst_; }
-    Checking checking() const { return strict_ ? Checking::Strict : Checking::Plain; }
+    Checking checking() const { return watch_.checking(); }
+    OnViolation onViolation() const { return watch_.onViolation(); }
 
     void done() {
-        if (strict_) return checkedDone();
+        if (watch_.strict()) return checkedDone();
         if (funcs_.done) funcs_.done(inst_);
     }
     void draw(CustomObjAccess *access) {
-        if (strict_) return checkedDraw(access);
+        if (watch_.strict()) return checkedDraw(access);
         if (funcs_.draw) funcs_.draw(inst_, access);
     }
     const char *help(ToolEvent *event) {
-        if (strict_) return checkedHelp(event);
+        if (watch_.strict()) return checkedHelp(event);
         return funcs_.help ? funcs_.help(inst_, event) : nullptr;
     }
     int dirty() {
-        if (strict_) return checkedDirty();
+        if (watch_.strict()) return checkedDirty();
         return funcs_.dirty ? funcs_.dirty(inst_) : 0;
     }
     int count(ToolEvent *event) {
-        if (strict_) return checkedCount(event);
+        if (watch_.strict()) return checkedCount(event);
         return funcs_.count ? funcs_.count(inst_, event) : 0;
     }
     int handle(ToolEvent *event, int index, double pos[3]) {
-        if (strict_) return checkedHandle(event, index, pos);
+        if (watch_.strict()) return checkedHandle(event, index, pos);
         return funcs_.handle ? funcs_.handle(inst_, event, index, pos) : -1;
     }
     int start(ToolEvent *event) {
-        if (strict_) return checkedStart(event);
+        if (watch_.strict()) return checkedStart(event);
         return funcs_.start ? funcs_.start(inst_, event) : 0;
     }
     int adjust(ToolEvent *event, int index) {
-        if (strict_) return checkedAdjust(event, index);
+        if (watch_.strict()) return checkedAdjust(event, index);
         return funcs_.adjust ? funcs_.adjust(inst_, event, index) : -1;
     }
     int down(ToolEvent *event) {
-        if (strict_) return checkedDown(event);
+        if (watch_.strict()) return checkedDown(event);
         return funcs_.down ? funcs_.down(inst_, event) : 0;
     }
     void move(ToolEvent *event) {
-        if (strict_) return checkedMove(event);
+        if (watch_.strict()) return checkedMove(event);
         if (funcs_.move) funcs_.move(inst_, event);
     }
     void up(ToolEvent *event) {
-        if (strict_) return checkedUp(event);
+        if (watch_.strict()) return checkedUp(event);
         if (funcs_.up) funcs_.up(inst_, event);
     }
 
     // The text a failed call gave last ("" for none since the proxy was
     // made); the host's misuse log has every one.
-    const std::string &lastFailure() const { return lastFailure_; }
+    const std::string &lastFailure() const { return watch_.lastFailure(); }
 
 private:
     enum class Press {
@@ -147,9 +151,9 @@ private:
     void leave(const char *name, bool mayAct);
     Effects effects() const;
 
-    // Records "MasterGizmo CALL: why" as misuse.
-    void fail(const char *call, const std::string &why);
-    Host *host() const;
+    // Records "MasterGizmo CALL: why" as misuse; true when the call fails.
+    bool fail(const char *call, const std::string &why);
+    Host *host() const { return watch_.host(); }
 
     // The proxy's drawing access: its members forward to the caller's
     // access while this proxy's draw runs. gateOf finds the proxy a member
@@ -162,15 +166,13 @@ private:
 
     GizmoFuncs funcs_;
     void *inst_;
-    bool strict_;
-    Host *host_;
+    Watch watch_;
     Press press_ = Press::None;
     Effects before_;
     CustomObjAccess access_{};  // handed to the module in Strict; lives with the proxy
     CustomObjAccess caller_{};  // the access of the draw under way (a copy)
     bool drawing_ = false;
     bool drawFailed_ = false;  // one non-finite position per draw is enough
-    std::string lastFailure_;
 };
 
 }  // namespace hostsim

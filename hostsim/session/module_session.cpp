@@ -5,7 +5,6 @@
 
 #include "host/module_descriptor.h"
 #include "hostsim/core/module_file.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
@@ -13,68 +12,6 @@
 namespace hostsim {
 
 namespace {
-
-// A load state over a RecordReader that counts the module's reads made
-// once the record had no value left. What a read took is told by the
-// reader's position, not by its answer: under the zero and bytes readers
-// (core/host_choices.h) the answer is no count.
-struct WatchedReader {
-    RecordReader reader;
-    LoadState state{};
-    long pastEnd = 0;
-
-    WatchedReader(const InstanceRecord &record, ReadAnswer answer)
-        : reader(record, answer), record(record) {
-        state.readData = this;
-        state.readI4 = numeric<int32_t, &LoadState::readI4>;
-        state.readI2 = numeric<int16_t, &LoadState::readI2>;
-        state.readU4 = numeric<uint32_t, &LoadState::readU4>;
-        state.readFP = numeric<float, &LoadState::readFP>;
-        state.readStr = [](void *d, char *buf, int maxLen) {
-            WatchedReader &w = self(d);
-            w.before(nullptr);
-            return w.note(w.inner().readStr(w.inner().readData, buf, maxLen));
-        };
-    }
-    static WatchedReader &self(void *d) { return *static_cast<WatchedReader *>(d); }
-    const LoadState &inner() const { return *reader.state(); }
-
-    // A numeric read passed on to the reader, noted before and after.
-    template <typename T, int (*LoadState::*Read)(void *, T *, int)>
-    static int numeric(void *d, T *vals, int n) {
-        WatchedReader &w = self(d);
-        w.before(kindOf(static_cast<T *>(nullptr)));
-        return w.note((w.inner().*Read)(w.inner().readData, vals, n));
-    }
-    static const char *kindOf(int32_t *) { return "I4"; }
-    static const char *kindOf(int16_t *) { return "I2"; }
-    static const char *kindOf(uint32_t *) { return "U4"; }
-    static const char *kindOf(float *) { return "FP"; }
-
-    // Called before a read: where it starts and, for a numeric read, what
-    // it asks for.
-    void before(const char *kind) {
-        at = reader.position();
-        asked = kind;
-    }
-    // Called after each read with its answer, passed back unchanged: a read
-    // that took nothing with the record used up counts as a read past its
-    // end; the first numeric read that took nothing before a value of
-    // another kind is remembered.
-    int note(int result) {
-        const bool tookNothing = reader.position() == at;
-        if (reader.atEnd() && tookNothing) ++pastEnd;
-        if (asked && tookNothing && !reader.atEnd() && otherKind.empty())
-            otherKind = std::string("a read") + asked + " met value " + std::to_string(at) + " (" +
-                        valueKindName(record.values[at].kind) + ")";
-        asked = nullptr;
-        return result;
-    }
-    const InstanceRecord &record;
-    size_t at = 0;
-    const char *asked = nullptr;
-    std::string otherKind;  // "" while every numeric read found its kind
-};
 
 void setError(std::string *error, const std::string &text) {
     if (error) *error = text;
@@ -89,8 +26,8 @@ struct ModuleSession::ActiveGizmo {
     std::unique_ptr<GizmoProxy> proxy;
 };
 
-ModuleSession::ModuleSession(Checking checking, HostChoices choices)
-    : checking_(checking), choices_(choices) {
+ModuleSession::ModuleSession(Checking checking, HostChoices choices, OnViolation onViolation)
+    : checking_(checking), onViolation_(onViolation), choices_(choices) {
     // "LoadItemsFrom FILE": the scene's command line cannot read files; the
     // file is read (and refused) before the command is done, merged after
     // its event 1.
@@ -145,9 +82,20 @@ int ModuleSession::activateHandler(std::string *error) {
             setError(error, MASTER_HANDLER_CLASS " activation left " + member + " empty");
             return -1;
         }
-    host_.instances().setHandler(handler_.record);
-    active_ = true;
+    installHandler();
     return AFUNC_OK;
+}
+
+void ModuleSession::installHandler() {
+    proxy_.reset(new HandlerProxy(handler_.record, checking_, &host_, onViolation_));
+    proxy_->setWellFormedRecords(wellFormedRecords_);
+    host_.instances().setHandler(proxy_->hostRecord());
+    active_ = true;
+}
+
+void ModuleSession::setWellFormedRecords(bool on) {
+    wellFormedRecords_ = on;
+    if (proxy_) proxy_->setWellFormedRecords(on);
 }
 
 bool ModuleSession::open(const std::string &path, std::string *error) {
@@ -161,8 +109,7 @@ bool ModuleSession::open(const std::string &path, std::string *error) {
 
 int32_t ModuleSession::activateLinked(Activation activate, int32_t version) {
     const int32_t result = activate(version, host_.globalFunc(), &handler_.record, nullptr);
-    host_.instances().setHandler(handler_.record);
-    active_ = true;
+    installHandler();
     return result;
 }
 
@@ -174,35 +121,18 @@ void *ModuleSession::create(std::string *error) {
 }
 
 bool ModuleSession::load(void *bank, const InstanceRecord &record, std::string *error) {
-    const InstanceFuncs &funcs = host_.instances().funcs();
-    if (!funcs.load) return true;  // recorded as misuse when the handler was installed
-    if (checking_ == Checking::Plain) {
-        RecordReader reader(record, choices_.reader);
-        if (const char *text = funcs.load(bank, reader.state())) {
-            setError(error, text);
-            return false;
-        }
-        return true;
-    }
-    WatchedReader watched(record, choices_.reader);
-    if (const char *text = funcs.load(bank, &watched.state)) {
-        setError(error, std::string("load returned the error text \"") + text + "\"");
+    if (!proxy_ || !proxy_->funcs().load) return true;  // misuse recorded at installing
+    std::string violation;
+    const char *text = proxy_->loadRecord(bank, record, choices_.reader, &violation);
+    if (text) {
+        setError(error, checking_ == Checking::Plain
+                            ? std::string(text)
+                            : std::string("load returned the error text \"") + text + "\"");
         return false;
     }
-    if (watched.pastEnd > MAX_READS_PAST_END) {
-        setError(error, "load went on reading after the record's " +
-                            std::to_string(record.values.size()) + " values had all been read: " +
-                            std::to_string(watched.pastEnd) + " reads past the end");
-        return false;
-    }
-    if (wellFormedRecords_ && !watched.otherKind.empty()) {
-        setError(error,
-                 "load of a well-formed record read a value of another kind than the record "
-                 "holds there: " +
-                     watched.otherKind);
-        return false;
-    }
-    return true;
+    if (violation.empty()) return true;
+    setError(error, violation);
+    return false;
 }
 
 void *ModuleSession::createLoaded(const InstanceRecord &record, std::string *error) {
@@ -222,10 +152,8 @@ void *ModuleSession::createLoaded(const InstanceRecord &record, std::string *err
 
 bool ModuleSession::save(void *bank, InstanceRecord *record, std::string *error) {
     record->server = server_;
-    const InstanceFuncs &funcs = host_.instances().funcs();
-    if (!funcs.save) return true;
-    RecordWriter writer(*record);
-    if (const char *text = funcs.save(bank, writer.state())) {
+    if (!proxy_ || !proxy_->funcs().save) return true;
+    if (const char *text = proxy_->saveRecord(bank, record)) {
         setError(error, std::string("save returned the error text \"") + text + "\"");
         return false;
     }
@@ -326,41 +254,6 @@ const InterfaceRecord *ModuleSession::interface(void *bank, std::string *error) 
         return nullptr;
     }
     return (interfaces_[bank] = std::move(record)).get();
-}
-
-bool ModuleSession::loadScene(const SceneDocument &doc, std::string *error) {
-    return hostsim::loadScene(doc, host_, server_, error, choices_);
-}
-
-bool ModuleSession::mergeScene(const SceneDocument &doc, std::string *error) {
-    return hostsim::mergeScene(doc, host_, server_, error, choices_.reader);
-}
-
-bool ModuleSession::saveScene(SceneDocument *doc, std::string *error) {
-    return captureScene(host_, server_, doc, error);
-}
-
-bool ModuleSession::loadSceneFile(const std::string &path, std::string *error) {
-    SceneDocument doc;
-    if (!readSceneOrRig(path, &doc, error)) return false;
-    if (loadScene(doc, error)) return true;
-    *error = path + ": " + *error;
-    return false;
-}
-
-bool ModuleSession::mergeSceneFile(const std::string &path, std::string *error) {
-    SceneDocument doc;
-    if (!readSceneOrRig(path, &doc, error)) return false;
-    if (mergeScene(doc, error)) return true;
-    *error = path + ": " + *error;
-    return false;
-}
-
-bool ModuleSession::saveSceneFile(const std::string &path, SceneEncoding encoding,
-                                  std::string *error) {
-    SceneDocument doc;
-    if (!saveScene(&doc, error)) return false;
-    return writeSceneFile(path, doc, encoding, error);
 }
 
 std::string ModuleSession::newMisuse() {

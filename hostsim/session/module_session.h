@@ -5,13 +5,19 @@
 // the validator, the tests, the benchmarks and the fuzzers start here.
 //
 // The checking level says how closely the session watches the module, as a
-// validating host does. Plain passes every call through and answers what
-// failed. Strict also counts a misuse the host recorded, a member an
-// activation left empty, a load that keeps reading after its record ended
-// and (with well-formed records) a read of a value of another kind as
-// failures of the call that caused them; each bank's gizmo is handed out
-// through a proxy (gizmo_proxy.h) that in Strict fails a gizmo call for the
-// misuse it caused, in Plain only passes the calls on.
+// validating host does, and the policy what a violation leads to
+// (checking.h). Plain passes every call through and answers what failed.
+// Strict also counts a member an activation left empty as a failure of the
+// activation. Every call to the handler goes through the session's handler
+// proxy (handler_proxy.h), which the host's instance table is given: the
+// session's own creates, loads and saves, its scene loads, merges and
+// saves, the window's, the validator's checks and the world's events and
+// changeID alike; in Strict it finds a load that keeps reading after its
+// record ended, (with well-formed records) a read of a value of another
+// kind and a call on an instance that is not live. Each bank's gizmo is
+// handed out through a proxy (gizmo_proxy.h) that in Strict finds a gizmo
+// call's misuse, in Plain only passes the calls on. Both proxies record
+// what they find as "SERVER CALL: why" on the host.
 #ifndef HOSTSIM_SESSION_MODULE_SESSION_H
 #define HOSTSIM_SESSION_MODULE_SESSION_H
 
@@ -33,15 +39,12 @@
 #include "hostsim/files/scene_file.h"
 #include "hostsim/session/checking.h"
 #include "hostsim/session/gizmo_proxy.h"
+#include "hostsim/session/handler_proxy.h"
 
 namespace hostsim {
 
 class Scene;
 class Instances;
-
-// A load that asks for more values than this after its record has ended is
-// reading as though the record went on (a count taken on trust).
-constexpr long MAX_READS_PAST_END = 1000;
 
 class ModuleSession {
 public:
@@ -49,7 +52,8 @@ public:
     // file's items and banks come (every scene load) and what the load
     // state's numeric reads answer (every load).
     explicit ModuleSession(Checking checking = Checking::Plain,
-                           HostChoices choices = HostChoices());
+                           HostChoices choices = HostChoices(),
+                           OnViolation onViolation = OnViolation::FailCall);
     // close(): the gizmos told they are done, "Quit", every bank
     // destroyed, and only then the module file closed.
     ~ModuleSession();
@@ -62,6 +66,7 @@ public:
     Scene &scene() { return host_.scene(); }
     Instances &instances() { return host_.instances(); }
     Checking checking() const { return checking_; }
+    OnViolation onViolation() const { return onViolation_; }
     const HostChoices &choices() const { return choices_; }
     // For the loads from now on.
     void setChoices(const HostChoices &choices) { choices_ = choices; }
@@ -87,6 +92,9 @@ public:
     LoadedModule *module() const { return module_.get(); }
     // The handler's record as its activation filled it.
     const MasterHandlerRecord &handlerRecord() const { return handler_.record; }
+    // The proxy every handler call goes through; null before a handler is
+    // installed.
+    HandlerProxy *handler() const { return proxy_.get(); }
     // A handler is installed (from the file or linked).
     bool active() const { return active_; }
     // The handler's server name (what scene files store), e.g.
@@ -112,7 +120,7 @@ public:
     bool destroy(void *bank);
     // Strict: records loaded from now on follow the layout, so a numeric
     // read that meets a value of another kind fails the load.
-    void setWellFormedRecords(bool on) { wellFormedRecords_ = on; }
+    void setWellFormedRecords(bool on);
 
     // The gizmo for `bank` as the host calls it, "MasterGizmo" activated on
     // it the first time; null with `error` when the activation fails. An
@@ -132,17 +140,35 @@ public:
     // `error` when it fails or leaves options empty.
     const InterfaceRecord *interface(void *bank, std::string *error = nullptr);
 
-    // ---- scenes
-    // Loads a document into the empty scene in the choices' host order
-    // (files/scene_capture.h: items-first, banks-first, or merged into the
-    // empty scene), each record read by the choices' reader.
+    // ---- scenes (session_scenes.cpp; the world's part is files/scene_world.h)
+    // Loads `doc` into the empty scene (no items, no instances) in the
+    // choices' host order, each record read by the choices' reader:
+    // - items-first: the items, groups and channels, the clock, then for
+    //   each block a bank made with the handler's `create` and filled by
+    //   its `load`, then event 278;
+    // - banks-first: the banks first (in a scene with no items), then the
+    //   items, groups and channels with no event, then event 278 and the
+    //   clock moved to the scene's time (event 2);
+    // - merge: as mergeScene.
+    // Every block must name the server. False with `error` when a bank
+    // cannot be made (the ones made are destroyed again).
     bool loadScene(const SceneDocument &doc, std::string *error);
-    // Merges a document into the open scene, as the command "LoadItemsFrom
-    // FILE" does (files/scene_capture.h, mergeScene): its items after the
-    // scene's own, its banks loaded with the file's ids, changeID to those
-    // banks alone, then event 278.
+    // What the command "LoadItemsFrom FILE" does: the document's items,
+    // groups and channels join the scene after its own (new ids: the
+    // scene's item count plus the file's id), its blocks become banks
+    // loaded with the records as they are (so they hold the file's ids),
+    // the banks this merge made (and no other) get one changeID with a
+    // (file id, live id) pair for every item whose id changed, in
+    // descending order of the file id, then event 278 goes to every bank.
+    // Nothing is sent before that. Into a scene with no items and no banks
+    // the file also brings its clock (fps, frame range, time), as a load
+    // does; an open scene keeps its own. A failure destroys the banks the
+    // merge made; the items stay.
     bool mergeScene(const SceneDocument &doc, std::string *error);
-    // The scene and every instance as a document.
+    // The scene and every live bank (through the handler's `save`, in
+    // creation order, as blocks of the server) as a document. False with
+    // `error` when the scene holds something a file cannot say or a save
+    // fails.
     bool saveScene(SceneDocument *doc, std::string *error);
     // The same with a file (either encoding); a load's error names the file.
     bool loadSceneFile(const std::string &path, std::string *error);
@@ -167,14 +193,24 @@ public:
 private:
     // Every gizmo's `done` on its live bank; the records forgotten.
     void endGizmos();
+    // The proxy over the activated handler_, installed for the instances.
+    void installHandler();
+    // Scene loads: every block names the server and a handler is there.
+    bool checkBlocks(const SceneDocument &doc, std::string *error);
+    // One bank per block, made and loaded; a failure destroys the banks
+    // this call made (last made first) and names the block.
+    bool loadBanks(const SceneDocument &doc, std::vector<void *> *made, std::string *error);
 
     const Checking checking_;
+    const OnViolation onViolation_;
     HostChoices choices_;
     // Declared first so that it is destroyed last: the module's code runs
     // until the host lets go of it.
     Host host_;
     std::unique_ptr<LoadedModule> module_;
     HandlerTables handler_;
+    // Goes before the host: the host's table calls through it until then.
+    std::unique_ptr<HandlerProxy> proxy_;
     bool active_ = false;
     std::string server_;
     bool wellFormedRecords_ = false;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
@@ -147,7 +146,7 @@ private:
         }
         s.releaseItemEvents();
         std::string error;
-        if (!captureScene(scratch.host(), BANK_SERVER, doc, &error))
+        if (!scratch.saveScene(doc, &error))
             return ctx_.fail("the trial's scene cannot be captured: " + error);
         BankRecordDesc bank;
         bank.name = "orders";

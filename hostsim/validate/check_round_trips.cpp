@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/validate/binding_model.h"
 #include "hostsim/validate/module_host.h"
@@ -122,7 +121,7 @@ private:
         if (!mh.noMisuse("at the notification after the round trips")) return false;
         ctx_.phase("capturing the scene with its banks");
         std::string error;
-        if (!captureScene(mh.host(), mh.server(), doc, &error))
+        if (!mh.session().saveScene(doc, &error))
             return ctx_.fail("the scene cannot be captured: " + error);
         return mh.finish();
     }
@@ -145,7 +144,7 @@ private:
         if (!mh.open()) return false;
         if (!mh.loadScene(read, what)) return false;
         SceneDocument again;
-        if (!captureScene(mh.host(), mh.server(), &again, &error))
+        if (!mh.session().saveScene(&again, &error))
             return ctx_.fail(what + ", loaded, cannot be captured: " + error);
         const std::string rewritten = writeScene(again, detectSceneEncoding(bytes));
         if (rewritten != bytes)
@@ -198,7 +197,7 @@ private:
         if (!mh.open()) return false;
         if (!mh.loadScene(file, path)) return false;
         SceneDocument loaded;
-        if (!captureScene(mh.host(), mh.server(), &loaded, &error))
+        if (!mh.session().saveScene(&loaded, &error))
             return ctx_.fail(path + ", loaded, cannot be captured: " + error);
         if (loaded.instances.size() != file.instances.size())
             return ctx_.fail(path + " holds " + std::to_string(file.instances.size()) +

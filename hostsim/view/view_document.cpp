@@ -7,7 +7,6 @@
 
 #include "host/master_interface.h"
 #include "host/module_descriptor.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/module_adapter/bank_record.h"
 #include "hostsim/rig/rig_import.h"
 #include "hostsim/services/viewports.h"
@@ -88,8 +87,10 @@ bool sameScene(const DocumentSnapshot &a, const DocumentSnapshot &b) {
     return bankContents(a) == bankContents(b);
 }
 
-ViewDocument::ViewDocument()
-    : session_(new ModuleSession), host_(&session_->host()), user_(new ViewportUser(*session_)) {}
+ViewDocument::ViewDocument(Checking checking)
+    : session_(new ModuleSession(checking)),
+      host_(&session_->host()),
+      user_(new ViewportUser(*session_)) {}
 
 ViewDocument::~ViewDocument() {
     user_.reset();
@@ -124,7 +125,7 @@ bool ViewDocument::save(const std::string &path, std::string *error) {
     if (target != path_)
         encoding = endsWith(target, ".bscene") ? SceneEncoding::Binary : SceneEncoding::Text;
     SceneDocument doc;
-    if (!captureScene(*host_, server_, &doc, error)) return false;
+    if (!session_->saveScene(&doc, error)) return false;
     if (!writeSceneFile(target, doc, encoding, error)) return false;
     path_ = target;
     encoding_ = encoding;
@@ -135,7 +136,7 @@ bool ViewDocument::save(const std::string &path, std::string *error) {
 
 void *ViewDocument::addBank(std::string *error) {
     DocumentSnapshot before = snapshot();
-    void *bank = host_->instances().create(error);
+    void *bank = session_->create(error);
     if (!bank) return nullptr;
     if (!user_->activateGizmos(error)) return nullptr;
     // As after any change of the scene's instances: the new bank hears it.
@@ -191,14 +192,11 @@ DocumentSnapshot ViewDocument::snapshot() {
     Scene &scene = host_->scene();
     for (HostChannel c : scene.channelsBelow(scene.rootGroup()))
         if (HostEnvelope env = scene.channelEnvelope(c)) s.keys[env] = scene.keys(env);
-    const InstanceFuncs &funcs = host_->instances().funcs();
     for (void *bank : host_->instances().live()) {
         InstanceRecord record;
+        std::string ignored;  // a bank that cannot save is kept as it wrote
+        session_->save(bank, &record, &ignored);
         record.server = server_;
-        if (funcs.save) {
-            RecordWriter writer(record);
-            funcs.save(bank, writer.state());
-        }
         s.banks.emplace_back(idOf(bank), std::move(record));
     }
     return s;
@@ -235,7 +233,6 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
         user_->removeBank(banks_[id]);
         banks_.erase(id);
     }
-    const InstanceFuncs &funcs = host_->instances().funcs();
     for (const auto &bank : s.banks) {
         void *inst = bankOf(bank.first);
         if (!inst) {
@@ -249,9 +246,8 @@ void ViewDocument::restore(const DocumentSnapshot &s) {
             instancesChanged = true;
             continue;
         }
-        if (!funcs.load) continue;
-        RecordReader reader(bank.second, session_->choices().reader);
-        funcs.load(inst, reader.state());
+        std::string ignored;  // the bank keeps what it read
+        session_->load(inst, bank.second, &ignored);
     }
     if (instancesChanged) scene.notifyItemsChanged();
     // The banks read their values again at the time they are at.

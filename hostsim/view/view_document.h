@@ -63,7 +63,8 @@ struct UndoStep {
 
 class ViewDocument {
 public:
-    ViewDocument();
+    // The session watches the module at `checking` (the window's is Plain).
+    explicit ViewDocument(Checking checking = Checking::Plain);
     // Closes the session: the host quits before the module file closes.
     ~ViewDocument();
     ViewDocument(const ViewDocument &) = delete;

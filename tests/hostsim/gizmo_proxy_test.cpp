@@ -514,6 +514,29 @@ TEST_F(GizmoProxyTest, AnotherBanksKeptAccessFailsTheDrawUnderWay) {
               "draw had returned");
 }
 
+// One finding per draw: a draw with an infinite and a NaN position gives
+// one, the same draw again a second, each naming the first bad position.
+TEST_F(GizmoProxyTest, ADrawWithTwoBadPositionsGivesOneFindingEachTime) {
+    GizmoFuncs g = wellBehaved();
+    g.draw = [](void *inst, CustomObjAccess *access) {
+        fake(inst);
+        drawQuad(access, INFINITY);
+        drawQuad(access, NAN);
+    };
+    GizmoProxy proxy(g, &state, Checking::Strict, &host);
+    DrawRecorder recorder;
+    const std::string finding =
+        "MasterGizmo draw: quad at a position that is not a finite number: (inf, 0, 0)";
+    proxy.draw(recorder.access());
+    ASSERT_EQ(misuse().size(), 1u);
+    EXPECT_EQ(misuse()[0], finding);
+    proxy.draw(recorder.access());
+    ASSERT_EQ(misuse().size(), 2u);
+    EXPECT_EQ(misuse()[1], finding);
+    // Both draws reached the caller's access whole.
+    EXPECT_EQ(recorder.calls().size(), 4u);
+}
+
 // ------------------------------------------------ a gizmo that keeps it
 
 // The same calls through a Plain and a Strict proxy give the same answers,

@@ -14,7 +14,6 @@
 #include "host/master_handler.h"
 #include "hostsim/core/host.h"
 #include "hostsim/core/host_choices.h"
-#include "hostsim/files/scene_capture.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"

@@ -14,7 +14,8 @@
 #include "host/master_handler.h"
 #include "host_world.h"
 #include "hostsim/core/host.h"
-#include "hostsim/files/scene_capture.h"
+#include "hostsim/files/scene_world.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/world/scene.h"
 
@@ -307,13 +308,13 @@ TEST_P(ItemCommandsInSceneFiles, SaveLoadSaveGivesTheSameBytes) {
 
     std::string error;
     hostsim::SceneDocument doc;
-    ASSERT_TRUE(hostsim::captureScene(host, "plinq_Sliders", &doc, &error)) << error;
+    ASSERT_TRUE(hostsim::captureWorld(host.scene(), &doc, &error)) << error;
     const std::string once = hostsim::writeScene(doc, GetParam());
 
     hostsim::SceneDocument read;
     ASSERT_TRUE(hostsim::parseScene(once, &read, &error)) << error;
-    hostsim::Host fresh;
-    ASSERT_TRUE(hostsim::loadScene(read, fresh, "plinq_Sliders", &error)) << error;
+    hostsim::ModuleSession fresh;
+    ASSERT_TRUE(fresh.loadScene(read, &error)) << error;
     Scene &loaded = fresh.scene();
     ASSERT_EQ(loaded.itemCount(), 2);
     for (uint32_t id : {1u, 2u}) {
@@ -330,7 +331,7 @@ TEST_P(ItemCommandsInSceneFiles, SaveLoadSaveGivesTheSameBytes) {
     EXPECT_EQ(loaded.keys(loaded.channelEnvelope(scale))[0].value, 1.0);
 
     hostsim::SceneDocument again;
-    ASSERT_TRUE(hostsim::captureScene(fresh, "plinq_Sliders", &again, &error)) << error;
+    ASSERT_TRUE(fresh.saveScene(&again, &error)) << error;
     EXPECT_EQ(hostsim::writeScene(again, GetParam()), once);
 }
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "hostsim/core/host.h"
-#include "hostsim/files/scene_capture.h"
+#include "hostsim/session/module_session.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/rig/rig_convert.h"
 #include "hostsim/services/viewports.h"
@@ -693,9 +693,9 @@ TEST(RigMocap, TheActorFacesTheFrontViewLeftArmOnThePicturesRight) {
     std::string error;
     ASSERT_TRUE(hostsim::importRig(path, hostsim::RigImportOptions(), &doc, nullptr, &error))
         << error;
-    hostsim::Host host;
-    ASSERT_TRUE(hostsim::loadScene(doc, host, "", &error)) << error;
-    hostsim::Scene &scene = host.scene();
+    hostsim::ModuleSession session;
+    ASSERT_TRUE(session.loadScene(doc, &error)) << error;
+    hostsim::Scene &scene = session.scene();
     hostsim::WorldPose pose;
     pose.compute(scene, scene.time());
     auto at = [&](const char *name) {
