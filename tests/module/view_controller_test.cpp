@@ -316,6 +316,42 @@ TEST_F(ViewControllerTest, AnEnvelopeOpenedForEditingOrListedByACommandOpensTheP
     EXPECT_FALSE(ctl.graphEditorOpen());
 }
 
+TEST_F(ViewControllerTest, ASceneOpenedAnewIsLoggedFromItsHostsStart) {
+    open("demo");
+    clickHandle(GRAPH_EDITOR);  // the old host's list: seven envelopes
+    ASSERT_EQ(ctl.document().scene().graphEditorList().size(), 7u);
+    const size_t before = ctl.log().size();
+    std::string error;
+    const std::string face = std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene";
+    ASSERT_TRUE(ctl.openScene(face, &error)) << error;
+    // The new host's list is empty as it was from its start: no line says
+    // it shrank.
+    ASSERT_GT(ctl.log().size(), before);
+    EXPECT_EQ(ctl.log()[before], "opened " + face);
+    for (size_t i = before; i < ctl.log().size(); ++i)
+        EXPECT_EQ(ctl.log()[i].find("graph editor"), std::string::npos) << ctl.log()[i];
+}
+
+TEST_F(ViewControllerTest, ADialogOpenedDuringADragEndsTheDragAsAStepFirst) {
+    open("demo");
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 0, &x, &y));  // Smile's knob
+    ctl.hover(x, y);
+    ASSERT_TRUE(ctl.press(x, y));
+    ctl.drag(x + 40, y);
+    shell.answerers.push_back([](ViewController &c, ViewModal &) {
+        // The drag was released before the panel showed: one step.
+        EXPECT_FALSE(c.pressing());
+        EXPECT_EQ(c.document().undoSteps().size(), 1u);
+        c.answerDialog(0);
+    });
+    ctl.editBank();
+    EXPECT_FALSE(ctl.pressing());
+    ASSERT_EQ(ctl.document().undoSteps().size(), 1u);
+    EXPECT_EQ(ctl.document().undoSteps().back().what.rfind("knob drag: ", 0), 0u)
+        << ctl.document().undoSteps().back().what;
+}
+
 struct TipCase {
     const char *name;
     int handle, frame;
