@@ -316,6 +316,42 @@ TEST_F(ViewControllerTest, AnEnvelopeOpenedForEditingOrListedByACommandOpensTheP
     EXPECT_FALSE(ctl.graphEditorOpen());
 }
 
+TEST_F(ViewControllerTest, ASceneOpenedAnewIsLoggedFromItsHostsStart) {
+    open("demo");
+    clickHandle(GRAPH_EDITOR);  // the old host's list: seven envelopes
+    ASSERT_EQ(ctl.document().scene().graphEditorList().size(), 7u);
+    const size_t before = ctl.log().size();
+    std::string error;
+    const std::string face = std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene";
+    ASSERT_TRUE(ctl.openScene(face, &error)) << error;
+    // The new host's list is empty as it was from its start: no line says
+    // it shrank.
+    ASSERT_GT(ctl.log().size(), before);
+    EXPECT_EQ(ctl.log()[before], "opened " + face);
+    for (size_t i = before; i < ctl.log().size(); ++i)
+        EXPECT_EQ(ctl.log()[i].find("graph editor"), std::string::npos) << ctl.log()[i];
+}
+
+TEST_F(ViewControllerTest, ADialogOpenedDuringADragEndsTheDragAsAStepFirst) {
+    open("demo");
+    int x = 0, y = 0;
+    ASSERT_TRUE(ctl.handleAt(ctl.currentBank(), 0, &x, &y));  // Smile's knob
+    ctl.hover(x, y);
+    ASSERT_TRUE(ctl.press(x, y));
+    ctl.drag(x + 40, y);
+    shell.answerers.push_back([](ViewController &c, ViewModal &) {
+        // The drag was released before the panel showed: one step.
+        EXPECT_FALSE(c.pressing());
+        EXPECT_EQ(c.document().undoSteps().size(), 1u);
+        c.answerDialog(0);
+    });
+    ctl.editBank();
+    EXPECT_FALSE(ctl.pressing());
+    ASSERT_EQ(ctl.document().undoSteps().size(), 1u);
+    EXPECT_EQ(ctl.document().undoSteps().back().what.rfind("knob drag: ", 0), 0u)
+        << ctl.document().undoSteps().back().what;
+}
+
 struct TipCase {
     const char *name;
     int handle, frame;
@@ -1272,6 +1308,32 @@ TEST_F(ViewControllerTest, AtScale2THePointerIsMappedIntoTheModulesPixels) {
 // At scale 2 each of the module's pixels is two window pixels square, from
 // the viewport's corner: the two window rows that show the bank's first
 // row reach the bank, the row above them does not; the same for columns.
+// Left of and above the viewport's corner, at scale 2, the window pixel
+// just past it is the module's pixel -1, not 0: a bank dragged by its
+// title there goes one module pixel further than one dragged to the corner.
+TEST_F(ViewControllerTest, AtScale2APointerPastTheViewportsCornerIsAtModulePixelMinus1) {
+    hostsim::ViewOptions options;
+    options.scene = "demo";
+    options.module = PLINQ_MODULE_PATH;
+    options.scale = 2;
+    std::string error;
+    ASSERT_TRUE(ctl.open(options, hostsim::ViewRect{10, 21, 1000, 560}, &error)) << error;
+    ctl.viewportImage();
+    std::vector<int> lefts, tops;
+    for (const int past : {0, 1}) {
+        const hostsim::LiveBank b = bankOf(ctl);
+        const int x = 10 + static_cast<int>(2 * (b.x() + b.width() / 2));
+        const int y = 21 + static_cast<int>(2 * (b.y() + 8));
+        EXPECT_TRUE(pressAt(x, y, 10 - past - x, 21 - past - y, 4));
+        lefts.push_back(bankOf(ctl).x());
+        tops.push_back(bankOf(ctl).y());
+        ctl.undo();
+    }
+    ASSERT_EQ(tops.size(), 2u);
+    EXPECT_EQ(lefts[1], lefts[0] - 1);
+    EXPECT_EQ(tops[1], tops[0] - 1);
+}
+
 TEST_F(ViewControllerTest, AtScale2APressReachesTheModulePixelItsWindowPixelShows) {
     hostsim::ViewOptions options;
     options.scene = "demo";

@@ -1703,4 +1703,22 @@ INSTANTIATE_TEST_SUITE_P(
         RoomCase{"Dead", {{100, 150, 100, 20}}, true, 120}),
     [](const ::testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
 
+// Escape with the panel's colour list open closes the list; the next one
+// is the panel's Cancel.
+TEST_F(ViewUiTest, EscapeClosesAListOpenInThePanelBeforeThePanel) {
+    open("demo");
+    fe.steps = {
+        key('p'),
+        click("panel/Color Preset"),
+        check([](ViewUi &s) { EXPECT_TRUE(s.widget("panel/Color Preset/item 0", nullptr)); }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
+            EXPECT_FALSE(s.widget("panel/Color Preset/item 0", nullptr));
+        }),
+        key(hostsim::VIEW_KEY_ESCAPE),
+        check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); })};
+    play();
+}
+
 }  // namespace
