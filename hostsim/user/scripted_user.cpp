@@ -97,39 +97,10 @@ std::vector<std::string> splitPath(const std::string &path) {
     return names;
 }
 
-bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why) {
-    std::string s = trim(raw);
-    a->line = line;
-    a->source = s;
-    size_t space = s.find_first_of(" \t");
-    std::string word = s.substr(0, space);
-    const VerbInfo *info = nullptr;
-    for (const VerbInfo &v : verbs)
-        if (word == v.word) info = &v;
-    if (!info) {
-        *why = "unknown action \"" + word + "\"";
-        return false;
-    }
-    a->verb = info->verb;
-    std::string rest = space == std::string::npos ? "" : trim(s.substr(space));
-
-    if (a->verb == UserAction::OK || a->verb == UserAction::CANCEL) {
-        if (!rest.empty()) {
-            *why = word + " takes nothing after it";
-            return false;
-        }
-        return true;
-    }
-    if (a->verb == UserAction::ANSWER) {
-        if (rest != "ok" && rest != "cancel") {
-            *why = "answer takes ok or cancel";
-            return false;
-        }
-        a->ints[0] = rest == "ok" ? 1 : 0;
-        return true;
-    }
-
-    // The control's label, quoted, and its optional #N.
+// The control's label, quoted, and its optional #N, at the start of
+// `rest`; `*args` the rest of the line after them.
+bool parseControl(const std::string &word, const std::string &rest, UserAction *a,
+                  std::string *args, std::string *why) {
     if (rest.empty() || rest[0] != '"') {
         *why = word + " needs the control's label in double quotes";
         return false;
@@ -152,8 +123,12 @@ bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why
         *why = "a blank must follow the label";
         return false;
     }
-    std::string args = trim(rest.substr(pos));
+    *args = trim(rest.substr(pos));
+    return true;
+}
 
+// What follows the control on the line, as the verb takes it.
+bool parseArguments(const std::string &args, UserAction *a, std::string *why) {
     switch (a->verb) {
         case UserAction::PRESS:
             if (!args.empty()) {
@@ -215,6 +190,42 @@ bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why
         default:
             return true;
     }
+}
+
+bool parseLine(const std::string &raw, int line, UserAction *a, std::string *why) {
+    std::string s = trim(raw);
+    a->line = line;
+    a->source = s;
+    size_t space = s.find_first_of(" \t");
+    std::string word = s.substr(0, space);
+    const VerbInfo *info = nullptr;
+    for (const VerbInfo &v : verbs)
+        if (word == v.word) info = &v;
+    if (!info) {
+        *why = "unknown action \"" + word + "\"";
+        return false;
+    }
+    a->verb = info->verb;
+    std::string rest = space == std::string::npos ? "" : trim(s.substr(space));
+
+    if (a->verb == UserAction::OK || a->verb == UserAction::CANCEL) {
+        if (!rest.empty()) {
+            *why = word + " takes nothing after it";
+            return false;
+        }
+        return true;
+    }
+    if (a->verb == UserAction::ANSWER) {
+        if (rest != "ok" && rest != "cancel") {
+            *why = "answer takes ok or cancel";
+            return false;
+        }
+        a->ints[0] = rest == "ok" ? 1 : 0;
+        return true;
+    }
+
+    std::string args;
+    return parseControl(word, rest, a, &args, why) && parseArguments(args, a, why);
 }
 
 // The channel a path names, walking the host's channel tree the way the
