@@ -86,10 +86,12 @@ std::vector<HandlerProxy *> &proxies() {
     return live;
 }
 
+// A host table is installed only while its proxy lives (the session ends
+// its instances first), so some proxy is there to ask.
 HandlerProxy *ownerOf(void *inst) {
     auto found = owners().find(inst);
     if (found != owners().end()) return found->second;
-    return proxies().back();  // a host table exists only while its proxy does
+    return proxies().back();
 }
 
 // The host table's members: each finds its proxy and calls through it.

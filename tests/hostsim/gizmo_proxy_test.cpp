@@ -514,6 +514,33 @@ TEST_F(GizmoProxyTest, AnotherBanksKeptAccessFailsTheDrawUnderWay) {
               "draw had returned");
 }
 
+// A start or an up with no press is refused under FailCall: the module
+// never sees it, and start answers -1.
+TEST_F(GizmoProxyTest, StrictRefusesAStartAndAnUpWithNoPress) {
+    GizmoProxy proxy(wellBehaved(), &state, Checking::Strict, &host);
+    EXPECT_EQ(proxy.start(&event), -1);
+    proxy.up(&event);
+    EXPECT_EQ(state.calls, 0);
+    ASSERT_EQ(misuse().size(), 2u);
+    EXPECT_EQ(misuse()[0].find("MasterGizmo start: no press"), 0u) << misuse()[0];
+    EXPECT_EQ(misuse()[1].find("MasterGizmo up: no press"), 0u) << misuse()[1];
+}
+
+// The policy apart from the level: under Record a misused call is named
+// all the same, and the module sees it and answers for itself.
+TEST_F(GizmoProxyTest, UnderRecordAMisusedCallIsNamedAndPassedOn) {
+    GizmoProxy proxy(wellBehaved(), &state, Checking::Strict, &host,
+                     hostsim::OnViolation::Record);
+    EXPECT_EQ(proxy.onViolation(), hostsim::OnViolation::Record);
+    proxy.down(&event);
+    const int before = state.calls;
+    EXPECT_EQ(proxy.adjust(&event, 1), 1);  // the module's answer
+    EXPECT_EQ(state.calls, before + 1);
+    ASSERT_EQ(misuse().size(), 1u);
+    EXPECT_EQ(misuse()[0].find("MasterGizmo adjust: no drag was started"), 0u) << misuse()[0];
+    EXPECT_EQ(proxy.lastFailure(), misuse()[0]);
+}
+
 // One finding per draw: a draw with an infinite and a NaN position gives
 // one, the same draw again a second, each naming the first bad position.
 TEST_F(GizmoProxyTest, ADrawWithTwoBadPositionsGivesOneFindingEachTime) {

@@ -122,6 +122,8 @@ TEST_P(HandlerProxyTest, EveryCallOfTheHostReachesTheModuleThroughTheProxy) {
     ASSERT_NE(session.handler(), nullptr);
     EXPECT_EQ(instances.funcs().load, session.handler()->hostRecord().inst->load);
     EXPECT_NE(instances.funcs().load, standInInst.load);
+    EXPECT_EQ(instances.record().event, session.handler()->hostRecord().event);
+    EXPECT_NE(instances.record().event, session.handler()->record().event);
     std::string error;
     void *a = session.createLoaded(record(7), &error);
     void *b = session.create(&error);
