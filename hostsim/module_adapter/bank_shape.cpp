@@ -54,7 +54,7 @@ int buttonHandle(HandleKind kind, int sliders) {
     return -1;
 }
 
-std::string handleKindName(int index, int sliders) {
+std::string handleKindName(int index, int sliders, bool countPast) {
     const BankHandle h = decodeHandle(index, sliders);
     switch (h.kind) {
         case HandleKind::Knob:
@@ -74,7 +74,10 @@ std::string handleKindName(int index, int sliders) {
         case HandleKind::None:
             break;
     }
-    return index < 0 ? "no handle" : "handle past the last";
+    if (index < 0) return "no handle";
+    if (!countPast) return "handle past the last";
+    return "handle " + std::to_string(index) + " (there are " +
+           std::to_string(handleCount(sliders)) + ")";
 }
 
 }  // namespace hostsim

@@ -77,7 +77,6 @@ struct BankHandle {
         return kind == HandleKind::Knob || kind == HandleKind::PreviousKey ||
                kind == HandleKind::NextKey;
     }
-    bool button() const { return kind != HandleKind::None && !onSlider(); }
 };
 
 // What `count` answers for a bank of `sliders` sliders.
@@ -97,9 +96,10 @@ BankHandle decodeHandle(int index, int sliders);
 int buttonHandle(HandleKind kind, int sliders);
 
 // Handle `index` in words: "knob of slider 2", "previous-key arrow of
-// slider 0", "resize button", ...; "no handle" below 0, "handle past the
-// last" at or past the count.
-std::string handleKindName(int index, int sliders);
+// slider 0", "resize button", ...; "no handle" below 0; at or past the
+// count "handle past the last", or with `countPast` the index and the
+// count: "handle 10 (there are 10)".
+std::string handleKindName(int index, int sliders, bool countPast = false);
 
 // ------------------------------------------------------------ layout
 

@@ -170,19 +170,12 @@ private:
         return true;
     }
 
-    // Handle `h` in the findings: its name, or for an index past the last
-    // how many there are.
-    std::string handleName(int h) const {
-        const int count = handleCount(m_.count());
-        if (h < count) return handleKindName(h, m_.count());
-        return "handle " + std::to_string(h) + " (there are " + std::to_string(count) + ")";
-    }
-
     // One adjust step of handle `h`, the model's prediction made first.
     bool adjust(int h, int k, double px, double py) {
         const int dx = driver_.displacement(), dy = ctx_.chance(70) ? 0 : driver_.displacement();
-        const std::string what = handleName(h) + " step " + std::to_string(k) + " by (" +
-                                 std::to_string(dx) + ", " + std::to_string(dy) + ")";
+        const std::string what = handleKindName(h, m_.count(), true) + " step " +
+                                 std::to_string(k) + " by (" + std::to_string(dx) + ", " +
+                                 std::to_string(dy) + ")";
         ctx_.phase(where_ + ": " + what);
         const StepPrediction expected = m_.step(scene(), decodeHandle(h, m_.count()), dx, dy);
 

@@ -33,7 +33,6 @@ TEST_P(BankHandleDecode, KindSliderAndName) {
     const bool onSlider = c.kind == HandleKind::Knob || c.kind == HandleKind::PreviousKey ||
                           c.kind == HandleKind::NextKey;
     EXPECT_EQ(h.onSlider(), onSlider);
-    EXPECT_EQ(h.button(), !onSlider && c.kind != HandleKind::None);
     EXPECT_EQ(hostsim::handleKindName(c.index, c.sliders), c.name);
 }
 
@@ -71,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         // index still counts from the slider handles' end.
         HandleCase{0, -1, HandleKind::GraphEditor, -1, "graph-editor button"},
         HandleCase{1, -1, HandleKind::None, -1, "handle past the last"}));
+
+TEST(BankHandleDecode, PastTheLastCounted) {
+    EXPECT_EQ(hostsim::handleKindName(10, 2, true), "handle 10 (there are 10)");
+    EXPECT_EQ(hostsim::handleKindName(12, 2, true), "handle 12 (there are 10)");
+    EXPECT_EQ(hostsim::handleKindName(4, 0, true), "handle 4 (there are 4)");
+    // Handles and indexes below 0 read as without the count.
+    EXPECT_EQ(hostsim::handleKindName(9, 2, true), "graph-editor button");
+    EXPECT_EQ(hostsim::handleKindName(5, 2, true), "next-key arrow of slider 1");
+    EXPECT_EQ(hostsim::handleKindName(-1, 2, true), "no handle");
+}
 
 TEST(BankHandleCount, CountAndSlidersGoBothWays) {
     for (int n = 0; n <= hostsim::MAX_SLIDERS; ++n) {

@@ -683,6 +683,32 @@ TEST_F(RigText, AnAnimationBeforeZeroStartsTheSceneThere) {
     EXPECT_DOUBLE_EQ(z->keys[0].value, -3);
 }
 
+// Without an animation the rig stands in its rest pose in a new scene's
+// range, from frame 0.
+TEST_F(RigText, ARigWithoutAnimationKeepsANewScenesRange) {
+    std::string text = keysBeforeZero;
+    const size_t from = text.find("  <library_animations>");
+    const size_t to = text.find("  <library_visual_scenes>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    text.erase(from, to - from);
+    const std::string p = write("still.dae", text);
+    SceneDocument doc;
+    hostsim::RigImportReport report;
+    std::string error;
+    ASSERT_TRUE(hostsim::importRig(p, hostsim::RigImportOptions(), &doc, &report, &error)) << error;
+    EXPECT_EQ(report.animations, 0);
+    EXPECT_EQ(report.animationIndex, -1);
+    EXPECT_TRUE(doc.defaultRange()) << doc.frameStart << " to " << doc.frameEnd;
+    EXPECT_DOUBLE_EQ(doc.time, 0);
+    const SceneItem *still = itemNamed(doc, "Still");
+    ASSERT_NE(still, nullptr);
+    const SceneChannel *y = channelOf(doc, *still, "Position.Y");
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->keys.size(), 1u);
+    EXPECT_DOUBLE_EQ(y->keys[0].time, 0);
+    EXPECT_DOUBLE_EQ(y->keys[0].value, 2);
+}
+
 TEST(RigMocap, TheActorFacesTheFrontViewLeftArmOnThePicturesRight) {
     // Loaded into a host and posed at the start: in the front view (screen
     // right = +X) the actor's left hand lies right of the right hand, and
