@@ -1025,6 +1025,14 @@ INSTANTIATE_TEST_SUITE_P(
                        b.bankFlags |= hostsim::RECORD_BANK_PRESS_BITS;
                    },
                    "label of slider 1 \"Smile\" -> \"Grin\""},
+        // Names and labels as the module keeps them: Latin-1, quotes as they are.
+        ChangeCase{"LatinOneName",
+                   [](hostsim::BankRecordDesc &b) {
+                       b.name = "R\xE9gie \"1\"";
+                       b.sliders[0].label = "Sourire \xB0";
+                   },
+                   "name \"Face Rig\" -> \"R\xE9gie \"1\"\"; label of slider 1 \"Smile\" -> "
+                   "\"Sourire \xB0\""},
         ChangeCase{"LabelsAroundAPressedSlider",
                    [](hostsim::BankRecordDesc &b) {
                        b.sliders[0].label = "Grin";
