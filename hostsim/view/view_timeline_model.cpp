@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "hostsim/core/quote.h"
 #include "hostsim/module_adapter/live_bank.h"
 #include "hostsim/module_adapter/path_rules.h"
 #include "hostsim/view/view_log.h"
@@ -32,7 +33,7 @@ TimelineModel timelineModel(Scene &scene, const void *bank, bool allChannels, fl
         const int n = sliderCountOf(bank);
         const int current = b.currentSlider();
         const std::string name = b.name();
-        if (allChannels) m.channel = "all channels of \"" + name + "\"";
+        if (allChannels) m.channel = "all channels of " + quoted(name, QuoteBytes::AsIs);
         for (int i = 0; i < n; ++i) {
             if (!allChannels && i != current) continue;
             HostChannel c = b.slider(i).channel();
