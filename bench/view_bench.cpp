@@ -30,7 +30,7 @@ public:
     Wait waitInput(hostsim::ViewInput *, double) override { return CLOSED; }
     double now() override { return clock_ += 0.016; }
     void present(hostsim::ViewUi &ui) override {
-        benchmark::DoNotOptimize(ui.viewportImage().bytes().data());
+        benchmark::DoNotOptimize(ui.controller().viewportImage().bytes().data());
     }
 
 private:
@@ -49,7 +49,7 @@ struct Window {
         options.height = 1080;
         std::string error;
         if (!ui.open(options, &error)) fprintf(stderr, "open: %s\n", error.c_str());
-        ui.handleAt(ui.currentBank(), 0, &knobX, &knobY);
+        ui.controller().handleAt(ui.controller().currentBank(), 0, &knobX, &knobY);
     }
 };
 
@@ -82,12 +82,13 @@ hostsim::BankRecordDesc bank64() {
 void BM_DragStep64(benchmark::State &state) {
     Window w;
     std::string error;
-    void *bank = w.ui.document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
+    void *bank =
+        w.ui.controller().document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
     if (!bank) {
         state.SkipWithError(error.c_str());
         return;
     }
-    w.ui.document().scene().notifyItemsChanged();
+    w.ui.controller().document().scene().notifyItemsChanged();
     // A new size repaints the viewport: the new bank is drawn and can be pressed.
     hostsim::ViewInput resize = hostsim::ViewInput::of(hostsim::ViewInput::RESIZE);
     resize.x = 1920;
@@ -96,13 +97,13 @@ void BM_DragStep64(benchmark::State &state) {
     resize.y = 1080;
     w.ui.handle(resize);
     int x = 0, y = 0;
-    if (!w.ui.handleAt(bank, 3 * 20, &x, &y)) {  // slider 20's knob
+    if (!w.ui.controller().handleAt(bank, 3 * 20, &x, &y)) {  // slider 20's knob
         state.SkipWithError("no knob handle");
         return;
     }
     w.ui.handle(hostsim::ViewInput::move(x, y));
     w.ui.handle(hostsim::ViewInput::down(x, y));
-    if (w.ui.currentBank() != bank) state.SkipWithError("the press missed the bank");
+    if (w.ui.controller().currentBank() != bank) state.SkipWithError("the press missed the bank");
     int dx = 10;
     for (auto _ : state) {
         dx = 10 + (dx + 1) % 40;  // always beyond the click threshold
@@ -114,13 +115,14 @@ BENCHMARK(BM_DragStep64)->Name("View/DragStep1920x1080Bank64")->Unit(benchmark::
 
 void BM_FrameSkeleton(benchmark::State &state) {
     Window w;
-    hostsim::Scene &scene = w.ui.document().scene();
+    hostsim::Scene &scene = w.ui.controller().document().scene();
     if (!plinq_bench::addSkeleton(scene, "Figure", 1)) {
         state.SkipWithError("the skeleton is not 31 bones");
         return;
     }
     std::string error;
-    void *bank = w.ui.document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
+    void *bank =
+        w.ui.controller().document().viewportUser().addBank(hostsim::bankRecord(bank64()), &error);
     if (!bank) {
         state.SkipWithError(error.c_str());
         return;

@@ -61,18 +61,6 @@ public:
 
     // The application under the display: what is shown and what can be done.
     ViewController &controller() { return ctl_; }
-    // Shorthands for the controller's that the tests and benchmarks read.
-    bool running() const { return ctl_.running(); }
-    ViewDocument &document() { return ctl_.document(); }
-    const std::vector<std::string> &log() const { return ctl_.log(); }
-    std::vector<std::string> modalKinds() const { return ctl_.modalKinds(); }
-    void *currentBank() const { return ctl_.currentBank(); }
-    bool handleAt(void *bank, int index, int *x, int *y) const {
-        return ctl_.handleAt(bank, index, x, y);
-    }
-    ViewRect viewportRect() const { return ctl_.viewportRect(); }
-    std::string title() const { return ctl_.title(); }
-    const Image &viewportImage() { return ctl_.viewportImage(); }
 
     // ---- what the display shows
     ImDrawData *drawData() const;

@@ -13,6 +13,7 @@
 #include "hostsim/core/host.h"
 #include "hostsim/picture/draw_recorder.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -401,9 +402,7 @@ TEST_P(GizmoProxyAllowed, StrictPassesEveryCallOnWithoutAWord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GizmoProxyAllowed, ::testing::ValuesIn(allowedCases),
-                         [](const ::testing::TestParamInfo<AllowedCase> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 class GizmoProxyMisuse : public GizmoProxyTest, public ::testing::WithParamInterface<MisuseCase> {
 protected:
@@ -432,9 +431,7 @@ TEST_P(GizmoProxyMisuse, PlainPassesEveryCallOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GizmoProxyMisuse, ::testing::ValuesIn(misuseCases),
-                         [](const ::testing::TestParamInfo<MisuseCase> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 // -------------------------------------------------- what the caller gets
 

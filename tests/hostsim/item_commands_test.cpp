@@ -18,6 +18,7 @@
 #include "hostsim/session/module_session.h"
 #include "hostsim/files/scene_file.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------- AddChannel
 
 struct TypeCase {
-    const char *word;
+    const char *name;  // the type's word
     int type;
 };
 
@@ -200,7 +201,7 @@ TEST_P(AddChannelType, MakesAChannelOfThatTypeLastInTheItemsGroup) {
     const HostItem jaw = scene.addBone(item(1), "Jaw");
     scene.addStandardChannels(jaw);
     Recorder *r = newInstance();
-    const std::string line = std::string("AddChannel 2 Jaw  Open ") + GetParam().word;
+    const std::string line = std::string("AddChannel 2 Jaw  Open ") + GetParam().name;
     EXPECT_EQ(command(line.c_str()), 1);
     EXPECT_EQ(lastStatus(), "ok");
 
@@ -229,9 +230,7 @@ INSTANTIATE_TEST_SUITE_P(ItemCommands, AddChannelType,
                                            TypeCase{"time", CHANNEL_TYPE_TIME},
                                            TypeCase{"percent", LWET_PERCENT},
                                            TypeCase{"angle", LWET_ANGLE}),
-                         [](const ::testing::TestParamInfo<TypeCase> &i) {
-                             return std::string(i.param.word);
-                         });
+                         testsupport::CaseName());
 
 // A name the group has already is taken, as scene files take same-named
 // siblings: the new channel goes last, the older one stays first.

@@ -36,18 +36,17 @@ using testsupport::readFile;
 // trailing slash, "hostsim/core/".
 using Tree = std::set<std::string>;
 
-// readdir64 and stat64: in the i386 build, readdir fails on a file system
-// that hands out 64-bit directory offsets.
+// What lies below root/below, `depth` levels down, into `tree`.
 void walk(const std::string &root, const std::string &below, int depth, Tree *tree) {
     DIR *dir = opendir((root + "/" + below).c_str());
     if (!dir) return;
-    while (const dirent64 *e = readdir64(dir)) {
+    while (const dirent *e = readdir(dir)) {
         const std::string name = e->d_name;
         // Hidden entries and the build trees are no part of the layout.
         if (name[0] == '.' || (below.empty() && name == "build")) continue;
         const std::string path = below + name;
-        struct stat64 st;
-        if (stat64((root + "/" + path).c_str(), &st) != 0) continue;
+        struct stat st;
+        if (stat((root + "/" + path).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             tree->insert(path + "/");
             if (depth > 1) walk(root, path + "/", depth - 1, tree);

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "support/param_name.h"
+
 namespace {
 
 using hostsim::Hpb;
@@ -251,8 +253,6 @@ const LockCase LOCK_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rotations, NearTheLock, ::testing::ValuesIn(LOCK_CASES),
-                         [](const ::testing::TestParamInfo<LockCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         testsupport::CaseName());
 
 }  // namespace

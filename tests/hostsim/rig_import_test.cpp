@@ -25,6 +25,7 @@
 #include "hostsim/services/viewports.h"
 #include "hostsim/world/scene.h"
 #include "hostsim/world/transforms.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -305,9 +306,7 @@ TEST_P(RigFiles, TheDocumentIsAScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RigFiles, ::testing::ValuesIn(rigFiles),
-                         [](const ::testing::TestParamInfo<RigFile> &i) {
-                             return std::string(i.param.name);
-                         });
+                         testsupport::CaseName());
 
 // ------------------------------------------------------------ time
 

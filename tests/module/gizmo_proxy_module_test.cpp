@@ -13,6 +13,7 @@
 #include "hostsim/session/module_session.h"
 #include "hostsim/user/viewport_user.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"resize_drag", 3 * 7, 0, 0, 30, 3, 3 * 7},
                       DragCase{"title_strip_drag", 3 * 7 + 1, 60, 0, 100, 5, -1},
                       DragCase{"body_press_takes_no_handle", 3 * 7 + 1, 60, 70, 5, 2, -1}),
-    [](const ::testing::TestParamInfo<DragCase> &i) { return std::string(i.param.name); });
+    testsupport::CaseName());
 
 // The host's own call out of turn, on the module file's gizmo: the strict
 // proxy fails it by name and the module never sees it (the knob keys

@@ -8,6 +8,7 @@
 #include "hostsim/files/instance_record.h"
 #include "hostsim/session/module_session.h"
 #include "hostsim/world/instances.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -122,6 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"plainWellFormed", Checking::Plain, true, true},
                       LoadCase{"strict", Checking::Strict, false, true},
                       LoadCase{"strictWellFormed", Checking::Strict, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -126,6 +126,39 @@ TEST(ValidateVerb, RepeatRunsEveryCheckOncePerRoundWithTheNextSeed) {
     EXPECT_TRUE(has(r.out, "\n6 passed, 0 failed\n")) << r.out;
 }
 
+// The command line over the checks of tests/fixtures/validate_program.cpp:
+// "passes", "skips" and "fails", whatever the module.
+testsupport::CommandResult validateOwnChecks(const std::vector<std::string> &args) {
+    std::vector<std::string> all = {PLINQ_MODULE_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return testsupport::runProgram(PLINQ_FIXTURE_DIR "/validate_program", all);
+}
+
+TEST(ValidateVerb, ASkippedCheckIsCountedSkippedNotPassed) {
+    testsupport::CommandResult r = validateOwnChecks({"--only", "passes", "--only", "skips"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "\nok    passes ")) << r.out;
+    EXPECT_TRUE(has(r.out, "\nskip  skips ")) << r.out;
+    EXPECT_TRUE(has(r.out, " s  what it needs is not here\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "\n1 passed, 0 failed, 1 skipped\n")) << r.out;
+}
+
+// A failure in round r names the seed that round ran with, the first seed
+// plus r, as the one to replay it with.
+TEST(ValidateVerb, EachRoundsFailureNamesItsOwnSeedToReplay) {
+    testsupport::CommandResult r =
+        validateOwnChecks({"--only", "fails", "--seed", "5", "--repeat", "3"});
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    for (const char *seed : {"5", "6", "7"}) {
+        const std::string replay =
+            std::string("[replay: --only fails --seed ") + seed + " --level 1]";
+        const size_t at = r.out.find(replay);
+        ASSERT_NE(at, std::string::npos) << replay << " missing from\n" << r.out;
+        EXPECT_EQ(r.out.find(replay, at + 1), std::string::npos) << "twice:\n" << r.out;
+    }
+    EXPECT_TRUE(has(r.out, "\n0 passed, 3 failed\n")) << r.out;
+}
+
 TEST(ValidateVerb, ACheckOverItsTimeLimitFailsAsAHangAndTheRunGoesOn) {
     testsupport::CommandResult r = validate({PLINQ_MODULE_PATH, "--only", "event-storms", "--only",
                                              "descriptor", "--level", "10", "--timeout", "1"});

@@ -34,6 +34,8 @@
 #include "hostsim/view/view_timeline_model.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogKeyCase{"Escape", hostsim::VIEW_KEY_ESCAPE, "panel: Cancel: nothing changed"},
         DialogKeyCase{"Enter", hostsim::VIEW_KEY_ENTER, "panel: OK: nothing changed"},
         DialogKeyCase{"KeypadEnter", hostsim::VIEW_KEY_KEYPAD_ENTER, "panel: OK: nothing changed"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ViewControllerTest, EscapeAtTheCloseQuestionKeepsTheWindow) {
     open("demo");
@@ -386,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Face/Head/Rotation.H: -20.05\xB0\nPrevious key: go to the key before frame 0"},
         TipCase{"HeadLiftNextArrow", 3 * 6 + 2, 60,
                 "Face/Head/Position.Y: 0.120\nNext key: go to the key after frame 60"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ViewControllerTest, ASliderWithoutAChannelSaysSo) {
     open("demo");
@@ -640,134 +642,6 @@ TEST_F(ViewControllerTest, TheTimelineSpansTheSceneRangeAndKeepsThePlayheadOnIt)
     EXPECT_EQ(first, 0);
 }
 
-struct TickCase {
-    int span;
-    float barWidth, labelWidth;
-    int want;
-};
-
-class TimelineTicks : public ::testing::TestWithParam<TickCase> {};
-
-TEST_P(TimelineTicks, LabelsNeverTouch) {
-    const TickCase &c = GetParam();
-    EXPECT_EQ(hostsim::tickStep(c.span, c.barWidth, c.labelWidth), c.want);
-}
-
-INSTANTIATE_TEST_SUITE_P(Spans, TimelineTicks,
-                         ::testing::Values(TickCase{60, 1200, 10, 1},   // 20 px a frame
-                                           TickCase{60, 600, 30, 5},    // 10 px a frame
-                                           TickCase{600, 800, 30, 50},  // 1.33 px a frame
-                                           TickCase{100000, 300, 40, 20000},
-                                           TickCase{0, 300, 40, 1}));
-
-// ------------------------------------------------------------ file dialogs
-
-struct FolderCase {
-    std::string path, folder, parent;
-};
-
-class ViewFileNames : public ::testing::TestWithParam<FolderCase> {};
-
-TEST_P(ViewFileNames, FolderAndParentOfATypedName) {
-    EXPECT_EQ(hostsim::folderOf(GetParam().path), GetParam().folder);
-    EXPECT_EQ(hostsim::parentOf(GetParam().folder), GetParam().parent);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, ViewFileNames,
-                         ::testing::Values(FolderCase{"a.scene", ".", ".."},
-                                           FolderCase{"", ".", ".."},
-                                           FolderCase{"scenes/a.scene", "scenes", "."},
-                                           FolderCase{"/tmp/x/", "/tmp/x", "/tmp"},
-                                           FolderCase{"/a.scene", "/", "/"},
-                                           FolderCase{"../b/c.bscene", "../b", ".."}));
-
-TEST(ViewFileList, ShowsFoldersThenSceneFilesOnly) {
-    const std::string root = std::string(PLINQ_SOURCE_DIR);
-    std::vector<hostsim::FolderEntry> scenes = hostsim::sceneFolder(root + "/scenes");
-    ASSERT_GE(scenes.size(), 3u);
-    EXPECT_EQ(scenes[0].name, "..");
-    for (size_t i = 1; i < scenes.size(); ++i) {
-        EXPECT_FALSE(scenes[i].folder);
-        const std::string &n = scenes[i].name;
-        EXPECT_TRUE(n.find(".scene") != std::string::npos || n.find(".bscene") != std::string::npos)
-            << n;
-    }
-    // The source folder: its folders, no README or CMakeLists.
-    bool sawScenes = false;
-    for (const hostsim::FolderEntry &e : hostsim::sceneFolder(root)) {
-        EXPECT_TRUE(e.folder) << e.name;
-        sawScenes = sawScenes || e.name == "scenes";
-    }
-    EXPECT_TRUE(sawScenes);
-    EXPECT_TRUE(hostsim::sceneFolder(root + "/no such folder").empty());
-}
-
-TEST(ViewFileList, OpenAlsoShowsRigs) {
-    char tmpl[] = "/tmp/plinq_files_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
-    const char *names[] = {"walk.BVH", "face.gltf", "a.scene", "notes.txt", "b.bscene"};
-    for (const char *n : names) fclose(fopen((dir + "/" + n).c_str(), "w"));
-    auto listed = [&](bool rigs) {
-        std::string out;
-        for (const hostsim::FolderEntry &e : hostsim::sceneFolder(dir, rigs)) out += e.name + " ";
-        return out;
-    };
-    EXPECT_EQ(listed(false), ".. a.scene b.bscene ");
-    EXPECT_EQ(listed(true), ".. a.scene b.bscene face.gltf walk.BVH ");
-    for (const char *n : names) unlink((dir + "/" + n).c_str());
-    rmdir(tmpl);
-}
-
-// ------------------------------------------------------------------ clock
-
-// The clock on a scene of its own, without a module: a new scene's range
-// widened to its keys, and a time change told for every move it makes.
-TEST(ViewClock, WidensANewRangeToTheKeysAndTellsEveryMove) {
-    hostsim::Host host;
-    hostsim::Scene &scene = host.scene();
-    HostItem face = scene.addObject("Face");
-    scene.addStandardChannels(face);
-    const HostEnvelope env = scene.channelEnvelope(scene.itemChannel(face, "Position.X"));
-    const double fps = scene.framesPerSecond();
-    scene.setKey(env, -10 / fps, 0);
-    scene.setKey(env, 75 / fps, 1);
-    double now = 0;
-    int moves = 0;
-    hostsim::ViewClock clock([&] { return now; }, [&] { ++moves; });
-    clock.attach(scene);
-    clock.fitRangeToKeys();
-    EXPECT_EQ(scene.sceneInfo()->frameStart, -10);
-    EXPECT_EQ(scene.sceneInfo()->frameEnd, 75);
-    EXPECT_FALSE(clock.rangeChanged()) << "fitted on opening, not set by the person";
-
-    clock.setSceneEnd(-20);  // the start moves along
-    EXPECT_EQ(scene.sceneInfo()->frameStart, -20);
-    EXPECT_TRUE(clock.rangeChanged());
-    clock.setSceneStart(0);
-    clock.setSceneEnd(40);
-    clock.fitRangeToKeys();  // a range the person set stays
-    EXPECT_EQ(scene.sceneInfo()->frameStart, 0);
-    EXPECT_EQ(scene.sceneInfo()->frameEnd, 40);
-    clock.rangeSaved();
-    EXPECT_FALSE(clock.rangeChanged());
-    EXPECT_EQ(moves, 0) << "setting the range moves no frame";
-
-    clock.setFrame(39);
-    clock.setPlaying(true);
-    now = 3 / fps + 1e-9;  // three frames on: past the end, round to the start
-    clock.tick();
-    EXPECT_EQ(scene.frame(), 1);
-    clock.tick();  // no frame passed: nothing sent
-    EXPECT_EQ(moves, 2);
-    clock.stepFrame(-2);
-    EXPECT_FALSE(clock.playing());
-    EXPECT_EQ(scene.frame(), -1);
-    clock.goToEnd();
-    EXPECT_EQ(scene.frame(), 40);
-    EXPECT_EQ(moves, 4);
-}
-
 // ---------------------------------------------------- open asking to save
 
 struct OpenCase {
@@ -782,13 +656,11 @@ struct OpenCase {
 class ViewOpenAsking : public ViewControllerTest, public ::testing::WithParamInterface<OpenCase> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/plinq_open_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        folder = dir + "/shot";
+        ASSERT_TRUE(temp.made()) << "no temporary folder";
+        folder = temp.folder("shot");
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-        scene = folder + "/face.scene";
-        other = dir + "/two.scene";
+        scene = temp.path("shot/face.scene");
+        other = temp.path("two.scene");
         for (const auto &copy : {std::make_pair(scene, std::string("face_rig.scene")),
                                  std::make_pair(other, std::string("two_banks.scene"))}) {
             std::ifstream from(std::string(PLINQ_SOURCE_DIR) + "/scenes/" + copy.second,
@@ -796,13 +668,8 @@ protected:
             std::ofstream(copy.first, std::ios::binary) << from.rdbuf();
         }
     }
-    void TearDown() override {
-        unlink(scene.c_str());
-        rmdir(folder.c_str());
-        unlink(other.c_str());
-        rmdir(dir.c_str());
-    }
-    std::string dir, folder, scene, other;
+    testsupport::TempDir temp;
+    std::string folder, scene, other;
 };
 
 // Open with changes not saved asks first: Cancel keeps everything, Don't
@@ -856,12 +723,12 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"Save", true, hostsim::CLOSE_SAVE, false, true, "close;open;"},
         OpenCase{"SaveFails", true, hostsim::CLOSE_SAVE, true, false, "close;message;"},
         OpenCase{"NothingToSave", false, hostsim::CLOSE_CANCEL, false, true, "open;"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ViewControllerTest, SavedBeforeOpeningTheSceneHoldsTheChange) {
-    char tmpl[] = "/tmp/plinq_open_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string scene = std::string(tmpl) + "/face.scene";
+    testsupport::TempDir temp;
+    ASSERT_TRUE(temp.made()) << "no temporary folder";
+    const std::string scene = temp.path("face.scene");
     {
         std::ifstream from(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene",
                            std::ios::binary);
@@ -883,8 +750,6 @@ TEST_F(ViewControllerTest, SavedBeforeOpeningTheSceneHoldsTheChange) {
     hostsim::BankRecordDesc bank;
     ASSERT_TRUE(hostsim::readBankRecord(doc.instances[0], &bank));
     EXPECT_EQ(bank.collapsed, 1);
-    unlink(scene.c_str());
-    rmdir(tmpl);
 }
 
 // --------------------------------------------------------- honest undo
@@ -1112,7 +977,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.sliders[0].flags |= hostsim::RECORD_SLIDER_PRESS_BITS;
                    },
                    "nothing a save writes"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ViewControllerTest, ChangeTextNamesKeysBanksAndEachBankWhenSeveralChanged) {
     open("demo");
@@ -1153,84 +1018,6 @@ TEST_F(ViewControllerTest, ChangeTextNamesKeysBanksAndEachBankWhenSeveralChanged
     EXPECT_NE(text.find("; \"Face Rig\": width 340 -> 350; \"plinq_MasterPanel\": width "),
               std::string::npos)
         << text;
-}
-
-struct ValueCase {
-    double value;
-    bool angle, percent;
-    const char *text;
-};
-
-class ViewValueText : public ::testing::TestWithParam<ValueCase> {};
-
-TEST_P(ViewValueText, IsInTheBanksUnits) {
-    const ValueCase &c = GetParam();
-    EXPECT_EQ(hostsim::valueText(c.value, c.angle, c.percent), c.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Units, ViewValueText,
-    ::testing::Values(ValueCase{0.7853981634, true, false, "45.00\xB0"},
-                      ValueCase{-1.5, true, false, "-85.94\xB0"},
-                      ValueCase{0.355, false, true, "35.50%"}, ValueCase{1, false, true, "100.00%"},
-                      ValueCase{0.35, false, false, "0.35"},
-                      // Angle before percent, as the bank shows a slider with both.
-                      ValueCase{0.5, true, true, "28.65\xB0"},
-                      ValueCase{-std::nan(""), false, true, "nan%"}));
-
-// -------------------------------------------------------- the frame field
-
-struct FrameTextCase {
-    const char *text;
-    bool good;
-    int frame;
-};
-
-class ViewFrameText : public ::testing::TestWithParam<FrameTextCase> {};
-
-TEST_P(ViewFrameText, TakesWholeFramesOnly) {
-    int frame = 12345;
-    EXPECT_EQ(hostsim::parseFrameText(GetParam().text, &frame), GetParam().good) << GetParam().text;
-    EXPECT_EQ(frame, GetParam().good ? GetParam().frame : 12345) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ViewFrameText,
-    ::testing::Values(
-        FrameTextCase{"42", true, 42}, FrameTextCase{" -7 ", true, -7},
-        FrameTextCase{"+3", true, 3}, FrameTextCase{"0", true, 0},
-        FrameTextCase{"10000000", true, 10000000}, FrameTextCase{"-10000000", true, -10000000},
-        FrameTextCase{"10000001", false, 0}, FrameTextCase{"99999999999999999999", false, 0},
-        FrameTextCase{"", false, 0}, FrameTextCase{"   ", false, 0}, FrameTextCase{"-", false, 0},
-        FrameTextCase{"1.5", false, 0}, FrameTextCase{"12x", false, 0},
-        FrameTextCase{"--3", false, 0}, FrameTextCase{"4-", false, 0},
-        FrameTextCase{"1:2", false, 0}, FrameTextCase{"1 2", false, 0},
-        FrameTextCase{"1:", false, 0}, FrameTextCase{":", false, 0}, FrameTextCase{"/", false, 0}));
-
-// ------------------------------------------------------------ the range
-
-TEST(ViewClock, ARangeSetBackToTheSavedOneIsNoChange) {
-    hostsim::Host host;
-    hostsim::Scene &scene = host.scene();
-    hostsim::ViewClock clock([] { return 0.0; }, [] {});
-    EXPECT_FALSE(clock.rangeChanged());  // no scene yet
-    clock.attach(scene);
-    const int start = scene.sceneInfo()->frameStart, end = scene.sceneInfo()->frameEnd;
-    clock.setSceneEnd(end + 30);
-    EXPECT_TRUE(clock.rangeChanged());
-    clock.setSceneEnd(end);
-    EXPECT_FALSE(clock.rangeChanged());
-    clock.setSceneStart(start - 1);
-    EXPECT_TRUE(clock.rangeChanged());
-    clock.setSceneStart(start);
-    EXPECT_FALSE(clock.rangeChanged());
-    // Saved with a new range, the new one is the saved one.
-    clock.setSceneStart(start + 5);
-    clock.rangeSaved();
-    clock.setSceneStart(start);
-    EXPECT_TRUE(clock.rangeChanged());
-    clock.setSceneStart(start + 5);
-    EXPECT_FALSE(clock.rangeChanged());
 }
 
 // ---------------------------------------------------------------- scale

@@ -30,6 +30,7 @@
 #include "hostsim/view/view_log.h"
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
+#include "support/param_name.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 #include "support/view_script.h"
@@ -43,11 +44,11 @@ using hostsim::ViewUi;
 using namespace viewscript;
 
 hostsim::LiveBank bankOf(ViewUi &s) {
-    return hostsim::LiveBank(s.currentBank());
+    return hostsim::LiveBank(s.controller().currentBank());
 }
 
 std::vector<KeyValue> keysOfSlider(ViewUi &s, int slider) {
-    hostsim::Scene &scene = s.document().scene();
+    hostsim::Scene &scene = s.controller().document().scene();
     return scene.keys(scene.channelEnvelope(bankOf(s).slider(slider).channel()));
 }
 
@@ -72,14 +73,14 @@ constexpr int KNOB_OF_SLIDER_0 = 0;  // handle 3i is slider i's knob
 
 TEST_F(ViewUiTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
     open("demo");
-    const double fps = ui.document().scene().framesPerSecond();
+    const double fps = ui.controller().document().scene().framesPerSecond();
     size_t keysBefore = 0;
     fe.steps = {
         key(hostsim::VIEW_KEY_RIGHT),
         key(hostsim::VIEW_KEY_RIGHT),
         key(hostsim::VIEW_KEY_RIGHT),
         check([&](ViewUi &s) {
-            EXPECT_EQ(s.document().scene().frame(), 3);
+            EXPECT_EQ(s.controller().document().scene().frame(), 3);
             keysBefore = keysOfSlider(s, 0).size();
             EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
         }),
@@ -89,34 +90,35 @@ TEST_F(ViewUiTest, KnobDragCreatesTheKeyAndIsOneUndoStep) {
             EXPECT_EQ(keys.size(), keysBefore + 1);
             EXPECT_TRUE(hasKeyAt(keys, 3 / fps));
             // Five motions, one step to undo.
-            ASSERT_EQ(s.document().undoSteps().size(), 1u);
+            ASSERT_EQ(s.controller().document().undoSteps().size(), 1u);
             // The step and the log say what the drag did, in words.
-            const std::string what = s.document().undoSteps()[0].what;
+            const std::string what = s.controller().document().undoSteps()[0].what;
             EXPECT_EQ(what.rfind("knob drag: \"Face Rig\" / Smile (Face/MorphGroup/Smile): ", 0),
                       0u)
                 << what;
             EXPECT_NE(what.find(" at frame 3, key created"), std::string::npos) << what;
-            EXPECT_EQ(s.log().back(), what);
-            EXPECT_TRUE(s.document().modified());
-            EXPECT_NE(s.title().find(" *"), std::string::npos);
+            EXPECT_EQ(s.controller().log().back(), what);
+            EXPECT_TRUE(s.controller().document().modified());
+            EXPECT_NE(s.controller().title().find(" *"), std::string::npos);
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
         check([&](ViewUi &s) {
-            EXPECT_EQ(s.log().back(), "undo: " + s.document().redoSteps().back().what);
+            EXPECT_EQ(s.controller().log().back(),
+                      "undo: " + s.controller().document().redoSteps().back().what);
             EXPECT_EQ(keysOfSlider(s, 0).size(), keysBefore);
             EXPECT_FALSE(hasKeyAt(keysOfSlider(s, 0), 3 / fps));
-            EXPECT_FALSE(s.document().modified());
+            EXPECT_FALSE(s.controller().document().modified());
         }),
         key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
         check([&](ViewUi &s) { EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 3 / fps)); }),
     };
     play();
-    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.controller().document().host().misuseLog().empty());
 }
 
 TEST_F(ViewUiTest, ScrubbingSendsTimeChanges) {
     open("demo");
-    hostsim::Instances &instances = ui.document().host().instances();
+    hostsim::Instances &instances = ui.controller().document().host().instances();
     instances.clearEventLog();
     ViewRect bar;
     fe.steps = {
@@ -136,9 +138,9 @@ TEST_F(ViewUiTest, ScrubbingSendsTimeChanges) {
     for (const hostsim::DeliveredEvent &e : instances.eventLog()) timeChanges += e.code == 2;
     EXPECT_GE(timeChanges, 2);  // the press and each frame passed
     // The demo's keys run from 0 to 2 s: three quarters of the bar is about 1.5 s.
-    EXPECT_NEAR(ui.document().scene().time(), 1.5, 0.1);
-    EXPECT_DOUBLE_EQ(bankOf(ui).time(), ui.document().scene().time());
-    EXPECT_TRUE(ui.document().undoSteps().empty());  // time is not an edit
+    EXPECT_NEAR(ui.controller().document().scene().time(), 1.5, 0.1);
+    EXPECT_DOUBLE_EQ(bankOf(ui).time(), ui.controller().document().scene().time());
+    EXPECT_TRUE(ui.controller().document().undoSteps().empty());  // time is not an edit
 }
 
 TEST_F(ViewUiTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
@@ -146,12 +148,14 @@ TEST_F(ViewUiTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
     const int slidersBefore = bankOf(ui).storedSliderCount();
     fe.steps = {
         key('p'),
-        check([](ViewUi &s) { ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        check([](ViewUi &s) {
+            ASSERT_EQ(s.controller().modalKinds(), std::vector<std::string>{"panel"});
+        }),
         // Picking a channel in the browser adds it; the module asks its
         // "Been Here" question on every addition.
         click("panel/All Channels/Face/Position.X"),
         check([](ViewUi &s) {
-            EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
+            EXPECT_EQ(s.controller().modalKinds(), (std::vector<std::string>{"panel", "message"}));
         }),
         click("message/OK"),
         click("panel/Label"),
@@ -168,10 +172,10 @@ TEST_F(ViewUiTest, PanelOpenedAndConfirmedThroughInputChangesTheBank) {
             ASSERT_EQ(bank.storedSliderCount(), slidersBefore + 1);
             EXPECT_EQ(bank.slider(slidersBefore).label(), "Face X");
             EXPECT_TRUE(bank.slider(slidersBefore).channel() != nullptr);
-            ASSERT_EQ(s.document().undoSteps().size(), 1u);
-            EXPECT_EQ(s.document().undoSteps()[0].what,
+            ASSERT_EQ(s.controller().document().undoSteps().size(), 1u);
+            EXPECT_EQ(s.controller().document().undoSteps()[0].what,
                       "panel: slider 8 \"Face X\" added (Face/Position.X)");
-            EXPECT_TRUE(s.modalKinds().empty());
+            EXPECT_TRUE(s.controller().modalKinds().empty());
         }),
         // The whole panel, opened to closed, is one undo step: the bank's record from
         // before the panel opened is loaded back.
@@ -226,30 +230,32 @@ TEST_F(ViewUiTest, PanelCancelledLeavesNoUndoStepAndAWarningIsAnswered) {
         click("panel/All Channels/Face/MorphGroup/Smile"),
         click("message/OK"),  // "Been Here"
         check([](ViewUi &s) {
-            EXPECT_EQ(s.modalKinds(), (std::vector<std::string>{"panel", "message"}));
+            EXPECT_EQ(s.controller().modalKinds(), (std::vector<std::string>{"panel", "message"}));
         }),
         click("message/OK"),  // the warning
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"panel"});
+        }),
         click("panel/Cancel"),
     };
     play();
-    const auto &messages = ui.document().host().messages().log();
+    const auto &messages = ui.controller().document().host().messages().log();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].kind, "okCancel");
     EXPECT_EQ(messages[1].kind, "warning");
     EXPECT_EQ(messages[1].line1, "Duplicate channel ID or channel name");
     EXPECT_EQ(bankOf(ui).storedSliderCount(), slidersBefore);
-    EXPECT_TRUE(ui.document().undoSteps().empty());
+    EXPECT_TRUE(ui.controller().document().undoSteps().empty());
 }
 
 TEST_F(ViewUiTest, CtrlSWritesAFileThatHostsimSceneReadsBack) {
     const std::string scene = copyOf("face_rig.scene");
     open(scene);
-    const double fps = ui.document().scene().framesPerSecond();
+    const double fps = ui.controller().document().scene().framesPerSecond();
     fe.steps = {key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
                 dragHandle(KNOB_OF_SLIDER_0, 30, 0), key('s', hostsim::VIEW_MOD_CTRL)};
     play();
-    EXPECT_FALSE(ui.document().modified());
+    EXPECT_FALSE(ui.controller().document().modified());
     const double value = bankOf(ui).slider(0).value();
 
     hostsim::SceneDocument doc;
@@ -272,15 +278,19 @@ TEST_F(ViewUiTest, ClosingWithUnsavedChangesAsks) {
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 25, 0),
         [](ViewUi &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"close"});
+        }),
         click("close/Cancel"),
-        check([&](ViewUi &s) { stillRunning = s.running() && s.modalKinds().empty(); }),
+        check([&](ViewUi &s) {
+            stillRunning = s.controller().running() && s.controller().modalKinds().empty();
+        }),
         [](ViewUi &) { return std::vector<ViewInput>{ViewInput::of(ViewInput::CLOSE_REQUEST)}; },
         click("close/Discard"),
     };
     play();
     EXPECT_TRUE(stillRunning);
-    EXPECT_FALSE(ui.running());
+    EXPECT_FALSE(ui.controller().running());
 }
 
 TEST_F(ViewUiTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
@@ -290,14 +300,16 @@ TEST_F(ViewUiTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     fe.steps = {
         dragHandle(KNOB_OF_SLIDER_0, 20, 0),
         key('s', hostsim::VIEW_MOD_CTRL),
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"save as"});
+        }),
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(saved),
         key(hostsim::VIEW_KEY_ENTER),
         check([&](ViewUi &s) {
-            EXPECT_EQ(s.document().path(), saved);
-            EXPECT_FALSE(s.document().modified());
-            EXPECT_EQ(s.title(), "hostsim view: demo_saved.bscene");
+            EXPECT_EQ(s.controller().document().path(), saved);
+            EXPECT_FALSE(s.controller().document().modified());
+            EXPECT_EQ(s.controller().title(), "hostsim view: demo_saved.bscene");
         }),
         key('o', hostsim::VIEW_MOD_CTRL),
         key('a', hostsim::VIEW_MOD_CTRL),
@@ -307,18 +319,18 @@ TEST_F(ViewUiTest, CtrlSOnANewSceneAsksForANameAndCtrlOOpensAFile) {
     play();
     // A name ending in .bscene is written in the binary encoding.
     EXPECT_EQ(testsupport::readFile(saved).substr(0, 4), "PQSB");
-    EXPECT_EQ(ui.document().path(), other);
-    EXPECT_EQ(ui.document().viewportUser().banks().size(), 2u);
-    EXPECT_TRUE(ui.document().undoSteps().empty());
+    EXPECT_EQ(ui.controller().document().path(), other);
+    EXPECT_EQ(ui.controller().document().viewportUser().banks().size(), 2u);
+    EXPECT_TRUE(ui.controller().document().undoSteps().empty());
 }
 
 TEST_F(ViewUiTest, AddBankMakesANewInstanceWithItsGizmo) {
     open("");
     fe.steps = {key('b')};
     play();
-    ASSERT_EQ(ui.document().viewportUser().banks().size(), 1u);
-    EXPECT_EQ(ui.document().host().instances().live().size(), 1u);
-    EXPECT_TRUE(ui.document().modified());
+    ASSERT_EQ(ui.controller().document().viewportUser().banks().size(), 1u);
+    EXPECT_EQ(ui.controller().document().host().instances().live().size(), 1u);
+    EXPECT_TRUE(ui.controller().document().modified());
 }
 
 // ------------------------------------------- the window's widgets and keys
@@ -331,7 +343,7 @@ constexpr int COLLAPSE = 3 * SLIDERS + 2;
 ScriptFrontend::Step clickHandle(int index) {
     return [index](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
-        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+        if (!s.controller().handleAt(s.controller().currentBank(), index, &x, &y)) {
             ADD_FAILURE() << "no handle " << index;
             return {};
         }
@@ -346,12 +358,12 @@ TEST_F(ViewUiTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
         click("menu/Bank"),
         click("menu/Bank/Remove"),
         check([](ViewUi &s) {
-            EXPECT_TRUE(s.document().viewportUser().banks().empty());
-            EXPECT_EQ(s.document().undoSteps().back().what, "remove bank");
+            EXPECT_TRUE(s.controller().document().viewportUser().banks().empty());
+            EXPECT_EQ(s.controller().document().undoSteps().back().what, "remove bank");
         }),
         key('z', hostsim::VIEW_MOD_CTRL),
         check([](ViewUi &s) {
-            ASSERT_EQ(s.document().viewportUser().banks().size(), 1u);
+            ASSERT_EQ(s.controller().document().viewportUser().banks().size(), 1u);
             const hostsim::LiveBank b = bankOf(s);
             EXPECT_EQ(b.storedSliderCount(), SLIDERS);
             EXPECT_EQ(b.name(), "Face Rig");
@@ -362,20 +374,20 @@ TEST_F(ViewUiTest, RemovingABankFromTheMenuIsUndoneWithItsSliders) {
         check([](ViewUi &s) { EXPECT_EQ(bankOf(s).collapsed(), 1); }),
     };
     play();
-    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.controller().document().host().misuseLog().empty());
 }
 
 TEST_F(ViewUiTest, HomeEndAndTheKeyButtonsMoveTheClock) {
     open("demo");
     fe.steps = {
         key(hostsim::VIEW_KEY_END),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 60); }),
         key(hostsim::VIEW_KEY_HOME),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 0); }),
         click("timeline/last key"),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 60); }),
         click("timeline/first key"),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 0); }),
     };
     play();
 }
@@ -385,7 +397,7 @@ TEST_F(ViewUiTest, TheScrubBarStaysPutWhenTheFrameGainsDigits) {
     hostsim::ViewRect at0, at9999;
     fe.steps = {
         check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at0)); }),
-        check([](ViewUi &s) { s.document().scene().goToFrame(9999); }),
+        check([](ViewUi &s) { s.controller().document().scene().goToFrame(9999); }),
         key(hostsim::VIEW_KEY_RIGHT),
         check([&](ViewUi &s) { ASSERT_TRUE(s.widget("timeline/scrub", &at9999)); }),
     };
@@ -402,11 +414,13 @@ TEST_F(ViewUiTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(scenes + "/"),
         click("prompt/file face_rig.scene"),
-        check([&](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"open"}); }),
+        check([&](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"open"});
+        }),
         key(hostsim::VIEW_KEY_ENTER),  // the field still has the focus: it takes the first Enter
         check([&](ViewUi &s) {
-            EXPECT_EQ(s.document().path(), scenes + "/face_rig.scene");
-            EXPECT_TRUE(s.modalKinds().empty());
+            EXPECT_EQ(s.controller().document().path(), scenes + "/face_rig.scene");
+            EXPECT_TRUE(s.controller().modalKinds().empty());
         }),
         // Saving into a folder that does not exist: an error box, answered with Enter.
         click("menu/File"),
@@ -415,11 +429,11 @@ TEST_F(ViewUiTest, OpeningAFileFromTheListAndAFailedSaveShowsABox) {
         typeText("/no such folder/x.scene"),
         click("prompt/OK"),
         check([](ViewUi &s) {
-            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"message"});
-            EXPECT_EQ(s.log().back().rfind("save: ", 0), 0u);
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"message"});
+            EXPECT_EQ(s.controller().log().back().rfind("save: ", 0), 0u);
         }),
         key(hostsim::VIEW_KEY_ENTER),
-        check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); }),
+        check([](ViewUi &s) { EXPECT_TRUE(s.controller().modalKinds().empty()); }),
     };
     play();
 }
@@ -446,7 +460,7 @@ ScriptFrontend::Step clickGraphKey(size_t c, size_t k) {
 ScriptFrontend::Step hoverHandle(int index) {
     return [index](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
-        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+        if (!s.controller().handleAt(s.controller().currentBank(), index, &x, &y)) {
             ADD_FAILURE() << "no handle " << index;
             return {};
         }
@@ -456,7 +470,7 @@ ScriptFrontend::Step hoverHandle(int index) {
 
 TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
     open("demo");
-    const double fps = ui.document().scene().framesPerSecond();
+    const double fps = ui.controller().document().scene().framesPerSecond();
     size_t steps = 0;
     fe.steps = {
         check([](ViewUi &s) {
@@ -465,14 +479,14 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
         }),
         clickHandle(GRAPH_EDITOR),
         check([&](ViewUi &s) {
-            steps = s.document().undoSteps().size();
+            steps = s.controller().document().undoSteps().size();
             const hostsim::GraphModel *m = s.graphModel();
             ASSERT_NE(m, nullptr);
             ViewRect plot, pane;
             ASSERT_TRUE(s.widget("graph/plot", &plot));
             ASSERT_TRUE(s.widget("graph", &pane));
             // Over the viewport, inside the window.
-            const ViewRect vp = s.viewportRect();
+            const ViewRect vp = s.controller().viewportRect();
             EXPECT_GE(pane.x, vp.x);
             EXPECT_GE(pane.y, vp.y);
             EXPECT_LE(pane.x + pane.w, vp.x + vp.w);
@@ -480,7 +494,7 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
             EXPECT_GT(plot.w, 200);
             EXPECT_GT(plot.h, 100);
 
-            hostsim::Scene &scene = s.document().scene();
+            hostsim::Scene &scene = s.controller().document().scene();
             const std::vector<HostEnvelope> &list = scene.graphEditorList();
             ASSERT_EQ(list.size(), 7u);  // every slider's channel
             ASSERT_EQ(m->curves.size(), list.size());
@@ -526,16 +540,16 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
             return {ViewInput::move(static_cast<int>(std::lround(k.x)),
                                     static_cast<int>(std::lround(k.y)))};
         },
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 0); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 0); }),
         clickGraphKey(0, 1),  // Smile's key at 1 s
         check([](ViewUi &s) {
-            EXPECT_EQ(s.document().scene().frame(), 30);
+            EXPECT_EQ(s.controller().document().scene().frame(), 30);
             EXPECT_NEAR(s.graphModel()->nowX, s.graphModel()->xOf(30), 1e-3);
         }),
         clickGraphKey(1, 1),  // Blink_L's key at 1.5 s
         check([&](ViewUi &s) {
-            EXPECT_EQ(s.document().scene().frame(), 45);
-            EXPECT_EQ(s.document().undoSteps().size(), steps);  // time is not an edit
+            EXPECT_EQ(s.controller().document().scene().frame(), 45);
+            EXPECT_EQ(s.controller().document().undoSteps().size(), steps);  // time is not an edit
         }),
         // A key made with the knob shows at once.
         dragHandle(KNOB_OF_SLIDER_0, 30, 0),
@@ -550,14 +564,14 @@ TEST_F(ViewUiTest, TheGraphEditorButtonShowsTheCurvesAndAClickOnAKeyGoesToIt) {
             EXPECT_EQ(s.graphModel(), nullptr);
             EXPECT_FALSE(s.controller().graphEditorOpen());
             EXPECT_FALSE(s.widget("graph/plot", nullptr));
-            EXPECT_EQ(s.document().scene().frame(), 45);
+            EXPECT_EQ(s.controller().document().scene().frame(), 45);
         }),
         // The button opens it again.
         clickHandle(GRAPH_EDITOR),
         check([](ViewUi &s) { EXPECT_NE(s.graphModel(), nullptr); }),
     };
     play();
-    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.controller().document().host().misuseLog().empty());
 }
 
 TEST_F(ViewUiTest, TheBanksButtonsAndKnobsHaveTooltips) {
@@ -607,21 +621,23 @@ TEST_F(ViewUiTest, TheBanksButtonsAndKnobsHaveTooltips) {
 TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
     const std::string scene = copyOf("face_rig.scene");
     open(scene);
-    auto viewport = [](ViewUi &s) { return *s.document().host().viewports().find(0); };
+    auto viewport = [](ViewUi &s) { return *s.controller().document().host().viewports().find(0); };
     const hostsim::Viewport atOpen = viewport(ui);
     EXPECT_EQ(atOpen.kind, hostsim::ViewKind::Front);
     int kx = 0, ky = 0;
-    ASSERT_TRUE(ui.handleAt(ui.currentBank(), KNOB_OF_SLIDER_0, &kx, &ky));
+    ASSERT_TRUE(
+        ui.controller().handleAt(ui.controller().currentBank(), KNOB_OF_SLIDER_0, &kx, &ky));
     std::vector<uint8_t> front;
     auto sameBankPlace = [&](ViewUi &s) {
         int x = 0, y = 0;
-        ASSERT_TRUE(s.handleAt(s.currentBank(), KNOB_OF_SLIDER_0, &x, &y));
+        ASSERT_TRUE(
+            s.controller().handleAt(s.controller().currentBank(), KNOB_OF_SLIDER_0, &x, &y));
         EXPECT_EQ(x, kx);
         EXPECT_EQ(y, ky);
     };
     // What the same scene framed in `kind` gives, from the host's own framing.
     auto framedAs = [](ViewUi &s, hostsim::ViewKind kind) {
-        hostsim::Host &host = s.document().host();
+        hostsim::Host &host = s.controller().document().host();
         const hostsim::Viewport keep = *host.viewports().find(0);
         host.viewports().find(0)->kind = kind;
         EXPECT_TRUE(hostsim::frameScene(host, 0));
@@ -636,25 +652,25 @@ TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
         EXPECT_EQ(now.centre.x, want.centre.x);
         EXPECT_EQ(now.centre.y, want.centre.y);
         EXPECT_EQ(now.centre.z, want.centre.z);
-        EXPECT_EQ(s.log().back(), std::string(hostsim::viewName(kind)) + " view");
+        EXPECT_EQ(s.controller().log().back(), std::string(hostsim::viewName(kind)) + " view");
         sameBankPlace(s);
     };
     fe.steps = {
-        check([&](ViewUi &s) { front = s.viewportImage().bytes(); }),
+        check([&](ViewUi &s) { front = s.controller().viewportImage().bytes(); }),
         click("menu/View"),
         click("menu/View/Side"),
         check([&](ViewUi &s) {
             expectView(s, hostsim::ViewKind::Right);
             // The camera stands 5 units behind the face: side on, the
             // picture is another.
-            EXPECT_NE(s.viewportImage().bytes(), front);
+            EXPECT_NE(s.controller().viewportImage().bytes(), front);
         }),
         key('3'),
         check([&](ViewUi &s) { expectView(s, hostsim::ViewKind::Top); }),
         key('1'),
         check([&](ViewUi &s) {
             expectView(s, hostsim::ViewKind::Front);
-            EXPECT_EQ(s.viewportImage().bytes(), front);
+            EXPECT_EQ(s.controller().viewportImage().bytes(), front);
         }),
         key('2'),
         // At frame 30 the face has risen a quarter unit: F centres on it there.
@@ -672,7 +688,7 @@ TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
         // The knob still drags: a key at frame 30 on the first slider.
         dragHandle(KNOB_OF_SLIDER_0, 40, 0, 4),
         check([&](ViewUi &s) {
-            const double fps = s.document().scene().framesPerSecond();
+            const double fps = s.controller().document().scene().framesPerSecond();
             EXPECT_TRUE(hasKeyAt(keysOfSlider(s, 0), 30 / fps));
         }),
         // A new window size keeps the view where it was.
@@ -693,7 +709,7 @@ TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
         typeText(scene),
         click("prompt/OK"),
         check([&](ViewUi &s) {
-            EXPECT_TRUE(s.modalKinds().empty());
+            EXPECT_TRUE(s.controller().modalKinds().empty());
             EXPECT_EQ(viewport(s).kind, hostsim::ViewKind::Right);
             const hostsim::Viewport want = framedAs(s, hostsim::ViewKind::Right);
             EXPECT_EQ(viewport(s).centre.z, want.centre.z);
@@ -701,19 +717,19 @@ TEST_F(ViewUiTest, TheViewMenuAndKeysPickAFramedViewUnderTheBank) {
         }),
     };
     play();
-    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.controller().document().host().misuseLog().empty());
 }
 
 // ------------------------------------------------------------ small window
 
 TEST_F(ViewUiTest, ATinyWindowKeepsMostOfItsHeightForTheViewport) {
     open("demo", 320, 240);
-    EXPECT_GE(ui.viewportRect().h, 0.55f * 240);
+    EXPECT_GE(ui.controller().viewportRect().h, 0.55f * 240);
 }
 
 TEST_F(ViewUiTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
     open("demo", 320, 240);
-    const float viewportHeight = ui.viewportRect().h;
+    const float viewportHeight = ui.controller().viewportRect().h;
     auto inside = [](ViewUi &s, const std::string &name) {
         ViewRect r;
         ASSERT_TRUE(s.widget(name, &r)) << name;
@@ -730,7 +746,7 @@ TEST_F(ViewUiTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
             EXPECT_FALSE(s.widget("timeline/start frame", nullptr));  // behind "..."
         }),
         click("timeline/end"),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 60); }),
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 60); }),
         // The rest is behind "...": the range can be set there.
         click("timeline/more"),
         check([&](ViewUi &s) {
@@ -742,10 +758,12 @@ TEST_F(ViewUiTest, ANarrowWindowKeepsEveryTimelineControlWithinReach) {
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText("90"),
         key(hostsim::VIEW_KEY_ENTER),
-        check([](ViewUi &s) { EXPECT_EQ(s.document().scene().sceneInfo()->frameEnd, 90); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().document().scene().sceneInfo()->frameEnd, 90);
+        }),
     };
     play();
-    EXPECT_EQ(ui.viewportRect().h, viewportHeight);  // still one row
+    EXPECT_EQ(ui.controller().viewportRect().h, viewportHeight);  // still one row
 }
 
 TEST_F(ViewUiTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
@@ -760,7 +778,7 @@ TEST_F(ViewUiTest, EscapeClosesAnOpenMenuAndTheTimelinesMoreBox) {
         key(hostsim::VIEW_KEY_ESCAPE),
         check([](ViewUi &s) {
             EXPECT_FALSE(s.widget("menu/File/Open", nullptr));
-            EXPECT_TRUE(s.running());
+            EXPECT_TRUE(s.controller().running());
         }),
     };
     play();
@@ -775,7 +793,7 @@ constexpr int PREVIOUS_ARROW_OF_SLIDER_0 = 1, NEXT_ARROW_OF_SLIDER_0 = 2;
 ScriptFrontend::Step doubleClickHandle(int index) {
     return [index](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
-        if (!s.handleAt(s.currentBank(), index, &x, &y)) {
+        if (!s.controller().handleAt(s.controller().currentBank(), index, &x, &y)) {
             ADD_FAILURE() << "no handle " << index;
             return {};
         }
@@ -807,16 +825,16 @@ class ViewNoChange : public ViewUiTest, public ::testing::WithParamInterface<NoC
 TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
     const NoChangeCase &c = GetParam();
     open(std::string(c.scene) == "demo" ? "demo" : copyOf(c.scene));
-    const hostsim::DocumentSnapshot before = ui.document().snapshot();
+    const hostsim::DocumentSnapshot before = ui.controller().document().snapshot();
     bool stillOpen = false;
     for (ScriptFrontend::Step &step : c.steps()) fe.steps.push_back(step);
     fe.steps.push_back(check([&](ViewUi &s) {
-        EXPECT_EQ(s.document().undoSteps().size(), c.undoSteps);
-        EXPECT_TRUE(hostsim::sameScene(s.document().snapshot(), before));
+        EXPECT_EQ(s.controller().document().undoSteps().size(), c.undoSteps);
+        EXPECT_TRUE(hostsim::sameScene(s.controller().document().snapshot(), before));
         EXPECT_FALSE(s.controller().modified());
-        EXPECT_TRUE(s.modalKinds().empty());
+        EXPECT_TRUE(s.controller().modalKinds().empty());
         if (*c.logLine) {
-            EXPECT_EQ(s.log().back(), c.logLine);
+            EXPECT_EQ(s.controller().log().back(), c.logLine);
         }
     }));
     fe.steps.push_back(key('q', hostsim::VIEW_MOD_CTRL));
@@ -830,7 +848,7 @@ TEST_P(ViewNoChange, MakesNoUndoStepAndLeavesTheSceneSaved) {
         for (const std::string &title : fe.titles)
             EXPECT_EQ(title.find(" *"), std::string::npos) << title;
     }
-    EXPECT_TRUE(ui.document().host().misuseLog().empty());
+    EXPECT_TRUE(ui.controller().document().host().misuseLog().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -877,14 +895,15 @@ INSTANTIATE_TEST_SUITE_P(
                          std::vector<ScriptFrontend::Step> steps =
                              typeInto("timeline/end frame", "90");
                          steps.push_back(check([](ViewUi &s) {
-                             EXPECT_NE(s.title().find(" *"), std::string::npos) << s.title();
+                             EXPECT_NE(s.controller().title().find(" *"), std::string::npos)
+                                 << s.controller().title();
                          }));
                          for (auto &step : typeInto("timeline/end frame", "60"))
                              steps.push_back(step);
                          return steps;
                      },
                      0, true, ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // The fifth slider, the head's turn, shows degrees (in the demonstration
 // and in the sample face rig).
@@ -911,18 +930,19 @@ TEST_F(ViewUiTest, APanelEditIsOneStepNamedAfterWhatChanged) {
                 key(hostsim::VIEW_KEY_ENTER),
                 click("panel/OK"),
                 check([&](ViewUi &s) {
-                    ASSERT_EQ(s.document().undoSteps().size(), 1u);
-                    EXPECT_EQ(s.document().undoSteps()[0].what, want);
-                    EXPECT_NE(s.title().find(" *"), std::string::npos);
+                    ASSERT_EQ(s.controller().document().undoSteps().size(), 1u);
+                    EXPECT_EQ(s.controller().document().undoSteps()[0].what, want);
+                    EXPECT_NE(s.controller().title().find(" *"), std::string::npos);
                 }),
                 key('z', hostsim::VIEW_MOD_CTRL),
                 check([&](ViewUi &s) {
-                    EXPECT_EQ(s.log().back(), "undo: " + want);
+                    EXPECT_EQ(s.controller().log().back(), "undo: " + want);
                     EXPECT_EQ(bankOf(s).slider(0).label(), "MorphGroup:smile");
-                    EXPECT_EQ(s.title().find(" *"), std::string::npos) << s.title();
+                    EXPECT_EQ(s.controller().title().find(" *"), std::string::npos)
+                        << s.controller().title();
                 }),
                 key('z', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
-                check([&](ViewUi &s) { EXPECT_EQ(s.log().back(), "redo: " + want); }),
+                check([&](ViewUi &s) { EXPECT_EQ(s.controller().log().back(), "redo: " + want); }),
                 key('s', hostsim::VIEW_MOD_CTRL)};
     play();
     const std::string saved = testsupport::readFile(scene);
@@ -962,7 +982,7 @@ TEST_F(ViewUiTest, KnobDragsAreLoggedInTheBanksUnits) {
         steps.push_back(dragHandle(3 * d.slider, 40, 0, 4));
         steps.push_back(check([&d](ViewUi &s) {
             d.after = bankOf(s).slider(d.slider).value();
-            d.line = s.log().back();
+            d.line = s.controller().log().back();
         }));
     }
     fe.steps.assign(steps.begin(), steps.end());
@@ -983,7 +1003,7 @@ TEST_F(ViewUiTest, KnobDragsAreLoggedInTheBanksUnits) {
                              shown(turn.after, "%.2f\xB0", 57.29577951308232) +
                              " at frame 2, key created");
     // Undone, the step says the same.
-    EXPECT_EQ(ui.document().undoSteps().back().what, turn.line);
+    EXPECT_EQ(ui.controller().document().undoSteps().back().what, turn.line);
 }
 
 // A click on a knob where its channel has no key creates one (auto-key is
@@ -992,11 +1012,12 @@ TEST_F(ViewUiTest, AKnobClickOffAKeyKeysTheValueThereAndIsAStep) {
     open("demo");
     fe.steps = {key(hostsim::VIEW_KEY_RIGHT), clickHandle(KNOB_OF_SLIDER_0)};
     play();
-    ASSERT_EQ(ui.document().undoSteps().size(), 1u);
-    const std::string &what = ui.document().undoSteps()[0].what;
+    ASSERT_EQ(ui.controller().document().undoSteps().size(), 1u);
+    const std::string &what = ui.controller().document().undoSteps()[0].what;
     EXPECT_NE(what.find(" at frame 1, key created"), std::string::npos) << what;
-    EXPECT_TRUE(hasKeyAt(keysOfSlider(ui, 0), 1 / ui.document().scene().framesPerSecond()));
-    EXPECT_TRUE(ui.document().modified());
+    EXPECT_TRUE(
+        hasKeyAt(keysOfSlider(ui, 0), 1 / ui.controller().document().scene().framesPerSecond()));
+    EXPECT_TRUE(ui.controller().document().modified());
 }
 
 // ------------------------------------------------------- the frame field
@@ -1004,29 +1025,33 @@ TEST_F(ViewUiTest, AKnobClickOffAKeyKeysTheValueThereAndIsAStep) {
 TEST_F(ViewUiTest, AFrameTypedInTheTimelineIsGoneToAndBadTextGivesWay) {
     open("demo");
     for (auto &step : typeInto("timeline/frame", "42")) fe.steps.push_back(step);
-    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), 42); }));
+    fe.steps.push_back(
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), 42); }));
     // Typed, then a click elsewhere (the log) ends the typing.
     fe.steps.push_back(click("timeline/frame"));
     fe.steps.push_back(key('a', hostsim::VIEW_MOD_CTRL));
     fe.steps.push_back(typeText("-7"));
     fe.steps.push_back(click("log"));
-    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -7); }));
+    fe.steps.push_back(
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), -7); }));
     // No frame: the field gives way to the frame it showed; a 5 typed at its
     // end makes -75 of it.
     for (auto &step : typeInto("timeline/frame", "1.5")) fe.steps.push_back(step);
-    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -7); }));
+    fe.steps.push_back(
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), -7); }));
     fe.steps.push_back(click("timeline/frame"));
     fe.steps.push_back(key(hostsim::VIEW_KEY_END));
     fe.steps.push_back(typeText("5"));
     fe.steps.push_back(key(hostsim::VIEW_KEY_ENTER));
-    fe.steps.push_back(check([](ViewUi &s) { EXPECT_EQ(s.document().scene().frame(), -75); }));
+    fe.steps.push_back(
+        check([](ViewUi &s) { EXPECT_EQ(s.controller().document().scene().frame(), -75); }));
     // Escape while typing moves nothing.
     fe.steps.push_back(click("timeline/frame"));
     fe.steps.push_back(typeText("12"));
     fe.steps.push_back(key(hostsim::VIEW_KEY_ESCAPE));
     fe.steps.push_back(check([](ViewUi &s) {
-        EXPECT_EQ(s.document().scene().frame(), -75);
-        EXPECT_TRUE(s.document().undoSteps().empty());  // time is no edit
+        EXPECT_EQ(s.controller().document().scene().frame(), -75);
+        EXPECT_TRUE(s.controller().document().undoSteps().empty());  // time is no edit
     }));
     // Nor while the scene plays on: the frame the field showed when the
     // typing began is not gone back to, and playback goes on.
@@ -1036,7 +1061,7 @@ TEST_F(ViewUiTest, AFrameTypedInTheTimelineIsGoneToAndBadTextGivesWay) {
     fe.steps.push_back(key(hostsim::VIEW_KEY_ESCAPE));
     fe.steps.push_back(check([](ViewUi &s) {
         EXPECT_TRUE(s.controller().playing());
-        EXPECT_GT(s.document().scene().frame(), -75);
+        EXPECT_GT(s.controller().document().scene().frame(), -75);
     }));
     play();
 }
@@ -1051,14 +1076,16 @@ TEST_F(ViewUiTest, CtrlShiftSAsksForANewNameForASceneThatHasOne) {
     fe.steps = {
         clickHandle(COLLAPSE),
         key('s', hostsim::VIEW_MOD_CTRL | hostsim::VIEW_MOD_SHIFT),
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"save as"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"save as"});
+        }),
         key('a', hostsim::VIEW_MOD_CTRL),
         typeText(other),
         key(hostsim::VIEW_KEY_ENTER),
     };
     play();
-    EXPECT_EQ(ui.document().path(), other);
-    EXPECT_FALSE(ui.document().modified());
+    EXPECT_EQ(ui.controller().document().path(), other);
+    EXPECT_FALSE(ui.controller().document().modified());
     // The change went to the new file only.
     EXPECT_EQ(testsupport::readFile(scene), original);
     hostsim::SceneDocument doc;
@@ -1128,14 +1155,18 @@ TEST_F(ViewUiTest, AWindowClosedUnderTheSaveQuestion) {
     fe.steps = {
         clickHandle(COLLAPSE),
         key('o', hostsim::VIEW_MOD_CTRL),
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"close"});
+        }),
         closeRequest,
         check([&](ViewUi &s) {
-            keptAfterOpen = s.running() && s.modalKinds().empty() && s.controller().modified() &&
-                            bankOf(s).collapsed() == 1;
+            keptAfterOpen = s.controller().running() && s.controller().modalKinds().empty() &&
+                            s.controller().modified() && bankOf(s).collapsed() == 1;
         }),
         key('q', hostsim::VIEW_MOD_CTRL),
-        check([](ViewUi &s) { EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"close"}); }),
+        check([](ViewUi &s) {
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"close"});
+        }),
         closeRequest,
         check([&](ViewUi &) { stillOpen = true; }),  // reached only while the window is open
     };
@@ -1217,7 +1248,7 @@ TEST_F(ViewUiTest, ThePanelIsDrawnScaledAsAWhole) {
         ScriptFrontend &fe2 = second.fe;
         ViewUi &ui2 = second.ui;
         fe2.steps = {key('p'), check([&](ViewUi &s) {
-                         ASSERT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
+                         ASSERT_EQ(s.controller().modalKinds(), std::vector<std::string>{"panel"});
                          at[scale] = panelGeometry(s);
                      })};
         ui2.run();
@@ -1306,15 +1337,16 @@ TEST_F(ViewUiTest, AKnobDragAtScale2KeysWhatTheSameDragKeysAtScale1) {
         second.open("demo", static_cast<int>(1000 * scale), static_cast<int>(700 * scale), scale);
         ScriptFrontend &fe2 = second.fe;
         ViewUi &ui2 = second.ui;
-        run.viewport = ui2.viewportRect();
-        run.imageW = ui2.viewportImage().width();
-        run.imageH = ui2.viewportImage().height();
-        EXPECT_TRUE(ui2.handleAt(ui2.currentBank(), KNOB_OF_SLIDER_0, &run.knobX, &run.knobY));
+        run.viewport = ui2.controller().viewportRect();
+        run.imageW = ui2.controller().viewportImage().width();
+        run.imageH = ui2.controller().viewportImage().height();
+        EXPECT_TRUE(ui2.controller().handleAt(ui2.controller().currentBank(), KNOB_OF_SLIDER_0,
+                                              &run.knobX, &run.knobY));
         fe2.steps = {key(hostsim::VIEW_KEY_RIGHT), key(hostsim::VIEW_KEY_RIGHT),
                      dragHandle(KNOB_OF_SLIDER_0, dx, 0, 4)};
         ui2.run();
         const std::vector<KeyValue> keys = keysOfSlider(ui2, 0);
-        const double t = 2 / ui2.document().scene().framesPerSecond();
+        const double t = 2 / ui2.controller().document().scene().framesPerSecond();
         for (const KeyValue &k : keys)
             if (std::fabs(k.time - t) < 1e-6) run.value = k.value;
         EXPECT_TRUE(hasKeyAt(keys, t)) << "scale " << scale << ", drag " << dx;
@@ -1362,14 +1394,15 @@ TEST_P(PanelFieldTest, TypedTextIsAppliedWhenTheFieldIsLeftAndEscapeRevertsIt) {
     std::string field;
     bool open = false;
     fe.steps = {key('p'), check([&](ViewUi &s) {
-                    const hostsim::PanelState *panel = s.document().host().panels().livePanel();
+                    const hostsim::PanelState *panel =
+                        s.controller().document().host().panels().livePanel();
                     ASSERT_NE(panel, nullptr);
                     field = panel->find("Label", "EditControl")->text;
                 }),
                 click("panel/Label"), key('a', hostsim::VIEW_MOD_CTRL), typeText("Grin")};
     for (const auto &step : c.after) fe.steps.push_back(step);
     fe.steps.push_back(check([&](ViewUi &s) {
-        open = s.modalKinds() == std::vector<std::string>{"panel"};
+        open = s.controller().modalKinds() == std::vector<std::string>{"panel"};
         for (int i = 0; i < bankOf(s).storedSliderCount(); ++i)
             labels.push_back(bankOf(s).slider(i).label());
     }));
@@ -1386,7 +1419,7 @@ TEST_P(PanelFieldTest, TypedTextIsAppliedWhenTheFieldIsLeftAndEscapeRevertsIt) {
     }
     EXPECT_EQ(changed, c.becomes ? 1 : 0);
     if (c.closed) {
-        EXPECT_EQ(ui.log().back(), c.closed);
+        EXPECT_EQ(ui.controller().log().back(), c.closed);
     }
 }
 
@@ -1444,7 +1477,7 @@ INSTANTIATE_TEST_SUITE_P(
                   nullptr},
         FieldCase{"Cancel", {click("panel/Cancel")}, grin, false, CANCEL_KEPT},
         FieldCase{"OK", {click("panel/OK")}, grin, false, nullptr}),
-    [](const ::testing::TestParamInfo<FieldCase> &info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // A number and a colour component typed: applied when the field lets go
 // (Tab, Enter), nothing when Escape took the typing back.
@@ -1472,7 +1505,7 @@ TEST_P(PanelValueFieldTest, TypedValueIsAppliedWhenLetGoAndEscapeRevertsIt) {
                 typeText("200"),
                 key(c.end),
                 check([&](ViewUi &s) {
-                    open = s.modalKinds() == std::vector<std::string>{"panel"};
+                    open = s.controller().modalKinds() == std::vector<std::string>{"panel"};
                     after = c.probe(s);
                 })};
     play();
@@ -1526,9 +1559,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      hostsim::VIEW_KEY_ENTER, true, bankColour},
                       ValueFieldCase{"RedEscape", typeInComponent("panel/", 0),
                                      hostsim::VIEW_KEY_ESCAPE, false, bankColour}),
-    [](const ::testing::TestParamInfo<ValueFieldCase> &info) {
-        return std::string(info.param.name);
-    });
+    testsupport::CaseName());
 
 // A scale outside 0.5 to 4 is kept to the nearest end, for the window and
 // the module's pixels alike.
@@ -1539,7 +1570,7 @@ TEST_F(ViewUiTest, AScaleOutOfRangeIsKeptTo0_5To4) {
         ViewUi &ui2 = second.ui;
         EXPECT_EQ(ui2.scale(), c.second);
         EXPECT_EQ(ui2.controller().scale(), c.second);
-        EXPECT_EQ(ui2.viewportImage().width(), static_cast<int>(1600 / c.second));
+        EXPECT_EQ(ui2.controller().viewportImage().width(), static_cast<int>(1600 / c.second));
     }
 }
 
@@ -1572,7 +1603,7 @@ TEST_F(ViewUiTest, EscapeDuringAColourDragTakesItBack) {
                          return in;
                      },
                      check([&](ViewUi &s) {
-                         open = s.modalKinds() == std::vector<std::string>{"panel"};
+                         open = s.controller().modalKinds() == std::vector<std::string>{"panel"};
                          after = bankColour(s);
                      })};
         ui2.run();
@@ -1646,63 +1677,6 @@ TEST_F(ViewUiTest, AFieldLeftShowsWhatTheModuleSetsInIt) {
     EXPECT_EQ(bankOf(ui).slider(1).label(), second + "!");
 }
 
-// Where a list or browser ends: at its own height, or where another live
-// control begins inside it, below its heading and across its width.
-struct RoomCase {
-    const char *name;
-    std::vector<std::array<int, 4>> others;  // x, y, w, h, panel pixels
-    bool othersDead;
-    int room;
-};
-
-class PanelListRoomTest : public ::testing::TestWithParam<RoomCase> {};
-
-TEST_P(PanelListRoomTest, IsTheListsHeightUpToTheFirstControlWithinIt) {
-    const RoomCase &c = GetParam();
-    hostsim::PanelState panel;
-    auto add = [&](int x, int y, int w, int h) {
-        panel.controls.push_back(std::make_unique<hostsim::ControlState>());
-        hostsim::ControlState &control = *panel.controls.back();
-        control.panel = &panel;
-        control.typeName = "ButtonControl";
-        control.x = x;
-        control.y = y;
-        control.w = w;
-        control.h = h;
-        return &control;
-    };
-    hostsim::ControlState *list = add(100, 50, 200, 120);
-    list->typeName = "ListBoxControl";
-    for (const auto &o : c.others) add(o[0], o[1], o[2], o[3])->dead = c.othersDead;
-    EXPECT_EQ(hostsim::panelListRoom(*list), c.room);
-}
-
-TEST(PanelListRoom, AListOfNoPanelKeepsItsHeight) {
-    hostsim::ControlState list;
-    list.typeName = "ListBoxControl";
-    list.y = 50;
-    list.h = 120;
-    EXPECT_EQ(hostsim::panelListRoom(list), 120);
-}
-
-constexpr int HEADING = hostsim::PanelService::HEADING;
-
-INSTANTIATE_TEST_SUITE_P(
-    Lists, PanelListRoomTest,
-    ::testing::Values(
-        RoomCase{"Alone", {}, false, 120},
-        RoomCase{"ARowOverItsFoot", {{100, 150, 100, 20}}, false, 100},
-        RoomCase{"TheNearestOfTwo", {{100, 150, 100, 20}, {250, 130, 40, 20}}, false, 80},
-        RoomCase{"JustBelowTheHeading", {{150, 50 + HEADING + 1, 20, 20}}, false, HEADING + 1},
-        RoomCase{"OnTheHeadingsEdge", {{150, 50 + HEADING, 20, 20}}, false, 120},
-        RoomCase{"BesideItOnTheLeft", {{0, 150, 100, 20}}, false, 120},
-        RoomCase{"OverlappingItsLeftColumn", {{0, 150, 101, 20}}, false, 100},
-        RoomCase{"BesideItOnTheRight", {{300, 150, 50, 20}}, false, 120},
-        RoomCase{"OverlappingItsRightColumn", {{299, 150, 50, 20}}, false, 100},
-        RoomCase{"BelowIt", {{100, 170, 100, 20}}, false, 120},
-        RoomCase{"Dead", {{100, 150, 100, 20}}, true, 120}),
-    [](const ::testing::TestParamInfo<RoomCase> &info) { return std::string(info.param.name); });
-
 // Escape with the panel's colour list open closes the list; the next one
 // is the panel's Cancel.
 TEST_F(ViewUiTest, EscapeClosesAListOpenInThePanelBeforeThePanel) {
@@ -1713,11 +1687,11 @@ TEST_F(ViewUiTest, EscapeClosesAListOpenInThePanelBeforeThePanel) {
         check([](ViewUi &s) { EXPECT_TRUE(s.widget("panel/Color Preset/item 0", nullptr)); }),
         key(hostsim::VIEW_KEY_ESCAPE),
         check([](ViewUi &s) {
-            EXPECT_EQ(s.modalKinds(), std::vector<std::string>{"panel"});
+            EXPECT_EQ(s.controller().modalKinds(), std::vector<std::string>{"panel"});
             EXPECT_FALSE(s.widget("panel/Color Preset/item 0", nullptr));
         }),
         key(hostsim::VIEW_KEY_ESCAPE),
-        check([](ViewUi &s) { EXPECT_TRUE(s.modalKinds().empty()); })};
+        check([](ViewUi &s) { EXPECT_TRUE(s.controller().modalKinds().empty()); })};
     play();
 }
 

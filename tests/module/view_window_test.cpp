@@ -93,8 +93,9 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     double fps = 30;
     {
         Headless before(scene, 3);
-        ASSERT_TRUE(before.ui.handleAt(before.ui.currentBank(), 0, &kx, &ky));
-        fps = before.ui.document().scene().framesPerSecond();
+        ASSERT_TRUE(
+            before.ui.controller().handleAt(before.ui.controller().currentBank(), 0, &kx, &ky));
+        fps = before.ui.controller().document().scene().framesPerSecond();
     }
     testsupport::CommandResult r = testsupport::runProgram(
         std::string(PLINQ_SOURCE_DIR) + "/scripts/view-e2e",
@@ -107,9 +108,9 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     // The saved scene holds a new key at frame 3 on the first slider's
     // channel, and the time the window was at.
     Headless after(scene, 0);
-    EXPECT_EQ(after.ui.document().scene().frame(), 3);
-    const hostsim::LiveBank bank(after.ui.currentBank());
-    hostsim::Scene &s = after.ui.document().scene();
+    EXPECT_EQ(after.ui.controller().document().scene().frame(), 3);
+    const hostsim::LiveBank bank(after.ui.controller().currentBank());
+    hostsim::Scene &s = after.ui.controller().document().scene();
     bool keyed = false;
     for (const hostsim::KeyValue &k : s.keys(s.channelEnvelope(bank.slider(0).channel())))
         keyed = keyed || std::fabs(k.time - 3 / fps) < 1e-6;
@@ -125,9 +126,9 @@ TEST(ViewWindow, KnobDragUnderXvfbSavesTheKeyAndShowsTheBank) {
     ASSERT_EQ(shot.width(), WIDTH);
     ASSERT_EQ(shot.height(), HEIGHT);
     Headless framed(scene, 3, {hostsim::VIEW_KEY_HOME, 'f'});
-    ASSERT_EQ(framed.ui.document().scene().frame(), 3);
-    const hostsim::Image &painted = framed.ui.viewportImage();
-    const ViewRect vp = framed.ui.viewportRect();
+    ASSERT_EQ(framed.ui.controller().document().scene().frame(), 3);
+    const hostsim::Image &painted = framed.ui.controller().viewportImage();
+    const ViewRect vp = framed.ui.controller().viewportRect();
     int differing = 0;
     for (int y = 0; y < painted.height(); ++y)
         for (int x = 0; x < painted.width(); ++x) {
@@ -155,9 +156,10 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
     {
         Headless before(scene, 0);
         ViewUi &s = before.ui;
-        const hostsim::LiveBank bank(s.currentBank());
-        ASSERT_TRUE(s.handleAt(s.currentBank(), 3 * bank.storedSliderCount() + 2, &cx, &cy));
-        const ViewRect vp = s.viewportRect();
+        const hostsim::LiveBank bank(s.controller().currentBank());
+        ASSERT_TRUE(s.controller().handleAt(s.controller().currentBank(),
+                                            3 * bank.storedSliderCount() + 2, &cx, &cy));
+        const ViewRect vp = s.controller().viewportRect();
         fx = static_cast<int>(vp.x + bank.x() + 10);
         fy = static_cast<int>(vp.y + bank.y() + bank.height() + 60);
         ASSERT_LT(fy, vp.y + vp.h - 10);
@@ -185,11 +187,11 @@ TEST(ViewWindow, PressesClicksAndKeysUnderXvfbDoWhatAPersonExpects) {
 
     // The saved scene: one bank, collapsed, and the keys as they were.
     Headless after(scene, 0);
-    EXPECT_EQ(after.ui.document().viewportUser().banks().size(), 1u);
-    EXPECT_EQ(hostsim::LiveBank(after.ui.currentBank()).collapsed(), 1);
+    EXPECT_EQ(after.ui.controller().document().viewportUser().banks().size(), 1u);
+    EXPECT_EQ(hostsim::LiveBank(after.ui.controller().currentBank()).collapsed(), 1);
     Headless untouched(original, 0);
-    hostsim::DocumentSnapshot a = after.ui.document().snapshot();
-    hostsim::DocumentSnapshot b = untouched.ui.document().snapshot();
+    hostsim::DocumentSnapshot a = after.ui.controller().document().snapshot();
+    hostsim::DocumentSnapshot b = untouched.ui.controller().document().snapshot();
     ASSERT_EQ(a.keys.size(), b.keys.size());
     auto ai = a.keys.begin();
     for (auto bi = b.keys.begin(); bi != b.keys.end(); ++ai, ++bi) {

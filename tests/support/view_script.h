@@ -91,7 +91,7 @@ inline ScriptFrontend::Step check(std::function<void(ViewUi &)> fn) {
 inline ScriptFrontend::Step dragHandle(int handle, int dx, int dy, int steps = 4) {
     return [=](ViewUi &s) -> std::vector<ViewInput> {
         int x = 0, y = 0;
-        if (!s.handleAt(s.currentBank(), handle, &x, &y)) {
+        if (!s.controller().handleAt(s.controller().currentBank(), handle, &x, &y)) {
             ADD_FAILURE() << "no handle " << handle;
             return {};
         }
