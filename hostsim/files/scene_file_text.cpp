@@ -265,10 +265,6 @@ public:
     TextReader(const std::string &bytes, SceneDocument *doc) : bytes_(bytes), checker_(doc) {}
 
     bool run(std::string *error) {
-        std::vector<size_t> itemLines;
-        bool sawHeader = false, sawFps = false, sawTime = false, sawRange = false, sawEnd = false;
-        bool inInstance = false;
-        InstanceRecord instance;
         std::string line;
         while (nextLine(&line)) {
             std::vector<Token> tokens;
@@ -278,112 +274,131 @@ public:
             const Token &first = tokens[0];
             const std::string word = first.quoted ? std::string() : first.text;
 
-            if (sawEnd) return fail(error, "nothing after \"end\"");
-            if (!sawHeader) {
-                long long version = 0;
-                if (word != SCENE_TEXT_HEADER || tokens.size() != 2)
-                    return fail(error, std::string("the header \"") + SCENE_TEXT_HEADER + " " +
-                                           std::to_string(SCENE_FILE_VERSION) + "\"");
-                if (!wholeInteger(tokens[1], 0, INT32_MAX, &version) ||
-                    (version != SCENE_FILE_VERSION && version != SCENE_FILE_VERSION_UNGROUPED))
-                    return fail(error, "format version " + std::to_string(SCENE_FILE_VERSION) +
-                                           " or " + std::to_string(SCENE_FILE_VERSION_UNGROUPED));
-                grouped_ = version == SCENE_FILE_VERSION;
-                sawHeader = true;
-                continue;
-            }
-
-            if (inInstance) {
-                if (word == "}" && tokens.size() == 1) {
-                    e = checker_.addInstance(std::move(instance));
-                    if (!e.empty()) return fail(error, e);
-                    instance = InstanceRecord();
-                    inInstance = false;
-                    continue;
-                }
-                // Version 2: a line is one write call's group of values;
-                // version 1: one value a line, the grouping not known.
-                std::vector<RecordValue> group;
-                e = parseValues(tokens, grouped_, &group);
-                if (!e.empty()) return fail(error, e);
-                if (grouped_)
-                    instance.addGroup(std::move(group));
-                else
-                    instance.values.push_back(std::move(group[0]));
-                continue;
-            }
-
-            if (word == "fps" || word == "time") {
-                bool &seen = word == "fps" ? sawFps : sawTime;
-                double v = 0;
-                if (seen) return fail(error, "one \"" + word + "\" line only");
-                if (tokens.size() != 2 || !wholeDouble(tokens[1], &v))
-                    return fail(error, "a number after \"" + word + "\"");
-                e = word == "fps" ? checker_.setFramesPerSecond(v) : checker_.setTime(v);
-                if (!e.empty()) return fail(error, e);
-                seen = true;
-            } else if (word == "range") {
-                double start = 0, end = 0;
-                if (sawRange) return fail(error, "one \"range\" line only");
-                if (tokens.size() != 3 || !wholeDouble(tokens[1], &start) ||
-                    !wholeDouble(tokens[2], &end))
-                    return fail(error, "\"range FIRST LAST\"");
-                e = checker_.setRange(start, end);
-                if (!e.empty()) return fail(error, e);
-                sawRange = true;
-            } else if (word == "object" || word == "light" || word == "camera" || word == "bone") {
-                SceneItem item;
-                e = parseItem(tokens, &item);
-                if (e.empty()) e = checker_.addItem(item);
-                if (!e.empty()) return fail(error, e);
-                itemLines.push_back(lineNumber_);
-            } else if (word == "group") {
-                SceneGroup group;
-                e = parseGroup(tokens, &group);
-                if (e.empty()) e = checker_.addGroup(group);
-                if (!e.empty()) return fail(error, e);
-            } else if (word == "channel") {
-                SceneChannel channel;
-                e = parseChannel(tokens, &channel);
-                if (e.empty()) e = checker_.addChannel(channel);
-                if (!e.empty()) return fail(error, e);
-            } else if (word == "key") {
-                KeyValue key{0, 0};
-                if (tokens.size() != 3 || !wholeDouble(tokens[1], &key.time) ||
-                    !wholeDouble(tokens[2], &key.value))
-                    return fail(error, "\"key TIME VALUE\"");
-                e = checker_.addKey(key);
-                if (!e.empty()) return fail(error, e);
-            } else if (word == "instance") {
-                if (tokens.size() != 3 || !tokens[1].quoted || tokens[2].quoted ||
-                    tokens[2].text != "{")
-                    return fail(error, "\"instance \\\"SERVER\\\" {\"");
-                instance.server = tokens[1].text;
-                inInstance = true;
-            } else if (word == "end" && tokens.size() == 1) {
-                sawEnd = true;
-            } else {
-                return fail(error,
-                            "an entry: fps, time, range, object, light, camera, bone, group, "
-                            "channel, key, instance or end");
-            }
+            if (sawEnd_) return fail(error, "nothing after \"end\"");
+            if (!sawHeader_)
+                e = header(tokens, word);
+            else if (inInstance_)
+                e = instanceLine(tokens, word);
+            else
+                e = entry(tokens, word);
+            if (!e.empty()) return fail(error, e);
         }
+        return atTheEnd(error);
+    }
+
+private:
+    static std::string headerExpected() {
+        return std::string("the header \"") + SCENE_TEXT_HEADER + " " +
+               std::to_string(SCENE_FILE_VERSION) + "\"";
+    }
+
+    // The first line that is not blank or a comment: the header, whose
+    // version says whether a record's lines group its values.
+    std::string header(const std::vector<Token> &tokens, const std::string &word) {
+        long long version = 0;
+        if (word != SCENE_TEXT_HEADER || tokens.size() != 2) return headerExpected();
+        if (!wholeInteger(tokens[1], 0, INT32_MAX, &version) ||
+            (version != SCENE_FILE_VERSION && version != SCENE_FILE_VERSION_UNGROUPED))
+            return "format version " + std::to_string(SCENE_FILE_VERSION) + " or " +
+                   std::to_string(SCENE_FILE_VERSION_UNGROUPED);
+        grouped_ = version == SCENE_FILE_VERSION;
+        sawHeader_ = true;
+        return "";
+    }
+
+    // A line inside an instance block: its values, or the "}" that ends it.
+    std::string instanceLine(const std::vector<Token> &tokens, const std::string &word) {
+        if (word == "}" && tokens.size() == 1) {
+            const std::string e = checker_.addInstance(std::move(instance_));
+            if (!e.empty()) return e;
+            instance_ = InstanceRecord();
+            inInstance_ = false;
+            return "";
+        }
+        // Version 2: a line is one write call's group of values;
+        // version 1: one value a line, the grouping not known.
+        std::vector<RecordValue> group;
+        const std::string e = parseValues(tokens, grouped_, &group);
+        if (!e.empty()) return e;
+        if (grouped_)
+            instance_.addGroup(std::move(group));
+        else
+            instance_.values.push_back(std::move(group[0]));
+        return "";
+    }
+
+    // One entry of the scene after the header, outside instance blocks.
+    std::string entry(const std::vector<Token> &tokens, const std::string &word) {
+        std::string e;
+        if (word == "fps" || word == "time") {
+            bool &seen = word == "fps" ? sawFps_ : sawTime_;
+            double v = 0;
+            if (seen) return "one \"" + word + "\" line only";
+            if (tokens.size() != 2 || !wholeDouble(tokens[1], &v))
+                return "a number after \"" + word + "\"";
+            e = word == "fps" ? checker_.setFramesPerSecond(v) : checker_.setTime(v);
+            if (!e.empty()) return e;
+            seen = true;
+        } else if (word == "range") {
+            double start = 0, end = 0;
+            if (sawRange_) return "one \"range\" line only";
+            if (tokens.size() != 3 || !wholeDouble(tokens[1], &start) ||
+                !wholeDouble(tokens[2], &end))
+                return "\"range FIRST LAST\"";
+            e = checker_.setRange(start, end);
+            if (!e.empty()) return e;
+            sawRange_ = true;
+        } else if (word == "object" || word == "light" || word == "camera" || word == "bone") {
+            SceneItem item;
+            e = parseItem(tokens, &item);
+            if (e.empty()) e = checker_.addItem(item);
+            if (!e.empty()) return e;
+            itemLines_.push_back(lineNumber_);
+        } else if (word == "group") {
+            SceneGroup group;
+            e = parseGroup(tokens, &group);
+            if (e.empty()) e = checker_.addGroup(group);
+        } else if (word == "channel") {
+            SceneChannel channel;
+            e = parseChannel(tokens, &channel);
+            if (e.empty()) e = checker_.addChannel(channel);
+        } else if (word == "key") {
+            KeyValue key{0, 0};
+            if (tokens.size() != 3 || !wholeDouble(tokens[1], &key.time) ||
+                !wholeDouble(tokens[2], &key.value))
+                return "\"key TIME VALUE\"";
+            e = checker_.addKey(key);
+        } else if (word == "instance") {
+            if (tokens.size() != 3 || !tokens[1].quoted || tokens[2].quoted ||
+                tokens[2].text != "{")
+                return "\"instance \\\"SERVER\\\" {\"";
+            instance_.server = tokens[1].text;
+            inInstance_ = true;
+        } else if (word == "end" && tokens.size() == 1) {
+            sawEnd_ = true;
+        } else {
+            return "an entry: fps, time, range, object, light, camera, bone, group, "
+                   "channel, key, instance or end";
+        }
+        return e;
+    }
+
+    // Past the last line: the file must have been whole, and the scene it
+    // states must hold together (a fault of an item is told at its line).
+    bool atTheEnd(std::string *error) {
         ++lineNumber_;
-        if (!sawHeader)
-            return fail(error, std::string("the header \"") + SCENE_TEXT_HEADER + " " +
-                                   std::to_string(SCENE_FILE_VERSION) + "\"");
-        if (inInstance) return fail(error, "\"}\" to close the instance block");
-        if (!sawEnd) return fail(error, "\"end\" as the last line");
+        if (!sawHeader_) return fail(error, headerExpected());
+        if (inInstance_) return fail(error, "\"}\" to close the instance block");
+        if (!sawEnd_) return fail(error, "\"end\" as the last line");
         size_t badItem = 0;
         std::string e = checker_.finish(&badItem);
         if (!e.empty()) {
-            lineNumber_ = itemLines[badItem];
+            lineNumber_ = itemLines_[badItem];
             return fail(error, e);
         }
         return true;
     }
 
-private:
     bool nextLine(std::string *line) {
         if (pos_ >= bytes_.size()) return false;
         size_t end = bytes_.find('\n', pos_);
@@ -513,6 +528,11 @@ private:
     size_t pos_ = 0;
     size_t lineNumber_ = 0;
     bool grouped_ = true;  // the file's version keeps write calls together
+    // What the lines read so far held.
+    bool sawHeader_ = false, sawFps_ = false, sawTime_ = false, sawRange_ = false, sawEnd_ = false;
+    bool inInstance_ = false;  // inside an instance block, filling instance_
+    InstanceRecord instance_;
+    std::vector<size_t> itemLines_;  // each item's line, in the order read
 };
 
 }  // namespace
