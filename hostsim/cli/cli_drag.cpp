@@ -89,6 +89,53 @@ int reportKeys(const Scene &scene, const KeySnapshot &before, const KeySnapshot 
     return changes;
 }
 
+// What the press met and how the pointer went on.
+void printPress(Host &host, const DragReport &r, int fromX, int fromY, int toX, int toY,
+                void *bank) {
+    if (!r.reached) {
+        printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
+    } else {
+        printf("bank %s\n", host.instances().describe(bank).c_str());
+        const int sliders = slidersOfHandleCount(r.handleCount);
+        if (r.downResult == 1)
+            printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
+                   fromY);
+        else if (r.handle < 0)
+            printf("press at %d,%d: down answered %d: no handle under the press\n", fromX,
+                   fromY, r.downResult);
+        else
+            printf("press at %d,%d: down answered %d: handle %d, %s, %.1f px away\n", fromX,
+                   fromY, r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
+                   r.handleDistance);
+    }
+    if (r.click && r.motions > 0)
+        printf(
+            "a click (the pointer stayed within %g px): one adjust without motion, then "
+            "release\n",
+            CLICK_THRESHOLD_PX);
+    else if (r.click)
+        printf("a click (the pointer stayed within %g px), then release\n", CLICK_THRESHOLD_PX);
+    else
+        printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
+               toX, toY);
+}
+
+// What the drag did to the scene: keys, envelopes opened for editing and
+// commands, since the snapshot `before` and the counts before the drag.
+void printEffects(Scene &scene, const KeySnapshot &before, size_t editsBefore,
+                  size_t commandsBefore) {
+    if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
+        printf("no keys created or changed\n");
+    const std::vector<EditCall> &edits = scene.editCalls();
+    if (edits.size() == editsBefore) printf("no envelope opened for editing\n");
+    for (size_t i = editsBefore; i < edits.size(); ++i)
+        printf("edit: %s\n", envelopeText(scene, edits[i].envelope).c_str());
+    const std::vector<CommandRecord> &log = scene.commandLog();
+    if (log.size() == commandsBefore) printf("no commands sent\n");
+    for (size_t i = commandsBefore; i < log.size(); ++i)
+        printf("command: %s (%s)\n", log[i].line.c_str(), log[i].status.c_str());
+}
+
 }  // namespace
 
 int cliDrag(const Args &args) {
@@ -140,42 +187,8 @@ int cliDrag(const Args &args) {
         void *bank = nullptr;
         DragReport r = user.drag(0, fromX, fromY, toX, toY, steps, recorder, &bank);
 
-        if (!r.reached) {
-            printf("press at %d,%d: no bank there: no handle under the press\n", fromX, fromY);
-        } else {
-            printf("bank %s\n", host.instances().describe(bank).c_str());
-            const int sliders = slidersOfHandleCount(r.handleCount);
-            if (r.downResult == 1)
-                printf("press at %d,%d: down answered 1: the gizmo moves the bank itself\n", fromX,
-                       fromY);
-            else if (r.handle < 0)
-                printf("press at %d,%d: down answered %d: no handle under the press\n", fromX,
-                       fromY, r.downResult);
-            else
-                printf("press at %d,%d: down answered %d: handle %d, %s, %.1f px away\n", fromX,
-                       fromY, r.downResult, r.handle, handleKindName(r.handle, sliders).c_str(),
-                       r.handleDistance);
-        }
-        if (r.click && r.motions > 0)
-            printf(
-                "a click (the pointer stayed within %g px): one adjust without motion, then "
-                "release\n",
-                CLICK_THRESHOLD_PX);
-        else if (r.click)
-            printf("a click (the pointer stayed within %g px), then release\n", CLICK_THRESHOLD_PX);
-        else
-            printf("%d motion%s to %d,%d, then release\n", r.motions, r.motions == 1 ? "" : "s",
-                   toX, toY);
-        if (reportKeys(scene, before, snapshotKeys(scene)) == 0)
-            printf("no keys created or changed\n");
-        const std::vector<EditCall> &edits = scene.editCalls();
-        if (edits.size() == editsBefore) printf("no envelope opened for editing\n");
-        for (size_t i = editsBefore; i < edits.size(); ++i)
-            printf("edit: %s\n", envelopeText(scene, edits[i].envelope).c_str());
-        const std::vector<CommandRecord> &log = scene.commandLog();
-        if (log.size() == commandsBefore) printf("no commands sent\n");
-        for (size_t i = commandsBefore; i < log.size(); ++i)
-            printf("command: %s (%s)\n", log[i].line.c_str(), log[i].status.c_str());
+        printPress(host, r, fromX, fromY, toX, toY, bank);
+        printEffects(scene, before, editsBefore, commandsBefore);
         printf("scene time %g s\n", scene.time());
 
         if (!options.output.empty()) {
