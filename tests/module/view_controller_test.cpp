@@ -141,6 +141,21 @@ TEST_F(ViewControllerTest, AClickOnTheCollapseButtonCollapsesOnceAndUndoExpands)
     EXPECT_EQ(ctl.log().back(), "undo: \"Face Rig\" collapsed");
 }
 
+// A press line names the bank as the module keeps its name: Latin-1 and
+// quotes as they are, as the window shows them.
+TEST_F(ViewControllerTest, APressLineNamesTheBankInItsOwnBytes) {
+    open("demo");
+    hostsim::DocumentSnapshot renamed = ctl.document().snapshot();
+    hostsim::BankRecordDesc bank;
+    ASSERT_TRUE(hostsim::readBankRecord(renamed.banks[0].second, &bank));
+    bank.name = "R\xE9gie \"1\"";
+    renamed.banks[0].second = hostsim::bankRecord(bank);
+    ctl.document().restore(renamed);
+    clickHandle(COLLAPSE);
+    EXPECT_EQ(bankOf(ctl).collapsed(), 1);
+    EXPECT_EQ(ctl.log().back(), "\"R\xE9gie \"1\"\" collapsed");
+}
+
 TEST_F(ViewControllerTest, AClickOnAnArrowStepsOneKeyAndSaysSo) {
     open("demo");
     clickHandle(NEXT_ARROW_OF_SLIDER_0);
