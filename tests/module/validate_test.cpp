@@ -465,6 +465,10 @@ const PlantedFault plantedFaults[] = {
     {"planted_floats_on_count", "host-orders", 1,
      "the items-first host, zero reader ends with another bank than the items-first host's (in "
      "the file's ids): value 5 (the width): expected FP 300.5, saved FP 256"},
+    {"planted_destroy_forgets_path", "event-storms", 1,
+     "the bank differs from the path rules at step 10 (the bank saved and loaded into a fresh "
+     "bank, which carries on, then 3 of its bound channel(s) destroyed and made again): value "
+     "106 (slider 9's path name 0): expected Str \"Face\", saved U4 7"},
 };
 // The shipped module and the model of its bindings agree right after a
 // load (the round trips save before any pass) and under every host order
