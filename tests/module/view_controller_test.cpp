@@ -35,6 +35,7 @@
 #include "hostsim/world/instances.h"
 #include "hostsim/world/scene.h"
 #include "support/param_name.h"
+#include "support/read_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -593,6 +594,38 @@ TEST_F(ViewControllerTest, TheSceneRangeIsSavedWithTheSceneAndOpenedAgain) {
     EXPECT_EQ(ctl.document().scene().sceneInfo()->frameStart, 10);
     EXPECT_EQ(ctl.document().scene().sceneInfo()->frameEnd, 40);
     remove(path.c_str());
+}
+
+// A scene file that reads but cannot be opened (its bank names a server
+// this module does not have): the open fails with the reason in the log, and
+// the window is left with an empty scene it can go on with, not the half
+// of the file.
+TEST_F(ViewControllerTest, AFileThatReadsButCannotOpenLeavesAnEmptyScene) {
+    open("demo");
+    std::string text =
+        testsupport::readFile(std::string(PLINQ_SOURCE_DIR) + "/scenes/face_rig.scene");
+    const std::string server = "instance \"plinq_Sliders\"";
+    ASSERT_NE(text.find(server), std::string::npos);
+    text.replace(text.find(server), server.size(), "instance \"Elsewhere\"");
+    testsupport::TempDir dir;
+    const std::string path = dir.path("elsewhere.scene");
+    FILE *f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+
+    std::string error;
+    EXPECT_FALSE(ctl.openScene(path, &error));
+    EXPECT_NE(error, "");
+    const std::vector<std::string> &log = ctl.log();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2].rfind("open: ", 0), 0u) << log[log.size() - 2];
+    EXPECT_EQ(log.back(), "opened an empty scene");
+    EXPECT_EQ(ctl.document().path(), "");
+    EXPECT_EQ(ctl.document().scene().itemCount(), 0);
+    EXPECT_EQ(ctl.currentBank(), nullptr);
+    ctl.addBank();
+    EXPECT_NE(ctl.currentBank(), nullptr);
 }
 
 TEST_F(ViewControllerTest, ARigOpenedIsNeverSavedOver) {
